@@ -1,0 +1,38 @@
+# The user-facing entry points. Each first makes sure the Debian packages are there.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CTEST_JOBS ?= $(JOBS)
+
+.PHONY: all deps build demo test tsan bench fuzz screenshots format clean
+
+all: build
+
+deps:
+	@./scripts/install-deps
+
+build: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+
+demo: build
+	@./scripts/demo
+
+test: deps
+	cmake --preset ci
+	cmake --build --preset ci -j $(JOBS)
+	ctest --preset ci -j $(CTEST_JOBS)
+
+tsan: deps
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(CTEST_JOBS) -L tsan
+
+bench: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	@./scripts/run-benchmarks build/release
+
+format:
+	find src hosts modules tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

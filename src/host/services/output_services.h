@@ -1,0 +1,40 @@
+// The add-in's three ways of talking to the user outside dialogs: a line in its output
+// pane, the status bar text, and a named IDE command. Every subsystem writes through these,
+// from the IDE's thread and from the runner's threads alike; one lock serialises them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvix {
+
+// What the services write to: the IDE's "Orvix" output pane, its status bar and its
+// command dispatcher. The IDE model and the test recorders implement it.
+class IOutputTarget {
+public:
+    virtual ~IOutputTarget() = default;
+    // False while the pane does not exist; lines are then dropped.
+    virtual bool HasPane() const = 0;
+    // Activates the pane and appends the text (one line ending in "\n").
+    virtual void PaneOutputString(const std::string& text) = 0;
+    virtual void SetStatusBarText(const std::string& text) = 0;
+    virtual bool ExecuteCommand(const std::string& name, const std::string& arguments) = 0;
+};
+
+class OutputServices {
+public:
+    // The prefix in front of the add-in's own messages.
+    static constexpr std::string_view kPrefix = "Orvix: ";
+
+    // Connects the services to a target; null disconnects them. Also clears the
+    // last-line-blank state.
+    static void Attach(IOutputTarget* target);
+
+    // Writes one line: trailing white space removed, never two blank lines in a row,
+    // the prefix in front when asked.
+    static void OutputLine(std::string_view text, bool withPrefix);
+    static void SetStatusText(std::string_view text);
+    static bool ExecuteIdeCommand(std::string_view name, std::string_view arguments);
+};
+
+} // namespace orvix

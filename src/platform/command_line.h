@@ -1,0 +1,24 @@
+// The one command-line splitter. Every child is started from an argv made here; nothing is
+// ever handed to a shell. It follows the Windows C runtime rules, so command lines written
+// for the Windows client keep their meaning:
+//  - blanks and tabs separate words; a run of them is one separator;
+//  - double quotes group and are removed;
+//  - 2n backslashes before a quote give n backslashes and the quote toggles grouping;
+//  - 2n+1 backslashes before a quote give n backslashes and a literal quote;
+//  - backslashes not followed by a quote are taken literally;
+//  - inside quotes, a doubled quote gives one literal quote.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvix::platform {
+
+std::vector<std::string> SplitCommandLine(std::string_view line);
+
+// The inverse for display and for building lines: quotes one argument so that
+// SplitCommandLine gives it back unchanged.
+std::string QuoteArgument(std::string_view argument);
+
+} // namespace orvix::platform

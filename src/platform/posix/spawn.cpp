@@ -1,0 +1,336 @@
+#include "platform/spawn.h"
+
+#include "platform/child_environment.h"
+#include "platform/unique_fd.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+
+namespace orvix::platform {
+
+namespace {
+
+int OpenPidfd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    if (fd >= 0) {
+        int flags = ::fcntl(static_cast<int>(fd), F_GETFD);
+        ::fcntl(static_cast<int>(fd), F_SETFD, flags | FD_CLOEXEC);
+        return static_cast<int>(fd);
+    }
+#endif
+    (void)pid;
+    return -1;
+}
+
+std::string LookupPath(const std::vector<std::string>& environment) {
+    for (const auto& entry : environment)
+        if (entry.rfind("PATH=", 0) == 0)
+            return entry.substr(5);
+    return "/usr/local/bin:/usr/bin:/bin";
+}
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+int DecodeStatus(int status) {
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return 0;
+}
+
+// posix_spawn file actions, released on every path.
+class FileActions {
+public:
+    FileActions() { ok_ = ::posix_spawn_file_actions_init(&actions_) == 0; }
+    ~FileActions() {
+        if (ok_)
+            ::posix_spawn_file_actions_destroy(&actions_);
+    }
+    FileActions(const FileActions&) = delete;
+    FileActions& operator=(const FileActions&) = delete;
+    bool ok() const { return ok_; }
+    posix_spawn_file_actions_t* get() { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_{};
+    bool ok_ = false;
+};
+
+class SpawnAttributes {
+public:
+    SpawnAttributes() { ok_ = ::posix_spawnattr_init(&attr_) == 0; }
+    ~SpawnAttributes() {
+        if (ok_)
+            ::posix_spawnattr_destroy(&attr_);
+    }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    bool ok() const { return ok_; }
+    posix_spawnattr_t* get() { return &attr_; }
+
+private:
+    posix_spawnattr_t attr_{};
+    bool ok_ = false;
+};
+
+} // namespace
+
+std::string FindProgram(const std::string& program, const std::vector<std::string>& environment) {
+    if (program.empty())
+        return {};
+    if (program.find('/') != std::string::npos)
+        return program;
+    const std::string path = LookupPath(environment);
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(':', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string dir = path.substr(start, end - start);
+        if (dir.empty())
+            dir = ".";
+        std::string candidate = dir + "/" + program;
+        if (IsExecutableFile(candidate)) {
+            if (candidate[0] != '/') {
+                char cwd[4096];
+                if (::getcwd(cwd, sizeof cwd))
+                    candidate = std::string(cwd) + "/" + candidate;
+            }
+            return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+int Spawn(const SpawnRequest& request, ProcessHandle& child) {
+    child.Reset();
+    if (request.argv.empty() || request.argv[0].empty())
+        return ENOENT;
+
+    std::vector<std::string> environment =
+        request.environment ? *request.environment : ChildEnvironment::Instance().Snapshot();
+    std::string program = FindProgram(request.argv[0], environment);
+    if (program.empty())
+        return ENOENT;
+    if (request.directory && !request.directory->empty()) {
+        // Report a folder that cannot be entered before anything starts.
+        struct stat st {};
+        if (::stat(request.directory->c_str(), &st) != 0)
+            return errno;
+        if (!S_ISDIR(st.st_mode))
+            return ENOTDIR;
+        if (program[0] != '/' && program.find('/') != std::string::npos) {
+            char cwd[4096];
+            if (::getcwd(cwd, sizeof cwd))
+                program = std::string(cwd) + "/" + program;
+        }
+    }
+
+    // Inherited descriptors go to 3, 4, ...: first move any source out of that range so
+    // that no dup2 overwrites a source that is still needed.
+    const int firstFree = 3 + static_cast<int>(request.inheritFds.size());
+    std::vector<UniqueFd> moved;
+    std::vector<int> sources;
+    for (int fd : request.inheritFds) {
+        if (fd >= 0 && fd < firstFree) {
+            int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, firstFree);
+            if (copy < 0)
+                return errno;
+            moved.emplace_back(copy);
+            sources.push_back(copy);
+        } else {
+            sources.push_back(fd);
+        }
+    }
+    UniqueFd devNull;
+    auto needsNull = [](int fd) { return fd == SpawnRequest::kNull; };
+    if (needsNull(request.stdinFd) || needsNull(request.stdoutFd) || needsNull(request.stderrFd)) {
+        devNull.reset(::open("/dev/null", O_RDWR | O_CLOEXEC));
+        if (!devNull)
+            return errno;
+    }
+
+    FileActions actions;
+    SpawnAttributes attributes;
+    if (!actions.ok() || !attributes.ok())
+        return ENOMEM;
+
+    int err = 0;
+    auto mapStream = [&](int source, int target) {
+        if (err || source == SpawnRequest::kInherit)
+            return;
+        int from = source == SpawnRequest::kNull ? devNull.get() : source;
+        err = ::posix_spawn_file_actions_adddup2(actions.get(), from, target);
+    };
+    mapStream(request.stdinFd, 0);
+    mapStream(request.stdoutFd, 1);
+    mapStream(request.stderrFd, 2);
+    for (size_t i = 0; i < sources.size() && !err; ++i)
+        err = ::posix_spawn_file_actions_adddup2(actions.get(), sources[i], 3 + static_cast<int>(i));
+    if (!err)
+        err = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), firstFree);
+    if (!err && request.directory && !request.directory->empty())
+        err = ::posix_spawn_file_actions_addchdir_np(actions.get(), request.directory->c_str());
+    if (err)
+        return err;
+
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGUSR1, SIGUSR2})
+        sigaddset(&defaults, s);
+    ::posix_spawnattr_setsigmask(attributes.get(), &none);
+    ::posix_spawnattr_setsigdefault(attributes.get(), &defaults);
+    if (request.group == SpawnRequest::Group::NewGroup) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        ::posix_spawnattr_setpgroup(attributes.get(), 0);
+    } else if (request.group == SpawnRequest::Group::NewSession) {
+        flags |= POSIX_SPAWN_SETSID;
+    }
+    ::posix_spawnattr_setflags(attributes.get(), flags);
+
+    std::vector<char*> argv;
+    argv.reserve(request.argv.size() + 1);
+    for (const auto& a : request.argv)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
+    for (const auto& e : environment)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    pid_t pid = -1;
+    err = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(),
+                        envp.data());
+    if (err)
+        return err;
+
+    child.pid_ = pid;
+    child.leadsGroup_ = request.group != SpawnRequest::Group::Same;
+    child.pidfd_ = OpenPidfd(pid);
+    for (size_t i = 0; i < request.inheritFds.size(); ++i)
+        child.inheritedFds_.push_back(3 + static_cast<int>(i));
+    return 0;
+}
+
+ProcessHandle::~ProcessHandle() { Reset(); }
+
+ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept { *this = std::move(other); }
+
+ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        pid_ = std::exchange(other.pid_, -1);
+        pidfd_ = std::exchange(other.pidfd_, -1);
+        leadsGroup_ = std::exchange(other.leadsGroup_, false);
+        exited_ = std::exchange(other.exited_, false);
+        exitCode_ = std::exchange(other.exitCode_, 0);
+        inheritedFds_ = std::move(other.inheritedFds_);
+    }
+    return *this;
+}
+
+void ProcessHandle::Reset() {
+    if (pid_ > 0 && !exited_) {
+        if (!Reap(false)) {
+            Signal(SIGKILL);
+            Reap(true);
+        }
+    }
+    if (pidfd_ >= 0)
+        ::close(pidfd_);
+    pid_ = -1;
+    pidfd_ = -1;
+    leadsGroup_ = false;
+    exited_ = false;
+    exitCode_ = 0;
+    inheritedFds_.clear();
+}
+
+void ProcessHandle::Detach() {
+    if (pidfd_ >= 0)
+        ::close(pidfd_);
+    pid_ = -1;
+    pidfd_ = -1;
+    exited_ = false;
+    inheritedFds_.clear();
+}
+
+bool ProcessHandle::Reap(bool block) {
+    if (pid_ <= 0)
+        return true;
+    if (exited_)
+        return true;
+    int status = 0;
+    while (true) {
+        pid_t r = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
+        if (r == pid_) {
+            exited_ = true;
+            exitCode_ = DecodeStatus(status);
+            return true;
+        }
+        if (r == 0)
+            return false;
+        if (errno == EINTR)
+            continue;
+        // Reaped elsewhere (or not our child): treat as ended.
+        exited_ = true;
+        return true;
+    }
+}
+
+bool ProcessHandle::HasExited() { return Reap(false); }
+
+bool ProcessHandle::WaitFor(int timeoutMs) {
+    if (Reap(false))
+        return true;
+    if (timeoutMs < 0)
+        return Reap(true);
+    if (pidfd_ >= 0) {
+        pollfd p{pidfd_, POLLIN, 0};
+        int r;
+        do {
+            r = ::poll(&p, 1, timeoutMs);
+        } while (r < 0 && errno == EINTR);
+        return Reap(false);
+    }
+    // No pidfd: poll the child's state in small steps.
+    for (int waited = 0; waited < timeoutMs; waited += 5) {
+        ::usleep(5000);
+        if (Reap(false))
+            return true;
+    }
+    return Reap(false);
+}
+
+int ProcessHandle::Wait() {
+    Reap(true);
+    return exitCode_;
+}
+
+bool ProcessHandle::Signal(int signo) const {
+    if (pid_ <= 0 || exited_)
+        return false;
+    if (leadsGroup_ && ::kill(-pid_, signo) == 0)
+        return true;
+    return ::kill(pid_, signo) == 0;
+}
+
+} // namespace orvix::platform

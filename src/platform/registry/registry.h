@@ -1,0 +1,102 @@
+// The registry: hives of keys with subkeys and typed values (DWORD and string), kept in
+// one SQLite database file per user. Key paths use backslashes ("Software\CVSDravn\X") and,
+// as in the registry, key and value names compare without regard to case and keep the
+// case they were created with.
+//
+// The file is $ORVIX_REGISTRY when set, else $XDG_CONFIG_HOME/orvix/registry.db, else
+// ~/.config/orvix/registry.db. Several processes may use it at once. A file that cannot be
+// read as a registry is reported once (naming the file), moved aside and replaced by an
+// empty one; the program goes on with defaults.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvix::platform {
+
+enum class Hive { ClassesRoot, CurrentUser, LocalMachine };
+
+// "HKEY_CLASSES_ROOT" and the others; false for an unknown name.
+const char* HiveName(Hive hive);
+bool ParseHiveName(const std::string& name, Hive& hive);
+
+enum class RegValueType { Dword, String };
+
+struct RegValue {
+    RegValueType type = RegValueType::String;
+    std::uint32_t dword = 0;
+    std::string text;
+
+    static RegValue Dword(std::uint32_t v) { return {RegValueType::Dword, v, {}}; }
+    static RegValue String(std::string s) { return {RegValueType::String, 0, std::move(s)}; }
+};
+
+class Registry {
+public:
+    // The process-wide registry at the default location (opened on first use).
+    static Registry& Default();
+    // Reopens the process-wide registry on another file (for --registry and tests).
+    static void SetDefaultPath(const std::string& path);
+    // The file that the default location resolves to now.
+    static std::string DefaultPath();
+
+    // Opens (or creates) a registry file. Never fails: a broken file is set aside.
+    explicit Registry(const std::string& path);
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    const std::string& path() const;
+    // The message about a broken file, once; empty when there was none.
+    std::string TakeRecoveryMessage();
+
+    // Keys. CreateKey creates the missing keys along the path.
+    bool CreateKey(Hive hive, const std::string& key);
+    bool KeyExists(Hive hive, const std::string& key);
+    // Deletes the key with all its subkeys and values. True when it existed.
+    bool DeleteKeyTree(Hive hive, const std::string& key);
+    std::vector<std::string> EnumSubkeys(Hive hive, const std::string& key);
+
+    // Values. Setting a value creates its key. The empty name is the key's default value.
+    std::optional<RegValue> GetValue(Hive hive, const std::string& key, const std::string& name);
+    bool SetValue(Hive hive, const std::string& key, const std::string& name,
+                  const RegValue& value);
+    bool SetDword(Hive hive, const std::string& key, const std::string& name, std::uint32_t v) {
+        return SetValue(hive, key, name, RegValue::Dword(v));
+    }
+    bool SetString(Hive hive, const std::string& key, const std::string& name,
+                   const std::string& v) {
+        return SetValue(hive, key, name, RegValue::String(v));
+    }
+    bool DeleteValue(Hive hive, const std::string& key, const std::string& name);
+    std::vector<std::pair<std::string, RegValue>> EnumValues(Hive hive, const std::string& key);
+
+    // A batch of writes that lands as one transaction. Nested batches join the outer one.
+    class Batch {
+    public:
+        explicit Batch(Registry& registry);
+        ~Batch(); // commits
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Registry& registry_;
+    };
+
+    // REGEDIT4 text of a key tree ("HKEY_CURRENT_USER\Software\X"); the whole registry when
+    // the key is empty.
+    std::string ExportText(const std::string& fullKey);
+    // Applies REGEDIT4 text. False with a message naming the line on a syntax error;
+    // nothing is written then.
+    bool ImportText(const std::string& text, std::string& error);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace orvix::platform

@@ -1,0 +1,99 @@
+// Starting a child process from one value that describes it. There is no shell anywhere:
+// the program and its arguments are an argv, and a program without a slash is looked up
+// on the PATH of the environment the child gets.
+//
+//   SpawnRequest request;
+//   request.argv = SplitCommandLine(line);
+//   request.directory = "/work/copy";
+//   request.stdoutFd = pipeWriteEnd.get();      // becomes the child's descriptor 1
+//   ProcessHandle child;
+//   if (int err = Spawn(request, child)) { ... FormatSystemError(err, "CreateProcess") ... }
+//   int code = child.Wait();
+//
+// Every descriptor of ours is close-on-exec, and the child additionally closes every
+// descriptor above its standard streams and the ones it was handed: nothing leaks into it.
+// Start-up failures (no such program, a start folder that cannot be entered) are returned
+// by Spawn as an errno value; no child then exists.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace orvix::platform {
+
+struct SpawnRequest {
+    // What a standard stream of the child is connected to: one of these or a descriptor.
+    static constexpr int kInherit = -1;
+    static constexpr int kNull = -2;
+
+    std::vector<std::string> argv;        // argv[0] is the program
+    std::optional<std::string> directory; // none: the current folder
+    // "NAME=value" entries; none: the ChildEnvironment snapshot at the time of the call.
+    std::optional<std::vector<std::string>> environment;
+    int stdinFd = kInherit;
+    int stdoutFd = kInherit;
+    int stderrFd = kInherit;
+    // Further descriptors the child inherits. They arrive as 3, 4, ... in this order;
+    // Spawn reports the numbers in ProcessHandle::inheritedFds().
+    std::vector<int> inheritFds;
+    enum class Group {
+        Same,       // stays in our process group
+        NewGroup,   // its own process group, so that signals reach what it starts
+        NewSession, // detached: its own session and group
+    } group = Group::NewGroup;
+};
+
+// Owns a started child. The destructor reaps a child that has ended; a child still running
+// is killed (its whole group with SIGKILL when it leads one) and reaped, so that no zombie
+// and no orphan is left behind. Move-only.
+class ProcessHandle {
+public:
+    ProcessHandle() = default;
+    ~ProcessHandle();
+    ProcessHandle(const ProcessHandle&) = delete;
+    ProcessHandle& operator=(const ProcessHandle&) = delete;
+    ProcessHandle(ProcessHandle&& other) noexcept;
+    ProcessHandle& operator=(ProcessHandle&& other) noexcept;
+
+    pid_t pid() const { return pid_; }
+    bool valid() const { return pid_ > 0; }
+    bool leadsGroup() const { return leadsGroup_; }
+    // A pidfd that becomes readable when the child ends, or -1 when the kernel has none.
+    int pidfd() const { return pidfd_; }
+    const std::vector<int>& inheritedFds() const { return inheritedFds_; }
+
+    // True once the child has ended (reaps it without blocking).
+    bool HasExited();
+    // Waits up to timeoutMs (negative: without limit). True when the child has ended.
+    bool WaitFor(int timeoutMs);
+    // Waits without limit and returns the exit code (128 + N for a death by signal N).
+    int Wait();
+    // The exit code once the child has ended; 0 before.
+    int ExitCode() const { return exitCode_; }
+    // Sends a signal to the child's group when it leads one, else to the child.
+    bool Signal(int signo) const;
+    // Forgets the child without killing it (for detached starts).
+    void Detach();
+
+private:
+    friend int Spawn(const SpawnRequest&, ProcessHandle&);
+    void Reset();
+    bool Reap(bool block);
+
+    pid_t pid_ = -1;
+    int pidfd_ = -1;
+    bool leadsGroup_ = false;
+    bool exited_ = false;
+    int exitCode_ = 0;
+    std::vector<int> inheritedFds_;
+};
+
+// Starts the child. Returns 0 on success, else the errno value of the failure.
+[[nodiscard]] int Spawn(const SpawnRequest& request, ProcessHandle& child);
+
+// Looks a program up the way Spawn does. Empty when it cannot be found.
+std::string FindProgram(const std::string& program, const std::vector<std::string>& environment);
+
+} // namespace orvix::platform

@@ -1,0 +1,39 @@
+// The settings store: every persistent option as a process-wide variable named by its
+// registry value name, loaded once when the add-in connects and saved once when it
+// disconnects. Worker threads read the variables without locking; they change only on the
+// IDE's thread, a whole value at a time, while no run is active.
+#pragma once
+
+#include "settings/settings_table.h"
+
+#include <cstddef>
+#include <string>
+
+namespace orvix::settings {
+
+#define ORVIX_DECLARE_INT(name, value) extern int name;
+#define ORVIX_DECLARE_STRING(name, value) extern std::string name;
+ORVIX_INT_SETTINGS(ORVIX_DECLARE_INT)
+ORVIX_STRING_SETTINGS(ORVIX_DECLARE_STRING)
+#undef ORVIX_DECLARE_INT
+#undef ORVIX_DECLARE_STRING
+
+struct IntSetting {
+    const char* name;
+    int* variable;
+    int defaultValue;
+};
+struct StringSetting {
+    const char* name;
+    std::string* variable;
+    const char* defaultValue;
+};
+
+// The two tables in their fixed order (43 and 22 rows).
+const IntSetting* IntSettings(std::size_t& count);
+const StringSetting* StringSettings(std::size_t& count);
+
+// Puts every variable back to its compiled-in default (for tests and a fresh start).
+void ResetSettingsToDefaults();
+
+} // namespace orvix::settings

@@ -1,0 +1,175 @@
+#include "support/test_support.h"
+
+#include "platform/spawn.h"
+#include "platform/unique_fd.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace orvix::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/orvix-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data()))
+        throw std::runtime_error("mkdtemp failed");
+    path_ = fs::canonical(buffer.data()).string();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    // Read-only files (cvs -r, watch on) must not stop the clean-up.
+    for (auto it = fs::recursive_directory_iterator(path_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+RunResult Run(const std::vector<std::string>& argv, const std::string& directory) {
+    RunResult result;
+    platform::UniqueFd readEnd, writeEnd;
+    if (!platform::MakePipe(readEnd, writeEnd))
+        return result;
+    platform::SpawnRequest request;
+    request.argv = argv;
+    if (!directory.empty())
+        request.directory = directory;
+    request.stdinFd = platform::SpawnRequest::kNull;
+    request.stdoutFd = writeEnd.get();
+    request.stderrFd = writeEnd.get();
+    platform::ProcessHandle child;
+    if (int err = platform::Spawn(request, child)) {
+        result.out = "spawn failed: " + std::to_string(err);
+        return result;
+    }
+    writeEnd.reset();
+    char buffer[8192];
+    while (true) {
+        ssize_t n = ::read(readEnd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        result.out.append(buffer, static_cast<size_t>(n));
+    }
+    result.exitCode = child.Wait();
+    return result;
+}
+
+std::string RunOk(const std::vector<std::string>& argv, const std::string& directory) {
+    RunResult r = Run(argv, directory);
+    std::string joined;
+    for (const auto& a : argv)
+        joined += a + " ";
+    EXPECT_EQ(r.exitCode, 0) << joined << "\n" << r.out;
+    return r.out;
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+    fs::path p(path);
+    if (p.has_parent_path())
+        fs::create_directories(p.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool FileExists(const std::string& path) { return fs::exists(path); }
+
+void MakeDirs(const std::string& path) { fs::create_directories(path); }
+
+CvsFixture::CvsFixture(const std::vector<std::pair<std::string, std::string>>& files,
+                       const std::string& module)
+    : root_(temp_ / "repo"), work_(temp_ / ("wc/" + module)), module_(module) {
+    RunOk({"cvs", "-d", root_, "init"});
+    std::string import = temp_ / "import";
+    MakeDirs(import);
+    for (const auto& [name, content] : files)
+        WriteFile(import + "/" + name, content);
+    RunOk({"cvs", "-Q", "-d", root_, "import", "-m", "initial", module, "vendor", "start"},
+          import);
+    MakeDirs(temp_ / "wc");
+    RunOk({"cvs", "-Q", "-d", root_, "checkout", module}, temp_ / "wc");
+}
+
+RunResult CvsFixture::Cvs(const std::vector<std::string>& args, const std::string& dir) const {
+    std::vector<std::string> argv = {"cvs", "-d", root_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Run(argv, dir.empty() ? work_ : dir);
+}
+
+std::string CvsFixture::CheckoutAgain(const std::string& name) const {
+    std::string parent = temp_ / name;
+    MakeDirs(parent);
+    RunOk({"cvs", "-Q", "-d", root_, "checkout", module_}, parent);
+    return parent + "/" + module_;
+}
+
+std::vector<int> OpenDescriptors() {
+    std::vector<int> fds;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return fds;
+    int own = ::dirfd(dir);
+    while (dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.')
+            continue;
+        int fd = std::atoi(e->d_name);
+        if (fd != own)
+            fds.push_back(fd);
+    }
+    ::closedir(dir);
+    std::sort(fds.begin(), fds.end());
+    return fds;
+}
+
+std::vector<int> ChildProcesses() {
+    std::vector<int> children;
+    const std::string self = std::to_string(::getpid());
+    std::ifstream in("/proc/self/task/" + self + "/children");
+    int pid;
+    while (in >> pid)
+        children.push_back(pid);
+    // Children of other threads show up under their own task.
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == self)
+            continue;
+        std::ifstream t(task.path() / "children");
+        while (t >> pid)
+            children.push_back(pid);
+    }
+    std::sort(children.begin(), children.end());
+    return children;
+}
+
+std::string Which(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+} // namespace orvix::test
