@@ -20,10 +20,11 @@ function(orvix_library name)
   orvix_warnings(${name})
 endfunction()
 
-# orvix_test(<name> SOURCES <files...> [DEPS <targets...>])
+# orvix_test(<name> SOURCES <files...> [DEPS <targets...>] [LABELS <labels...>])
+# Threaded suites carry the label "tsan" so that `make tsan` runs them.
 # A GoogleTest executable whose cases are registered with CTest one by one.
 function(orvix_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} orvix_test_support GTest::gtest GTest::gmock
@@ -31,7 +32,7 @@ function(orvix_test name)
   orvix_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${name};${ARG_LABELS}")
 endfunction()
 
 # orvix_bench(<name> SOURCES <files...> [DEPS <targets...>])
