@@ -21,7 +21,7 @@ function(orvix_library name)
 endfunction()
 
 # orvix_test(<name> SOURCES <files...> [DEPS <targets...>] [LABELS <labels...>])
-# Threaded suites carry the label "tsan" so that `make tsan` runs them.
+# Threaded suites carry the label "tsan" so that `make tsan` runs them (one label).
 # A GoogleTest executable whose cases are registered with CTest one by one.
 function(orvix_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
@@ -30,9 +30,14 @@ function(orvix_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} orvix_test_support GTest::gtest GTest::gmock
                         GTest::gtest_main Threads::Threads)
   orvix_warnings(${name})
+  set(label_property)
+  if(ARG_LABELS)
+    list(GET ARG_LABELS 0 first_label)
+    set(label_property LABELS ${first_label})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${name};${ARG_LABELS}")
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${label_property})
 endfunction()
 
 # orvix_bench(<name> SOURCES <files...> [DEPS <targets...>])
