@@ -1,0 +1,207 @@
+#include "platform/child_environment.h"
+#include "platform/command_line.h"
+#include "platform/launch_process.h"
+#include "platform/spawn.h"
+#include "platform/unique_fd.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace orvix::platform {
+namespace {
+
+std::string ReadAll(int fd) {
+    std::string out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<size_t>(n));
+    return out;
+}
+
+// Runs argv with standard output on a pipe; returns what it printed and its exit code.
+std::pair<std::string, int> Capture(SpawnRequest request) {
+    UniqueFd r, w;
+    EXPECT_TRUE(MakePipe(r, w));
+    request.stdoutFd = w.get();
+    ProcessHandle child;
+    int err = Spawn(request, child);
+    EXPECT_EQ(err, 0);
+    w.reset();
+    std::string out = ReadAll(r.get());
+    return {out, child.Wait()};
+}
+
+TEST(SpawnTest, ArgumentsWithShellCharactersArriveAsOneEach) {
+    const std::string name = R"(a;b $(x) `y` & "q" it's.c)";
+    SpawnRequest request;
+    request.argv = SplitCommandLine("printf %s\\n " + QuoteArgument(name) + " second");
+    auto [out, code] = Capture(request);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out, name + "\nsecond\n");
+}
+
+TEST(SpawnTest, StartsInTheGivenFolderWithTheChildEnvironment) {
+    test::TempDir dir;
+    ChildEnvironment::Instance().Set("ORVIX_SPAWN_PROBE", "value 1");
+    SpawnRequest request;
+    request.argv = {"sh", "-c", "pwd; echo \"$ORVIX_SPAWN_PROBE\""};
+    request.directory = dir.path();
+    auto [out, code] = Capture(request);
+    ChildEnvironment::Instance().Unset("ORVIX_SPAWN_PROBE");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out, dir.path() + "\nvalue 1\n");
+}
+
+TEST(SpawnTest, StartFailuresAreReportedBeforeAnythingRuns) {
+    test::TempDir dir;
+    struct Case {
+        std::vector<std::string> argv;
+        std::optional<std::string> directory;
+        int error;
+    } cases[] = {
+        {{"orvix-no-such-program"}, std::nullopt, ENOENT},
+        {{"/no/such/dir/program"}, std::nullopt, ENOENT},
+        {{"./relative-missing"}, std::nullopt, ENOENT},
+        {{"true"}, dir / "missing", ENOENT},
+        {{}, std::nullopt, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SpawnRequest request;
+        request.argv = c.argv;
+        request.directory = c.directory;
+        ProcessHandle child;
+        EXPECT_EQ(Spawn(request, child), c.error);
+        EXPECT_FALSE(child.valid());
+    }
+    EXPECT_TRUE(test::ChildProcesses().empty());
+}
+
+TEST(SpawnTest, OnlyTheGivenDescriptorsReachTheChild) {
+    UniqueFd leakR, leakW;
+    ASSERT_TRUE(MakePipe(leakR, leakW));
+    // A descriptor without close-on-exec must not reach the child either.
+    int plain = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(plain, 0);
+    UniqueFd plainGuard(plain);
+    UniqueFd passR, passW;
+    ASSERT_TRUE(MakePipe(passR, passW));
+
+    SpawnRequest request;
+    request.argv = {"sh", "-c", "ls /proc/self/fd"};
+    request.inheritFds = {passW.get()};
+    auto [out, code] = Capture(request);
+    EXPECT_EQ(code, 0);
+    // 0, 1, 2, the inherited 3, and the descriptor ls opens for the listing.
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < out.size();) {
+        size_t end = out.find('\n', start);
+        lines.push_back(out.substr(start, end - start));
+        start = end + 1;
+    }
+    EXPECT_EQ(lines.size(), 5u) << out;
+    EXPECT_EQ(lines[3], "3") << out;
+}
+
+TEST(SpawnTest, ExitCodesAndSignals) {
+    struct Case {
+        const char* script;
+        int code;
+    } cases[] = {{"exit 0", 0}, {"exit 3", 3}, {"kill -TERM $$", 128 + SIGTERM}};
+    for (const auto& c : cases) {
+        SpawnRequest request;
+        request.argv = {"sh", "-c", c.script};
+        ProcessHandle child;
+        ASSERT_EQ(Spawn(request, child), 0);
+        EXPECT_EQ(child.Wait(), c.code) << c.script;
+    }
+}
+
+TEST(SpawnTest, SignalReachesTheWholeGroupAndDestructorReaps) {
+    SpawnRequest request;
+    request.argv = {"sh", "-c", "sleep 30 & sleep 30; wait"};
+    ProcessHandle child;
+    ASSERT_EQ(Spawn(request, child), 0);
+    EXPECT_FALSE(child.WaitFor(50));
+    EXPECT_TRUE(child.Signal(SIGKILL));
+    EXPECT_TRUE(child.WaitFor(10000));
+    EXPECT_EQ(child.ExitCode(), 128 + SIGKILL);
+    // The background sleep was in the same group and goes too (its reaper is init).
+    bool groupGone = false;
+    for (int i = 0; i < 1000 && !groupGone; ++i) {
+        groupGone = ::kill(-child.pid(), 0) != 0;
+        if (!groupGone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(groupGone);
+
+    {
+        ProcessHandle running;
+        ASSERT_EQ(Spawn(request, running), 0);
+    }
+    EXPECT_TRUE(test::ChildProcesses().empty());
+}
+
+TEST(LaunchProcessTest, StartsDetachedAndReportsMissingPrograms) {
+    test::TempDir dir;
+    const std::string marker = dir / "started";
+    ProcessInformation info;
+    std::string folder = dir.path();
+    ASSERT_TRUE(LaunchProcess("sh -c " + QuoteArgument("pwd > started; echo $$ >> started"),
+                              &folder, kShowNormal, &info));
+    EXPECT_GT(info.processId, 0);
+    for (int i = 0; i < 500 && test::ReadFile(marker).find('\n', 0) == test::ReadFile(marker).rfind('\n'); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(test::ReadFile(marker).substr(0, folder.size()), folder);
+    // Not our child: nothing to reap, no zombie.
+    EXPECT_TRUE(test::ChildProcesses().empty());
+
+    EXPECT_FALSE(LaunchProcess("orvix-no-such-program --x", nullptr, kShowNormal, nullptr));
+    std::string missing = dir / "missing";
+    EXPECT_FALSE(LaunchProcess("true", &missing, kShowNormal, nullptr));
+    EXPECT_FALSE(LaunchProcess("   ", nullptr, kShowNormal, nullptr));
+    EXPECT_TRUE(test::ChildProcesses().empty());
+}
+
+TEST(ChildEnvironmentTest, SetGetUnsetAndSnapshot) {
+    ChildEnvironment env;
+    env.Set("ORVIX_A", "1");
+    env.Set("ORVIX_A", "2");
+    env.Set("BAD=NAME", "x");
+    EXPECT_EQ(env.Get("ORVIX_A").value_or(""), "2");
+    EXPECT_FALSE(env.Get("ORVIX_").has_value());
+    EXPECT_FALSE(env.Get("BAD").has_value());
+    auto snapshot = env.Snapshot();
+    EXPECT_EQ(std::count(snapshot.begin(), snapshot.end(), "ORVIX_A=2"), 1);
+    env.Unset("ORVIX_A");
+    EXPECT_FALSE(env.Get("ORVIX_A").has_value());
+    env.Set("ORVIX_EMPTY", "");
+    EXPECT_EQ(env.Get("ORVIX_EMPTY").value_or("unset"), "");
+}
+
+TEST(ChildEnvironmentTest, SafeFromManyThreads) {
+    ChildEnvironment env;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&env, t] {
+            for (int i = 0; i < 500; ++i) {
+                env.Set("ORVIX_T" + std::to_string(t), std::to_string(i));
+                (void)env.Get("HOME");
+                (void)env.Snapshot();
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(env.Get("ORVIX_T" + std::to_string(t)).value_or(""), "499");
+}
+
+} // namespace
+} // namespace orvix::platform
