@@ -31,6 +31,12 @@ bench: deps
 	cmake --build --preset release -j $(JOBS)
 	@./scripts/run-benchmarks build/release
 
+fuzz: deps
+	@./scripts/fuzz
+
+screenshots: build
+	@./scripts/screenshots
+
 format:
 	find src hosts modules tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
