@@ -189,12 +189,13 @@ std::string FormatTimestamp(std::tm* time, bool withMilliseconds) {
                       local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                       local.tm_min, local.tm_sec, static_cast<int>(millis));
     else
-        std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d:%02d",
-                      local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                      local.tm_min, local.tm_sec);
+        std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900,
+                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return buffer;
 }
 
-bool IsWindowsNT() { return false; }
+bool IsWindowsNT() {
+    return false;
+}
 
 } // namespace orvix

@@ -18,8 +18,7 @@ inline constexpr std::string_view kCvsAdminDir = "CVS";
 char PathSeparator(PathStyle style = PathStyle::Native);
 
 // Compares two file-name texts the way the file system of the style does: <0, 0 or >0.
-int CompareFileNames(std::string_view a, std::string_view b,
-                     PathStyle style = PathStyle::Native);
+int CompareFileNames(std::string_view a, std::string_view b, PathStyle style = PathStyle::Native);
 
 // ASCII case-insensitive comparison; the result has the sign of a - b.
 int CompareNoCase(std::string_view a, std::string_view b);

@@ -45,12 +45,8 @@ TEST_F(CmdArgsTest, OnlyTheExactLowerCaseWordIsExpanded) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"cvsx update", "cvsx update "},
-        {"CVS update", "CVS update"},
-        {"cvs", "cvs -z8 "},
-        {"  cvs   log  ", "cvs -z8    log"},
-        {"tkcvs -log", "tkcvs -log "},
-        {"", " "},
+        {"cvsx update", "cvsx update "},     {"CVS update", "CVS update"},  {"cvs", "cvs -z8 "},
+        {"  cvs   log  ", "cvs -z8    log"}, {"tkcvs -log", "tkcvs -log "}, {"", " "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExpandCvsPrefix(c.in, "cvs"), c.out) << c.in;

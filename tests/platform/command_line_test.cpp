@@ -10,7 +10,9 @@ struct SplitCase {
     std::vector<std::string> words;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << "[" << c.line << "]"; }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << "[" << c.line << "]";
+}
 
 class SplitCommandLineTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -26,19 +28,16 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"  cvs   update  ", {"cvs", "update"}},
         SplitCase{"cvs\tupdate", {"cvs", "update"}},
         SplitCase{R"(cvs update "my file.c")", {"cvs", "update", "my file.c"}},
-        SplitCase{R"(a"b c"d)", {"ab cd"}},
-        SplitCase{R"("")", {""}},
+        SplitCase{R"(a"b c"d)", {"ab cd"}}, SplitCase{R"("")", {""}},
         SplitCase{R"(a "" b)", {"a", "", "b"}},
         // Backslashes only matter before a quote.
-        SplitCase{R"(C:\dir\file.c)", {R"(C:\dir\file.c)"}},
-        SplitCase{R"(a\\b)", {R"(a\\b)"}},
-        SplitCase{R"(\"x\")", {R"("x")"}},           // 1 backslash: literal quote
-        SplitCase{R"(\\"x y\\")", {R"(\x y\)"}},     // 2 backslashes: one, and grouping
-        SplitCase{R"(\\\"x)", {R"(\"x)"}},           // 3 backslashes: one and a literal quote
+        SplitCase{R"(C:\dir\file.c)", {R"(C:\dir\file.c)"}}, SplitCase{R"(a\\b)", {R"(a\\b)"}},
+        SplitCase{R"(\"x\")", {R"("x")"}},       // 1 backslash: literal quote
+        SplitCase{R"(\\"x y\\")", {R"(\x y\)"}}, // 2 backslashes: one, and grouping
+        SplitCase{R"(\\\"x)", {R"(\"x)"}},       // 3 backslashes: one and a literal quote
         SplitCase{R"("a\\" b)", {R"(a\)", "b"}},
         // A doubled quote inside quotes is one literal quote.
-        SplitCase{R"("a""b")", {R"(a"b)"}},
-        SplitCase{R"(-m "say ""hi""")", {"-m", R"(say "hi")"}},
+        SplitCase{R"("a""b")", {R"(a"b)"}}, SplitCase{R"(-m "say ""hi""")", {"-m", R"(say "hi")"}},
         // Shell characters are ordinary characters.
         SplitCase{R"(cvs update "a;b $(x) `y` & z.c")", {"cvs", "update", "a;b $(x) `y` & z.c"}},
         SplitCase{"a;b", {"a;b"}}, SplitCase{"$HOME", {"$HOME"}},
@@ -46,9 +45,16 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{R"("open ended)", {"open ended"}}));
 
 TEST(QuoteArgumentTest, RoundTripsThroughTheSplitter) {
-    const std::vector<std::string> arguments = {
-        "plain", "", "with blank", R"(quote"inside)", R"(trail\)", R"(back\"slash)",
-        R"(C:\Program Files\x\)", "a;b $(x) `y` &", "tab\there", R"(\\server\share)"};
+    const std::vector<std::string> arguments = {"plain",
+                                                "",
+                                                "with blank",
+                                                R"(quote"inside)",
+                                                R"(trail\)",
+                                                R"(back\"slash)",
+                                                R"(C:\Program Files\x\)",
+                                                "a;b $(x) `y` &",
+                                                "tab\there",
+                                                R"(\\server\share)"};
     std::string line;
     for (const auto& a : arguments)
         line += QuoteArgument(a) + " ";

@@ -157,7 +157,8 @@ TEST(LaunchProcessTest, StartsDetachedAndReportsMissingPrograms) {
     ASSERT_TRUE(LaunchProcess("sh -c " + QuoteArgument("pwd > started; echo $$ >> started"),
                               &folder, kShowNormal, &info));
     EXPECT_GT(info.processId, 0);
-    for (int i = 0; i < 500 && test::ReadFile(marker).find('\n', 0) == test::ReadFile(marker).rfind('\n'); ++i)
+    for (int i = 0;
+         i < 500 && test::ReadFile(marker).find('\n', 0) == test::ReadFile(marker).rfind('\n'); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(test::ReadFile(marker).substr(0, folder.size()), folder);
     // Not our child: nothing to reap, no zombie.

@@ -92,9 +92,13 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-bool FileExists(const std::string& path) { return fs::exists(path); }
+bool FileExists(const std::string& path) {
+    return fs::exists(path);
+}
 
-void MakeDirs(const std::string& path) { fs::create_directories(path); }
+void MakeDirs(const std::string& path) {
+    fs::create_directories(path);
+}
 
 CvsFixture::CvsFixture(const std::vector<std::pair<std::string, std::string>>& files,
                        const std::string& module)
@@ -104,8 +108,7 @@ CvsFixture::CvsFixture(const std::vector<std::pair<std::string, std::string>>& f
     MakeDirs(import);
     for (const auto& [name, content] : files)
         WriteFile(import + "/" + name, content);
-    RunOk({"cvs", "-Q", "-d", root_, "import", "-m", "initial", module, "vendor", "start"},
-          import);
+    RunOk({"cvs", "-Q", "-d", root_, "import", "-m", "initial", module, "vendor", "start"}, import);
     MakeDirs(temp_ / "wc");
     RunOk({"cvs", "-Q", "-d", root_, "checkout", module}, temp_ / "wc");
 }

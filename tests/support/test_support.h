@@ -43,8 +43,8 @@ public:
     // files: relative path -> content. Folders are created as needed.
     explicit CvsFixture(const std::vector<std::pair<std::string, std::string>>& files,
                         const std::string& module = "proj");
-    const std::string& root() const { return root_; }  // the CVSROOT folder
-    const std::string& work() const { return work_; }  // the checked-out module
+    const std::string& root() const { return root_; } // the CVSROOT folder
+    const std::string& work() const { return work_; } // the checked-out module
     std::string Path(const std::string& relative) const { return work_ + "/" + relative; }
     // Runs `cvs -d ROOT args...` in the working copy (or in dir).
     RunResult Cvs(const std::vector<std::string>& args, const std::string& dir = {}) const;

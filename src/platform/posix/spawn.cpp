@@ -40,7 +40,8 @@ std::string LookupPath(const std::vector<std::string>& environment) {
 
 bool IsExecutableFile(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 
 int DecodeStatus(int status) {
@@ -180,7 +181,8 @@ int Spawn(const SpawnRequest& request, ProcessHandle& child) {
     mapStream(request.stdoutFd, 1);
     mapStream(request.stderrFd, 2);
     for (size_t i = 0; i < sources.size() && !err; ++i)
-        err = ::posix_spawn_file_actions_adddup2(actions.get(), sources[i], 3 + static_cast<int>(i));
+        err =
+            ::posix_spawn_file_actions_adddup2(actions.get(), sources[i], 3 + static_cast<int>(i));
     if (!err)
         err = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), firstFree);
     if (!err && request.directory && !request.directory->empty())
@@ -230,9 +232,13 @@ int Spawn(const SpawnRequest& request, ProcessHandle& child) {
     return 0;
 }
 
-ProcessHandle::~ProcessHandle() { Reset(); }
+ProcessHandle::~ProcessHandle() {
+    Reset();
+}
 
-ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept { *this = std::move(other); }
+ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept {
+    *this = std::move(other);
+}
 
 ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
     if (this != &other) {
@@ -296,7 +302,9 @@ bool ProcessHandle::Reap(bool block) {
     }
 }
 
-bool ProcessHandle::HasExited() { return Reap(false); }
+bool ProcessHandle::HasExited() {
+    return Reap(false);
+}
 
 bool ProcessHandle::WaitFor(int timeoutMs) {
     if (Reap(false))

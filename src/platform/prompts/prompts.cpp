@@ -27,7 +27,9 @@ NoPrompts gNoPrompts;
 std::atomic<IPrompts*> gPrompts{nullptr};
 } // namespace
 
-IPrompts* SetPrompts(IPrompts* prompts) { return gPrompts.exchange(prompts); }
+IPrompts* SetPrompts(IPrompts* prompts) {
+    return gPrompts.exchange(prompts);
+}
 
 IPrompts& Prompts() {
     IPrompts* p = gPrompts.load();
