@@ -1,0 +1,180 @@
+#include "workingcopy/entries_info.h"
+
+#include "platform/unique_fd.h"
+#include "workingcopy/entry_line.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace orvix {
+
+namespace {
+// The cache's hash table starts with this many buckets and grows as needed.
+constexpr std::size_t kCacheBuckets = 257;
+
+std::string_view EntriesSuffix(platform::PathStyle style) {
+    return style == platform::PathStyle::Windows ? "\\Cvs\\Entries" : "/CVS/Entries";
+}
+
+// Opens and reads a whole file, recording its stamp from the open descriptor before the
+// first read, so that a change during or after the read shows as a newer stamp next time.
+enum class ReadResult { Done, NotOpened, Failed };
+
+ReadResult ReadWholeFile(const std::string& path, std::string& text, FileStamp& stamp) {
+    platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd)
+        return ReadResult::NotOpened;
+    stamp = ReadFileStamp(fd.get());
+    if (!stamp.present || stamp.isDirectory)
+        return ReadResult::Failed;
+    text.clear();
+    if (stamp.size > 0)
+        text.reserve(static_cast<std::size_t>(stamp.size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return ReadResult::Failed;
+        }
+        if (n == 0)
+            return ReadResult::Done;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Splits a path at its last separator; false when it has none.
+bool SplitAtLastSeparator(std::string_view path, char separator, std::string_view& directory,
+                          std::string_view& name) {
+    const std::size_t pos = path.rfind(separator);
+    if (pos == std::string_view::npos)
+        return false;
+    directory = path.substr(0, pos);
+    name = path.substr(pos + 1);
+    return true;
+}
+} // namespace
+
+CCvsEntriesInfo::CCvsEntriesInfo(platform::PathStyle style)
+    : style_(style), cache_(kCacheBuckets) {}
+
+CCvsEntriesInfo::~CCvsEntriesInfo() = default;
+
+std::string CCvsEntriesInfo::EntriesKey(std::string_view directory) const {
+    const std::string_view suffix = EntriesSuffix(style_);
+    std::string key;
+    key.reserve(directory.size() + suffix.size() + 4);
+    key.append(directory);
+    key.append(suffix);
+    return key;
+}
+
+std::size_t CCvsEntriesInfo::CachedDirectories() const {
+    std::lock_guard lock(mutex_);
+    return cache_.size();
+}
+
+std::shared_ptr<const CEntriesSnapshot>
+CCvsEntriesInfo::ReadSnapshot(const std::string& entriesPath, const std::string& logPath) const {
+    std::string entriesText;
+    FileStamp entriesTime;
+    if (ReadWholeFile(entriesPath, entriesText, entriesTime) != ReadResult::Done)
+        return nullptr;
+    // A log that cannot be opened counts as none; one that opens but cannot be read
+    // abandons the whole snapshot.
+    std::optional<std::string> logText;
+    FileStamp logTime;
+    std::string text;
+    switch (ReadWholeFile(logPath, text, logTime)) {
+    case ReadResult::Done:
+        logText = std::move(text);
+        break;
+    case ReadResult::NotOpened:
+        logTime = {};
+        break;
+    case ReadResult::Failed:
+        return nullptr;
+    }
+    return std::make_shared<const CEntriesSnapshot>(std::move(entriesText), entriesTime,
+                                                    std::move(logText), logTime, style_);
+}
+
+std::shared_ptr<const CEntriesSnapshot> CCvsEntriesInfo::GetEntries(const std::string& path,
+                                                                    std::string& name) {
+    std::string_view directory;
+    std::string_view fileName;
+    if (!SplitAtLastSeparator(path, platform::PathSeparator(style_), directory, fileName)) {
+        name = path;
+        return nullptr;
+    }
+    name.assign(fileName);
+
+    std::string key = EntriesKey(directory);
+    std::string logPath;
+    logPath.reserve(key.size() + 4);
+    logPath.append(key).append(".log");
+
+    const FileStamp entriesNow = ReadFileStamp(key);
+    const FileStamp logNow = ReadFileStamp(logPath);
+    {
+        std::lock_guard lock(mutex_);
+        auto it = cache_.find(key);
+        if (it != cache_.end()) {
+            const CEntriesSnapshot& cached = *it->second;
+            if (entriesNow.SameVersion(cached.EntriesTime()) &&
+                logNow.SameVersion(cached.LogTime()))
+                return it->second;
+            cache_.erase(it);
+        }
+    }
+    if (!entriesNow.present)
+        return nullptr;
+
+    std::shared_ptr<const CEntriesSnapshot> fresh = ReadSnapshot(key, logPath);
+    if (!fresh)
+        return nullptr;
+    std::lock_guard lock(mutex_);
+    cache_.insert_or_assign(std::move(key), fresh);
+    return fresh;
+}
+
+std::string CCvsEntriesInfo::FindEntryLine(const std::string& path) {
+    std::string name;
+    std::shared_ptr<const CEntriesSnapshot> snapshot = GetEntries(path, name);
+    if (!snapshot)
+        return {};
+    return std::string(snapshot->FindLine(name));
+}
+
+CEntryInfo CCvsEntriesInfo::ParseEntry(const std::string& path) {
+    CEntryInfo info;
+    info.file = ReadFileStamp(path);
+    const bool exists = info.file.present || PathExists(path.c_str());
+    info.kind = exists ? EntryUnknown : EntryAbsent;
+
+    std::string name;
+    std::shared_ptr<const CEntriesSnapshot> snapshot = GetEntries(path, name);
+    if (!snapshot)
+        return info;
+    const std::string_view line = snapshot->FindLine(name);
+    if (line.empty())
+        return info;
+
+    EntryFields fields = SplitEntryLine(line);
+    info.kind = EntryFound;
+    info.name = std::move(fields.name);
+    info.revision = std::move(fields.revision);
+    info.timestamp = std::move(fields.timestamp);
+    info.options = std::move(fields.options);
+    info.tagdate = std::move(fields.tagdate);
+
+    info.timestampCheck = CompareEntryTime(
+        info.file.present ? std::optional(info.file.mtimeSeconds) : std::nullopt, info.timestamp);
+    if (info.timestampCheck != TimeSame && !info.revision.empty() && info.revision.front() == '-')
+        info.timestampCheck = TimeRemoved;
+    return info;
+}
+
+} // namespace orvix

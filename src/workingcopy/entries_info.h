@@ -1,0 +1,78 @@
+// CCvsEntriesInfo reads the CVS/Entries and CVS/Entries.log of a file's directory, keeps
+// what it read per directory until either file changes on disk, and finds and splits the
+// line that describes the file. It decides no status; CCvsFileInfo does.
+//
+// The cache may be used from any thread: lookups of different directories run in parallel,
+// and a snapshot handed out stays valid for as long as the caller holds it.
+#pragma once
+
+#include "platform/path_style.h"
+#include "workingcopy/entries_snapshot.h"
+#include "workingcopy/entry_time.h"
+#include "workingcopy/file_stamp.h"
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace orvix {
+
+enum EntryKind {
+    EntryFound,   // a line describes the file
+    EntryUnknown, // no line, and something exists at the path
+    EntryAbsent,  // no line, and nothing exists at the path
+};
+
+// One parsed entry: the result of ParseEntry.
+struct CEntryInfo {
+    EntryKind kind = EntryAbsent;
+    std::string name;
+    std::string revision;
+    std::string timestamp;
+    std::string options;
+    std::string tagdate; // "T=tag", "D=date" or empty
+    // Filled when kind is EntryFound.
+    TimestampCheck timestampCheck = TimeMissing;
+    // What stat() said about the path itself, read once for both the kind and the check.
+    FileStamp file;
+};
+
+class CCvsEntriesInfo {
+public:
+    // The style decides the separator of the paths given and how names compare.
+    explicit CCvsEntriesInfo(platform::PathStyle style = platform::PathStyle::Native);
+    virtual ~CCvsEntriesInfo();
+    CCvsEntriesInfo(const CCvsEntriesInfo&) = delete;
+    CCvsEntriesInfo& operator=(const CCvsEntriesInfo&) = delete;
+
+    platform::PathStyle Style() const { return style_; }
+
+    // The snapshot of the directory of path, read again when Entries or Entries.log changed,
+    // or null when the path has no directory or Entries cannot be read. name receives the
+    // file-name part of path.
+    std::shared_ptr<const CEntriesSnapshot> GetEntries(const std::string& path, std::string& name);
+
+    // The line that describes the file, or an empty text.
+    std::string FindEntryLine(const std::string& path);
+
+    CEntryInfo ParseEntry(const std::string& path);
+
+    // The cache key of a path's directory: the directory followed by "/CVS/Entries".
+    std::string EntriesKey(std::string_view directory) const;
+
+    // The number of directories cached (for tests and measurements).
+    std::size_t CachedDirectories() const;
+
+private:
+    std::shared_ptr<const CEntriesSnapshot> ReadSnapshot(const std::string& entriesPath,
+                                                         const std::string& logPath) const;
+
+    platform::PathStyle style_;
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, std::shared_ptr<const CEntriesSnapshot>> cache_;
+};
+
+} // namespace orvix

@@ -1,0 +1,150 @@
+#include "workingcopy/file_info.h"
+
+namespace orvix {
+
+namespace {
+const char* LabelFor(TimestampCheck check) {
+    switch (check) {
+    case TimeSame:
+        return "";
+    case TimeChanged:
+        return "Modified";
+    case TimeConflict:
+        return "Conflict";
+    case TimeConflictResolved:
+        return "Conflict Res.";
+    case TimeRemoved:
+        return "Removed";
+    case TimeMissing:
+        return "Missing";
+    }
+    return "";
+}
+
+unsigned FlagFor(TimestampCheck check) {
+    switch (check) {
+    case TimeConflict:
+        return CVSFILE_CONFLICT;
+    case TimeConflictResolved:
+        return CVSFILE_CONFLICT_RESOLVED;
+    case TimeRemoved:
+        return CVSFILE_REMOVED;
+    case TimeMissing:
+        return CVSFILE_MISSING;
+    default:
+        return 0;
+    }
+}
+
+int ImageFor(TimestampCheck check, bool added, bool binary) {
+    if (added)
+        return binary ? ImageAddedBinary : ImageAddedText;
+    switch (check) {
+    case TimeSame:
+        return binary ? ImageUnchangedBinary : ImageUnchangedText;
+    case TimeChanged:
+        return binary ? ImageModifiedBinary : ImageModifiedText;
+    case TimeConflict:
+        return ImageConflict;
+    case TimeConflictResolved:
+        return ImageConflictResolved;
+    case TimeRemoved:
+        return ImageRemoved;
+    case TimeMissing:
+        return ImageMissing;
+    }
+    return ImageUnchangedText;
+}
+} // namespace
+
+CCvsFileInfo::CCvsFileInfo(platform::PathStyle style) : CCvsEntriesInfo(style) {}
+
+CCvsFileInfo::~CCvsFileInfo() = default;
+
+CFileStatus CCvsFileInfo::GetFileStatus(const std::string& path) {
+    CFileStatus status;
+    if (path.empty()) {
+        status.flags = CVSFILE_NO_FILE;
+        status.image = ImageNoFile;
+        return status;
+    }
+
+    CEntryInfo entry = ParseEntry(path);
+    if (entry.file.present)
+        status.attributeImage = entry.file.ownerWritable ? AttributeWritable : AttributeReadOnly;
+
+    switch (entry.kind) {
+    case EntryUnknown:
+        status.description = status.label = "Unknown";
+        status.flags = CVSFILE_UNKNOWN;
+        status.image = ImageUnknown;
+        return status;
+    case EntryAbsent:
+        status.description = status.label = "Absent";
+        status.flags = CVSFILE_UNKNOWN | CVSFILE_ABSENT;
+        status.image = ImageAbsent;
+        return status;
+    case EntryFound:
+        break;
+    }
+
+    const bool added = entry.revision == "0";
+    const bool binary = entry.options == "-kb";
+    // An added file has no repository time to compare with: it always counts as changed.
+    const TimestampCheck check = added ? TimeChanged : entry.timestampCheck;
+
+    status.label = LabelFor(check);
+    status.flags = FlagFor(check);
+    if (check > 0)
+        status.flags |= CVSFILE_MODIFIED;
+    if (added)
+        status.flags |= CVSFILE_ADDED;
+    if (binary)
+        status.flags |= CVSFILE_BINARY;
+
+    const std::string& third = check == TimeSame ? entry.timestamp : status.label;
+    status.description.reserve(16 + entry.name.size() + entry.revision.size() + third.size() +
+                               entry.options.size() + entry.tagdate.size());
+    status.description.append("CVS File(")
+        .append(entry.name)
+        .append(", ")
+        .append(entry.revision)
+        .append(", ")
+        .append(third)
+        .append(", ")
+        .append(entry.options)
+        .append(", ")
+        .append(entry.tagdate)
+        .append(")");
+    status.image = ImageFor(check, added, binary);
+
+    status.revision = std::move(entry.revision);
+    status.tagdate = std::move(entry.tagdate);
+    status.options = std::move(entry.options);
+    status.timestamp = std::move(entry.timestamp);
+    return status;
+}
+
+std::string CCvsFileInfo::GetFileRevision(const std::string& path) {
+    return GetFileStatus(path).revision;
+}
+
+std::string CCvsFileInfo::GetFileDescription(const std::string& path) {
+    return GetFileStatus(path).description;
+}
+
+void CCvsFileInfo::SetImageCache(std::unique_ptr<CImageCache> cache) {
+    imageCache_ = std::move(cache);
+}
+
+void CCvsFileInfo::CreateImageLists() {
+    if (imageCache_)
+        imageCache_->CreateImageLists();
+}
+
+CCvsFileInfo& CvsFileInfo() {
+    static CCvsFileInfo instance;
+    return instance;
+}
+
+} // namespace orvix

@@ -1,0 +1,40 @@
+// What the working copy code needs to know about a file on disk, read with one stat call:
+// whether it exists, its last-write time and the identity used to notice a replaced file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orvix {
+
+struct FileStamp {
+    bool present = false;
+    bool isDirectory = false;
+    bool ownerWritable = false;
+    std::int64_t mtimeSeconds = 0; // whole seconds since 1970 (UTC)
+    std::int64_t mtimeNanos = 0;   // full last-write time in nanoseconds since 1970
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+
+    // Equal when the file is the same file, unchanged: a rewrite within the file system's
+    // time granularity still changes the inode (replaced by rename) or usually the size.
+    bool SameVersion(const FileStamp& other) const {
+        return present == other.present &&
+               (!present || (mtimeNanos == other.mtimeNanos && inode == other.inode &&
+                             device == other.device && size == other.size));
+    }
+};
+
+// stat() of the path (links followed); a path that cannot be examined gives present = false.
+FileStamp ReadFileStamp(const char* path);
+inline FileStamp ReadFileStamp(const std::string& path) {
+    return ReadFileStamp(path.c_str());
+}
+// fstat() of an open descriptor.
+FileStamp ReadFileStamp(int fd);
+
+// Whether anything, a dangling symbolic link included, exists at the path.
+bool PathExists(const char* path);
+
+} // namespace orvix

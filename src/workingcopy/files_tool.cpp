@@ -1,0 +1,253 @@
+#include "workingcopy/files_tool.h"
+
+#include "engine/text_utils.h"
+#include "platform/unique_fd.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace orvix {
+
+namespace {
+constexpr std::size_t kScanBlock = 4096;
+constexpr std::size_t kMaxReasonLength = 512;
+
+char Separator(platform::PathStyle style) {
+    return platform::PathSeparator(style);
+}
+
+// The administrative folder's name as each style writes it in these paths.
+std::string_view AdminDir(platform::PathStyle style) {
+    return style == platform::PathStyle::Windows ? std::string_view("Cvs") : platform::kCvsAdminDir;
+}
+
+void SetLabel(std::string* label, std::string_view text) {
+    if (label)
+        label->assign(text);
+}
+
+std::string FileNameOf(const std::string& path, platform::PathStyle style) {
+    const std::size_t pos = path.rfind(Separator(style));
+    return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+std::string SystemReason(int code) {
+    char buffer[kMaxReasonLength + 1] = {};
+    const char* text = ::strerror_r(code, buffer, sizeof buffer);
+    std::string reason = text ? text : "";
+    if (reason.size() > kMaxReasonLength)
+        reason.resize(kMaxReasonLength);
+    return reason;
+}
+
+// The scan's one problem, raised as the exception that ends it.
+[[noreturn]] void Fail(const char* message, const std::string& path) {
+    throw CFilesToolException(message, path);
+}
+} // namespace
+
+bool CFilesToolException::GetErrorMessage(char* buffer, std::size_t size) const {
+    if (!buffer || size == 0)
+        return false;
+    const std::string& text = message_.empty() ? std::string("Unknown") : message_;
+    const std::size_t n = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return true;
+}
+
+bool CFilesTool::GetAttributesLabel(const std::string& path, std::string& label) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return false;
+    const bool readOnly = (st.st_mode & S_IWUSR) == 0;
+    const std::string name = FileNameOf(path, platform::PathStyle::Native);
+    const bool hidden = !name.empty() && name.front() == '.';
+    label = "[";
+    label += readOnly ? 'r' : '-';
+    label += '-'; // archive: not kept by Linux file systems
+    label += hidden ? 'h' : '-';
+    label += '-'; // system: not kept by Linux file systems
+    label += ']';
+    return true;
+}
+
+bool CFilesTool::IsReadOnly(const std::string& path, bool& readOnly) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return false;
+    if ((st.st_mode & S_IWUSR) == 0)
+        readOnly = true;
+    return true;
+}
+
+bool CFilesTool::IsNotCvsBaseCopy(const std::string& path, std::string* label, PathStyle style) {
+    if (path.empty())
+        return true;
+    const char sep = Separator(style);
+    std::string folder;
+    folder.append(AdminDir(style)).append(1, sep).append("Base").append(1, sep);
+    const bool noCase = style == PathStyle::Windows;
+    // The folder must be a whole path component: "MyCVS/Base/" is an ordinary folder.
+    for (std::size_t pos = 0; pos + folder.size() <= path.size(); ++pos) {
+        if (pos > 0 && path[pos - 1] != sep)
+            continue;
+        const std::string_view part(path.data() + pos, folder.size());
+        const bool same = noCase ? platform::CompareNoCase(part, folder) == 0 : part == folder;
+        if (same) {
+            SetLabel(label, "Edit backup copy");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CFilesTool::IsNotBackupCopy(const std::string& path, std::string* label, PathStyle style) {
+    const std::size_t pos = path.rfind(Separator(style));
+    if (pos == std::string::npos)
+        return true;
+    const std::string_view name = std::string_view(path).substr(pos + 1);
+    if (name.size() >= 2 && name[0] == '.' && name[1] == '#') {
+        SetLabel(label, "CVS backup copy");
+        return false;
+    }
+    return true;
+}
+
+bool CFilesTool::IsNotCvsCopy(const std::string& path, std::string* label, PathStyle style) {
+    return IsNotCvsBaseCopy(path, label, style) && IsNotBackupCopy(path, label, style);
+}
+
+bool CFilesTool::GetBasePath(const std::string& path, std::string& basePath, PathStyle style) {
+    std::string name;
+    std::string directory;
+    if (!SplitPath(path, name, directory, false, style))
+        return false;
+    const char sep = Separator(style);
+    basePath = directory;
+    basePath.append(1, sep).append(AdminDir(style)).append(1, sep).append("Base");
+    basePath.append(1, sep).append(name);
+    struct stat st {};
+    return ::stat(basePath.c_str(), &st) == 0;
+}
+
+bool CFilesTool::GetTemplatePath(const std::string& path, std::string& templatePath,
+                                 PathStyle style) {
+    std::string name;
+    std::string directory;
+    if (!SplitPath(path, name, directory, false, style))
+        return false;
+    const char sep = Separator(style);
+    templatePath = directory;
+    templatePath.append(1, sep).append(platform::kCvsAdminDir).append(1, sep).append("Template");
+    struct stat st {};
+    return ::stat(templatePath.c_str(), &st) == 0;
+}
+
+bool CFilesTool::IsResourceName(std::string_view title, std::string_view extension) {
+    if (platform::CompareNoCase(title, "resource") == 0)
+        return platform::CompareNoCase(extension, "h") == 0;
+    return platform::CompareNoCase(extension, "rc") == 0;
+}
+
+bool CFilesTool::IsResourceFile(const std::string& path, PathStyle style) {
+    std::string name;
+    std::string directory;
+    if (!SplitPath(path, name, directory, false, style))
+        return false;
+    std::string title;
+    std::string extension;
+    if (!SplitExtension(name, title, extension))
+        return false;
+    return IsResourceName(title, extension);
+}
+
+bool CFilesTool::CheckTextFile(const std::string& path, bool expectBinary, std::string* label) {
+    platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    int readErrno = fd ? 0 : errno;
+    try {
+        if (fd) {
+            std::vector<unsigned char> block(kScanBlock);
+            bool afterCarriageReturn = false;
+            for (;;) {
+                const ssize_t n = ::read(fd.get(), block.data(), block.size());
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    readErrno = errno;
+                    break;
+                }
+                if (n == 0)
+                    break;
+                for (ssize_t i = 0; i < n; ++i) {
+                    const unsigned char c = block[static_cast<std::size_t>(i)];
+                    if (afterCarriageReturn) {
+                        if (c != 0x0A)
+                            Fail("Bad line endings", path);
+                        afterCarriageReturn = false;
+                    } else if (c >= 0x20 && c <= 0x7E) {
+                        continue;
+                    } else if (c == 0x09) {
+                        continue;
+                    } else if (c == 0x0D) {
+                        afterCarriageReturn = true;
+                    } else if (c == 0x0A) {
+                        Fail("Bad line endings", path);
+                    } else {
+                        Fail("Binary", path);
+                    }
+                }
+            }
+        }
+    } catch (const CFilesToolException& e) {
+        SetLabel(label, e.Message());
+        return expectBinary;
+    }
+
+    if (!fd || readErrno != 0) {
+        std::string text = "Read error";
+        const std::string reason = readErrno ? SystemReason(readErrno) : std::string();
+        if (!reason.empty())
+            text.append(", ").append(reason);
+        SetLabel(label, text);
+        return false;
+    }
+    if (expectBinary) {
+        SetLabel(label, "Text");
+        return false;
+    }
+    return true;
+}
+
+bool CFilesTool::CanAddAsText(const std::string& path, std::string* label, PathStyle style) {
+    return IsNotCvsCopy(path, label, style) && CheckTextFile(path, false, label);
+}
+
+bool CFilesTool::CanAddAsBinary(const std::string& path, std::string* label, PathStyle style) {
+    return IsNotCvsCopy(path, label, style) && CheckTextFile(path, true, label);
+}
+
+std::string CFilesTool::MakeTempFileName() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = (tmp && *tmp) ? tmp : P_tmpdir;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    // mkostemps takes the first three characters of "Orvix" as the prefix, makes the
+    // unique part and keeps the extension.
+    std::string pattern = folder + "/Orv" + "XXXXXX" + ".tmp";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = ::mkostemps(buffer.data(), 4, O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return std::string(buffer.data());
+}
+
+} // namespace orvix
