@@ -1,0 +1,144 @@
+#include "commands/cmd_batch.h"
+
+#include "commands/cmd_targets.h"
+#include "platform/prompts/prompts.h"
+
+namespace orvix {
+
+int CCmdBatch::Append(const std::vector<std::string>& files, int isCvs, std::string_view command,
+                      std::string_view options, std::string_view preOptions) {
+    CCmdArgs args({}, isCvs, std::string(command), std::string(options), std::string(preOptions));
+    // CCmdArgs wraps paths in plain quotes, which a name holding a double quote would not
+    // survive; the targets text is built here instead.
+    args.targets = MakeTargetsText(files);
+    invocations_.push_back(std::move(args));
+    return static_cast<int>(invocations_.size() - 1);
+}
+
+int CCmdBatch::Update(const std::vector<std::string>& files) {
+    Append(files, 1, "update ");
+    return 1;
+}
+
+int CCmdBatch::QueryUpdate(const std::vector<std::string>& files) {
+    Append(files, 1, "update ", {}, "-n ");
+    return 1;
+}
+
+int CCmdBatch::Log(const std::vector<std::string>& files) {
+    Append(files, 1, "log ");
+    return 1;
+}
+
+int CCmdBatch::Status(const std::vector<std::string>& files) {
+    Append(files, 1, "status ");
+    return 1;
+}
+
+int CCmdBatch::Edit(const std::vector<std::string>& files, EditType type) {
+    const char* options = type == EditType::Reserved ? "-c "
+                          : type == EditType::Forced ? "-f "
+                                                     : "";
+    Append(files, 1, "edit ", options);
+    return 1;
+}
+
+int CCmdBatch::Unedit(const std::vector<std::string>& files) {
+    Append(files, 1, "unedit ");
+    return 1;
+}
+
+int CCmdBatch::Watch(const std::vector<std::string>& files) {
+    Append(files, 1, "watch ", "add ");
+    return 1;
+}
+
+int CCmdBatch::ReleaseWatch(const std::vector<std::string>& files) {
+    Append(files, 1, "watch ", "remove ");
+    return 1;
+}
+
+int CCmdBatch::Editors(const std::vector<std::string>& files) {
+    Append(files, 1, "editors ");
+    return 1;
+}
+
+int CCmdBatch::Watchers(const std::vector<std::string>& files) {
+    Append(files, 1, "watchers ");
+    return 1;
+}
+
+int CCmdBatch::Unlock(const std::vector<std::string>& files) {
+    Append(files, 1, "admin ", "-u ");
+    return 1;
+}
+
+int CCmdBatch::RemoveFiles(const std::vector<std::string>& files) {
+    const auto answer =
+        platform::MessageBox("Are you sure you want to (cvs)remove the selection?",
+                             platform::MessageButtons::YesNo, platform::MessageIcon::Question);
+    if (answer != platform::MessageAnswer::Yes)
+        return 0;
+    Append(files, 1, "remove ", "-f ");
+    return 1;
+}
+
+bool HasBuilder(CommandKind kind) {
+    switch (kind) {
+    case CommandKind::Update:
+    case CommandKind::QueryUpdate:
+    case CommandKind::Log:
+    case CommandKind::Status:
+    case CommandKind::Edit:
+    case CommandKind::ReservedEdit:
+    case CommandKind::ForceEdit:
+    case CommandKind::Unedit:
+    case CommandKind::Watch:
+    case CommandKind::ReleaseWatch:
+    case CommandKind::Editors:
+    case CommandKind::Watchers:
+    case CommandKind::Unlock:
+    case CommandKind::Remove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int BuildCommand(CCmdBatch& batch, CommandKind kind, const std::vector<std::string>& files) {
+    using Kind = CommandKind;
+    switch (kind) {
+    case Kind::Update:
+        return batch.Update(files);
+    case Kind::QueryUpdate:
+        return batch.QueryUpdate(files);
+    case Kind::Log:
+        return batch.Log(files);
+    case Kind::Status:
+        return batch.Status(files);
+    case Kind::Edit:
+        return batch.Edit(files);
+    case Kind::ReservedEdit:
+        return batch.Edit(files, CCmdBatch::EditType::Reserved);
+    case Kind::ForceEdit:
+        return batch.Edit(files, CCmdBatch::EditType::Forced);
+    case Kind::Unedit:
+        return batch.Unedit(files);
+    case Kind::Watch:
+        return batch.Watch(files);
+    case Kind::ReleaseWatch:
+        return batch.ReleaseWatch(files);
+    case Kind::Editors:
+        return batch.Editors(files);
+    case Kind::Watchers:
+        return batch.Watchers(files);
+    case Kind::Unlock:
+        return batch.Unlock(files);
+    case Kind::Remove:
+        return batch.RemoveFiles(files);
+    default:
+        return 0;
+    }
+}
+
+} // namespace orvix

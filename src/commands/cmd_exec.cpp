@@ -1,0 +1,131 @@
+#include "commands/cmd_exec.h"
+
+#include "commands/cmd_batch.h"
+#include "commands/cmd_targets.h"
+#include "engine/cmd_args.h"
+#include "engine/text_utils.h"
+#include "host/services/output_services.h"
+#include "settings/settings.h"
+
+#include <utility>
+
+namespace orvix {
+
+namespace {
+constexpr const char* kBusyText = "CVS already running - wait or hit the Stop button...";
+constexpr const char* kNoArgumentText =
+    "No argument for command, please specify file or directory.";
+
+void ReportFailure(const std::string& text) {
+    OutputServices::OutputLine(text, true);
+    OutputServices::SetStatusText(text);
+}
+
+bool IsBlankText(const std::string& text) {
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f')
+            return false;
+    return true;
+}
+} // namespace
+
+CCmdExec::CCmdExec(ICvsRunner& runner, Hooks hooks) : runner_(runner), hooks_(std::move(hooks)) {}
+
+std::string CCmdExec::CurrentFile() const {
+    return hooks_.currentFile ? hooks_.currentFile() : std::string();
+}
+
+void CCmdExec::ShowDocumentStatus() {
+    if (hooks_.documentStatus)
+        hooks_.documentStatus(CurrentFile());
+}
+
+void CCmdExec::SaveAllDocuments() {
+    // A host without documents has nothing to save; the result does not stop the run.
+    static_cast<void>(OutputServices::ExecuteIdeCommand("FileSaveAll", ""));
+}
+
+void CCmdExec::Execute(CommandKind kind, const std::string& argument, int tty) {
+    const bool stop = kind == CommandKind::Stop;
+    // The commands whose builders show a dialog, the diffs and the graph are carried out
+    // elsewhere; here they do nothing at all.
+    if (!stop && !HasBuilder(kind))
+        return;
+
+    if (settings::OrvixSaveB4RunCVS)
+        SaveAllDocuments();
+    ShowDocumentStatus();
+
+    if (CheckBusy(stop) || stop)
+        return;
+
+    if (IsBlankText(argument)) {
+        ReportFailure(kNoArgumentText);
+        return;
+    }
+
+    CCmdBatch batch;
+    if (!BuildCommand(batch, kind, {argument}))
+        return;
+
+    // Unedit may ask whether to revert a modified file; without the protocol only a
+    // console can answer it.
+    if (kind == CommandKind::Unedit)
+        tty = settings::CVSUseCvsguiProtocol ? settings::CVSShowTTY : 1;
+
+    for (std::size_t i = 0; i < batch.GetCount(); ++i) {
+        const CCmdArgs& args = batch.GetAt(i);
+        if (QueueCvsCommand(args.GetTargets(), args.GetCommand()) < 0)
+            ReportFailure("Could not add command.");
+    }
+    StartQueued(tty);
+}
+
+bool CCmdExec::CheckBusy(bool stopIfBusy) {
+    if (!runner_.IsActive())
+        return false;
+    if (!stopIfBusy)
+        OutputServices::SetStatusText(kBusyText);
+    else if (runner_.IsActive())
+        static_cast<void>(runner_.Stop());
+    return true;
+}
+
+int CCmdExec::QueueCvsCommand(const std::string& targets, const std::string& command) {
+    if (CheckBusy(false))
+        return 0;
+
+    const std::vector<TargetGroup> groups = GroupTargetsByFolder(CollectTargetPaths(targets));
+
+    ApplyHome();
+
+    for (const TargetGroup& group : groups) {
+        std::string line = ExpandCvsPrefix(command, settings::CVSCvsCommandLine);
+        std::string outputFile;
+        SplitRedirection(line, outputFile);
+        TrimAndSpace(line);
+        const std::string files = group.FileList();
+        if (files.empty() && !line.empty())
+            line.pop_back(); // the whole folder: no file names follow
+        line += files;
+        if (!outputFile.empty())
+            line += " > " + outputFile;
+        if (runner_.AddEntry(line, group.folder) < 0) {
+            OutputServices::OutputLine("Could not add child process...", true);
+            break;
+        }
+    }
+    return runner_.GetEntryCount();
+}
+
+int CCmdExec::StartQueued(int tty) {
+    if (settings::OrvixSaveB4RunCVS)
+        SaveAllDocuments();
+    ShowDocumentStatus();
+    if (runner_.GetEntryCount() <= 0)
+        return 0;
+    return runner_.Start(settings::CVSUseCvsguiProtocol != 0, settings::CVSMessages,
+                         settings::OrvixUseDialUp != 0, settings::OrvixSoftWarnings != 0, tty != 0);
+}
+
+} // namespace orvix

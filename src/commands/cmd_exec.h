@@ -1,0 +1,55 @@
+// CCmdExec carries out the add-in's CVS commands: it saves the documents, describes the
+// current file, refuses while a run is going, lets the kind's builder compose the
+// invocations, queues one runner entry per folder of their targets and starts the runner.
+// Everything here runs on the IDE's user-interface thread; the runs happen on the runner's.
+#pragma once
+
+#include "commands/command_kind.h"
+#include "commands/cvs_runner.h"
+
+#include <functional>
+#include <string>
+
+namespace orvix {
+
+class CCmdExec {
+public:
+    struct Hooks {
+        // The file current in the IDE (CCommands::GetCurrentFile); empty when none.
+        std::function<std::string()> currentFile;
+        // Describes that file on the status bar before a run (ShowActiveDocumentStatus).
+        std::function<void(const std::string&)> documentStatus;
+    };
+
+    CCmdExec(ICvsRunner& runner, Hooks hooks);
+    CCmdExec(const CCmdExec&) = delete;
+    CCmdExec& operator=(const CCmdExec&) = delete;
+
+    // Carries out one command kind on the argument (a file or folder path). Stop stops a
+    // running command and does nothing else. Kinds without a builder here do nothing.
+    void Execute(CommandKind kind, const std::string& argument, int tty);
+
+    // True when a run is going; then either stops it (stopIfBusy) or puts the busy message
+    // on the status bar.
+    [[nodiscard]] bool CheckBusy(bool stopIfBusy);
+
+    // Queues one runner entry per folder of the targets text with the command text (which
+    // may end in "> file"). Returns the number of entries now queued, 0 when a run is
+    // going, negative when the runner's queue is inconsistent.
+    int QueueCvsCommand(const std::string& targets, const std::string& command);
+
+    // Starts the queued entries: the runner's Start, or 0 when nothing is queued.
+    int StartQueued(int tty);
+
+    // The IDE's "FileSaveAll" command.
+    void SaveAllDocuments();
+
+private:
+    std::string CurrentFile() const;
+    void ShowDocumentStatus();
+
+    ICvsRunner& runner_;
+    Hooks hooks_;
+};
+
+} // namespace orvix

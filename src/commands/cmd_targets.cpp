@@ -1,0 +1,111 @@
+#include "commands/cmd_targets.h"
+
+#include "engine/text_utils.h"
+#include "platform/command_line.h"
+#include "platform/path_style.h"
+
+namespace orvix {
+
+namespace {
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string Trimmed(const std::string& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsSpace(text[begin]))
+        ++begin;
+    while (end > begin && IsSpace(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+} // namespace
+
+std::string QuoteTarget(std::string_view path) {
+    std::string out = "\"";
+    size_t backslashes = 0;
+    for (char c : path) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"') {
+            // 2n backslashes before a quote give n; the doubled quote inside quotes gives
+            // one literal quote and leaves the quoting on.
+            out.append(backslashes * 2, '\\');
+            out += "\"\"";
+        } else {
+            out.append(backslashes, '\\');
+            out += c;
+        }
+        backslashes = 0;
+    }
+    out.append(backslashes * 2, '\\');
+    out += '"';
+    return out;
+}
+
+std::string MakeTargetsText(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const auto& path : paths) {
+        text += QuoteTarget(path);
+        text += ' ';
+    }
+    return text;
+}
+
+std::vector<std::string> CollectTargetPaths(std::string_view targets) {
+    std::vector<std::string> paths;
+    for (const auto& word : platform::SplitCommandLine(targets)) {
+        std::string path = Trimmed(word);
+        if (!path.empty())
+            paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+std::string FileArgument(const std::string& name) {
+    std::string argument = name;
+    if (!argument.empty() && argument[0] == '-')
+        argument.insert(0, "./");
+    bool quote = argument.empty() || argument == ">";
+    for (char c : argument)
+        if (IsSpace(c) || c == '"')
+            quote = true;
+    return quote ? QuoteTarget(argument) : argument;
+}
+
+std::string TargetGroup::FileList() const {
+    std::string list;
+    for (const auto& name : names) {
+        if (!list.empty())
+            list += ' ';
+        list += FileArgument(name);
+    }
+    return list;
+}
+
+std::vector<TargetGroup> GroupTargetsByFolder(std::vector<std::string> paths) {
+    SortPaths(paths, false);
+    std::vector<TargetGroup> groups;
+    for (const auto& path : paths) {
+        std::string name;
+        std::string folder;
+        if (SplitPath(path, name, folder, false) && folder.empty())
+            folder.assign(1, platform::PathSeparator()); // a file at the root
+        // A path ending in a separator names the folder itself: the client then works on
+        // the whole folder, so it never shares an entry with single files.
+        const bool wholeFolder = name.empty();
+        const bool sameFolder = !wholeFolder && !groups.empty() && !folder.empty() &&
+                                !groups.back().names.empty() &&
+                                platform::CompareFileNames(groups.back().folder, folder) == 0;
+        if (!sameFolder)
+            groups.push_back(TargetGroup{folder, {}});
+        if (!wholeFolder)
+            groups.back().names.push_back(std::move(name));
+    }
+    return groups;
+}
+
+} // namespace orvix

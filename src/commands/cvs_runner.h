@@ -1,0 +1,23 @@
+// What the executor needs from the CVS runner: its queue, whether a run is going, the start
+// and the stop. CCvsGlue provides it (cvs_glue_runner.h); tests put a recorder behind it.
+#pragma once
+
+#include <string>
+
+namespace orvix {
+
+class ICvsRunner {
+public:
+    virtual ~ICvsRunner() = default;
+    // Index of the new entry, or negative when the queue is inconsistent.
+    virtual int AddEntry(const std::string& commandLine, const std::string& directory) = 0;
+    // Number of queued entries, or negative when the queue is inconsistent.
+    virtual int GetEntryCount() = 0;
+    virtual bool IsActive() = 0;
+    // The number of queued commands when the run started; 0 when it could not start;
+    // -1 when a run is going or nothing is queued.
+    virtual int Start(bool useProtocol, int messages, bool dialUp, bool softWarnings, bool tty) = 0;
+    virtual bool Stop() = 0;
+};
+
+} // namespace orvix

@@ -1,0 +1,248 @@
+#include "commands/cmd_exec.h"
+
+#include "commands/cmd_targets.h"
+#include "commands/fake_runner.h"
+#include "commands/recording_output.h"
+#include "engine/cmd_args.h"
+#include "platform/child_environment.h"
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+namespace orvix {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+class CmdExecTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings::ResetSettingsToDefaults();
+        settings::OrvixSaveB4RunCVS = 0;
+    }
+    void TearDown() override {
+        settings::ResetSettingsToDefaults();
+        platform::ChildEnvironment::Instance().Reset();
+    }
+
+    CCmdExec MakeExec() {
+        return CCmdExec(runner, {[this] { return currentFile; },
+                                 [this](const std::string& path) { described.push_back(path); }});
+    }
+
+    test::RecordingOutput output;
+    test::ScriptedPrompts prompts;
+    test::FakeRunner runner;
+    std::string currentFile = "/w/main.c";
+    std::vector<std::string> described;
+};
+
+TEST_F(CmdExecTest, UpdateQueuesOneEntryInTheFilesFolderAndStarts) {
+    CCmdExec exec = MakeExec();
+    exec.Execute(CommandKind::Update, "/w/main.c", 0);
+    EXPECT_EQ(runner.entries, (Entries{{"cvs -z8 update main.c", "/w"}}));
+    ASSERT_EQ(runner.starts.size(), 1u);
+    EXPECT_TRUE(output.Lines().empty());
+    // The current file is described once before building and once before the start.
+    EXPECT_EQ(described, (std::vector<std::string>{"/w/main.c", "/w/main.c"}));
+}
+
+TEST_F(CmdExecTest, StartPassesTheSettingsInOrder) {
+    settings::CVSUseCvsguiProtocol = 1;
+    settings::CVSMessages = 2;
+    settings::OrvixUseDialUp = 1;
+    settings::OrvixSoftWarnings = 0;
+    CCmdExec exec = MakeExec();
+    exec.Execute(CommandKind::Log, "/w/main.c", 1);
+    ASSERT_EQ(runner.starts.size(), 1u);
+    const auto& start = runner.starts[0];
+    EXPECT_TRUE(start.useProtocol);
+    EXPECT_EQ(start.messages, 2);
+    EXPECT_TRUE(start.dialUp);
+    EXPECT_FALSE(start.softWarnings);
+    EXPECT_TRUE(start.tty);
+    EXPECT_EQ(runner.entries, (Entries{{"cvs -Q -z8 log main.c", "/w"}}));
+}
+
+TEST_F(CmdExecTest, SavesAllDocumentsBeforeBuildingAndBeforeStartingWhenAsked) {
+    settings::OrvixSaveB4RunCVS = 1;
+    CCmdExec exec = MakeExec();
+    exec.Execute(CommandKind::Status, "/w/main.c", 0);
+    EXPECT_EQ(output.Commands(), (std::vector<std::string>{"FileSaveAll()", "FileSaveAll()"}));
+
+    settings::OrvixSaveB4RunCVS = 0;
+    runner.entries.clear();
+    exec.Execute(CommandKind::Status, "/w/main.c", 0);
+    EXPECT_EQ(output.Commands().size(), 2u);
+}
+
+TEST_F(CmdExecTest, StopWhileNothingRunsDoesNothing) {
+    CCmdExec exec = MakeExec();
+    exec.Execute(CommandKind::Stop, "", 0);
+    EXPECT_TRUE(output.Lines().empty());
+    EXPECT_TRUE(output.Status().empty());
+    EXPECT_EQ(runner.stops, 0);
+    EXPECT_TRUE(runner.entries.empty());
+    EXPECT_TRUE(runner.starts.empty());
+}
+
+TEST_F(CmdExecTest, StopDuringARunStopsItAndQueuesNothing) {
+    runner.active = true;
+    CCmdExec exec = MakeExec();
+    exec.Execute(CommandKind::Stop, "/w/main.c", 0);
+    EXPECT_EQ(runner.stops, 1);
+    EXPECT_TRUE(runner.entries.empty());
+    EXPECT_TRUE(runner.starts.empty());
+    EXPECT_TRUE(output.Status().empty());
+    EXPECT_TRUE(output.Lines().empty());
+}
+
+TEST_F(CmdExecTest, EmptyArgumentIsReportedInThePaneAndOnTheStatusBar) {
+    for (const char* argument : {"", "   ", " \t\n"}) {
+        test::RecordingOutput out;
+        CCmdExec exec = MakeExec();
+        exec.Execute(CommandKind::Update, argument, 0);
+        EXPECT_EQ(out.Lines(),
+                  std::vector<std::string>{"Orvix: No argument for command, please specify file or "
+                                           "directory."});
+        EXPECT_EQ(out.Status(), std::vector<std::string>{
+                                    "No argument for command, please specify file or directory."});
+        EXPECT_TRUE(runner.entries.empty());
+        EXPECT_TRUE(runner.starts.empty());
+    }
+}
+
+TEST_F(CmdExecTest, CommandDuringARunGivesOnlyTheBusyMessage) {
+    runner.active = true;
+    CCmdExec exec = MakeExec();
+    exec.Execute(CommandKind::Remove, "/w/main.c", 0);
+    exec.Execute(CommandKind::Update, "/w/main.c", 0);
+    EXPECT_EQ(output.Status(),
+              std::vector<std::string>(2, "CVS already running - wait or hit the Stop button..."));
+    EXPECT_TRUE(output.Lines().empty());
+    EXPECT_TRUE(prompts.Asked().empty()); // the confirmation does not appear
+    EXPECT_TRUE(runner.entries.empty());
+    EXPECT_TRUE(runner.starts.empty());
+    EXPECT_EQ(runner.stops, 0);
+}
+
+TEST_F(CmdExecTest, QueueingIsRefusedDuringARun) {
+    runner.active = true;
+    CCmdExec exec = MakeExec();
+    EXPECT_EQ(exec.QueueCvsCommand(MakeTargetsText({"/w/a.c"}), "cvs update "), 0);
+    EXPECT_TRUE(runner.entries.empty());
+}
+
+struct UneditTtyCase {
+    int useProtocol;
+    int showTty;
+    int ttyGiven;
+    bool ttyUsed;
+};
+
+class UneditTtyTest : public CmdExecTest, public ::testing::WithParamInterface<UneditTtyCase> {};
+
+TEST_P(UneditTtyTest, UneditRunsWithTheConsoleWithoutTheProtocol) {
+    settings::CVSUseCvsguiProtocol = GetParam().useProtocol;
+    settings::CVSShowTTY = GetParam().showTty;
+    CCmdExec exec = MakeExec();
+    exec.Execute(CommandKind::Unedit, "/w/main.c", GetParam().ttyGiven);
+    ASSERT_EQ(runner.starts.size(), 1u);
+    EXPECT_EQ(runner.starts[0].tty, GetParam().ttyUsed);
+    EXPECT_EQ(runner.entries, (Entries{{"cvs -z8 unedit main.c", "/w"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, UneditTtyTest,
+                         ::testing::Values(UneditTtyCase{0, 0, 0, true},
+                                           UneditTtyCase{0, 1, 0, true},
+                                           UneditTtyCase{1, 0, 1, false},
+                                           UneditTtyCase{1, 1, 0, true}));
+
+TEST_F(CmdExecTest, OtherKindsKeepTheGivenTty) {
+    settings::CVSShowTTY = 1;
+    CCmdExec exec = MakeExec();
+    exec.Execute(CommandKind::Edit, "/w/main.c", 0);
+    ASSERT_EQ(runner.starts.size(), 1u);
+    EXPECT_FALSE(runner.starts[0].tty);
+}
+
+TEST_F(CmdExecTest, ThreeFoldersQueueThreeEntriesInFolderOrder) {
+    CCmdExec exec = MakeExec();
+    const std::string targets = MakeTargetsText({"/z/c.c", "/w/b.c", "/x/d.c", "/w/a b.c"});
+    EXPECT_EQ(exec.QueueCvsCommand(targets, "cvs update "), 3);
+    EXPECT_EQ(runner.entries, (Entries{{"cvs -z8 update \"a b.c\" b.c", "/w"},
+                                       {"cvs -z8 update d.c", "/x"},
+                                       {"cvs -z8 update c.c", "/z"}}));
+}
+
+TEST_F(CmdExecTest, RedirectionGoesAfterTheFileNames) {
+    CCmdExec exec = MakeExec();
+    EXPECT_EQ(exec.QueueCvsCommand(MakeTargetsText({"/w/a.c", "/x/b.c"}), "cvs update > out.txt"),
+              2);
+    EXPECT_EQ(runner.entries, (Entries{{"cvs -z8 update a.c > out.txt", "/w"},
+                                       {"cvs -z8 update b.c > out.txt", "/x"}}));
+}
+
+TEST_F(CmdExecTest, OptionLikeAndShellLikeNamesStayFileNames) {
+    CCmdExec exec = MakeExec();
+    EXPECT_EQ(
+        exec.QueueCvsCommand(MakeTargetsText({"/w/-rHEAD.c", "/w/a;b $(x).c"}), "cvs update "), 1);
+    EXPECT_EQ(runner.entries, (Entries{{"cvs -z8 update ./-rHEAD.c \"a;b $(x).c\"", "/w"}}));
+}
+
+TEST_F(CmdExecTest, AFolderTargetRunsOnTheWholeFolder) {
+    CCmdExec exec = MakeExec();
+    exec.Execute(CommandKind::Update, "/w/sub/", 0);
+    EXPECT_EQ(runner.entries, (Entries{{"cvs -z8 update", "/w/sub"}}));
+}
+
+TEST_F(CmdExecTest, RefusedEntryStopsQueueingWithAMessage) {
+    runner.refuseAfter = 1;
+    CCmdExec exec = MakeExec();
+    EXPECT_EQ(exec.QueueCvsCommand(MakeTargetsText({"/w/a.c", "/x/b.c", "/y/c.c"}), "cvs log "), 1);
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{"Orvix: Could not add child process..."});
+}
+
+TEST_F(CmdExecTest, QueueingSetsHomeForTheClients) {
+    settings::CVSCvsUseEnvHome = 0;
+    settings::CVSCvsHome = "/srv/cvshome";
+    CCmdExec exec = MakeExec();
+    EXPECT_EQ(exec.QueueCvsCommand(MakeTargetsText({"/w/a.c"}), "cvs log "), 1);
+    EXPECT_EQ(platform::ChildEnvironment::Instance().Get("HOME").value_or(""), "/srv/cvshome");
+}
+
+TEST_F(CmdExecTest, StartQueuedWithNothingQueuedStartsNothing) {
+    CCmdExec exec = MakeExec();
+    EXPECT_EQ(exec.StartQueued(0), 0);
+    EXPECT_TRUE(runner.starts.empty());
+}
+
+TEST_F(CmdExecTest, RemoveAnsweredNoRunsNothing) {
+    CCmdExec exec = MakeExec();
+    exec.Execute(CommandKind::Remove, "/w/main.c", 0);
+    EXPECT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_TRUE(runner.entries.empty());
+    EXPECT_TRUE(runner.starts.empty());
+
+    prompts.Answer(platform::MessageAnswer::Yes);
+    exec.Execute(CommandKind::Remove, "/w/main.c", 0);
+    EXPECT_EQ(runner.entries, (Entries{{"cvs -z8 remove -f main.c", "/w"}}));
+}
+
+TEST_F(CmdExecTest, KindsWithoutABuilderDoNothingAtAll) {
+    settings::OrvixSaveB4RunCVS = 1;
+    CCmdExec exec = MakeExec();
+    for (CommandKind kind : {CommandKind::Commit, CommandKind::Diff, CommandKind::Tag,
+                             CommandKind::Graph, CommandKind::UpdateWithSettings}) {
+        exec.Execute(kind, "", 0);
+        exec.Execute(kind, "/w/main.c", 0);
+    }
+    EXPECT_TRUE(output.Lines().empty());
+    EXPECT_TRUE(output.Status().empty());
+    EXPECT_TRUE(output.Commands().empty());
+    EXPECT_TRUE(described.empty());
+    EXPECT_TRUE(runner.entries.empty());
+}
+
+} // namespace
+} // namespace orvix

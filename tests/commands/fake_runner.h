@@ -1,0 +1,48 @@
+// A runner that only records: the queued entries, the start and its arguments, the stops.
+// The executor tests drive it from one thread.
+#pragma once
+
+#include "commands/cvs_runner.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvix::test {
+
+class FakeRunner final : public ICvsRunner {
+public:
+    struct StartCall {
+        bool useProtocol;
+        int messages;
+        bool dialUp;
+        bool softWarnings;
+        bool tty;
+    };
+
+    int AddEntry(const std::string& commandLine, const std::string& directory) override {
+        if (refuseAfter >= 0 && static_cast<int>(entries.size()) >= refuseAfter)
+            return -1;
+        entries.emplace_back(commandLine, directory);
+        return static_cast<int>(entries.size()) - 1;
+    }
+    int GetEntryCount() override { return static_cast<int>(entries.size()); }
+    bool IsActive() override { return active; }
+    int Start(bool useProtocol, int messages, bool dialUp, bool softWarnings, bool tty) override {
+        starts.push_back({useProtocol, messages, dialUp, softWarnings, tty});
+        return entries.empty() ? -1 : static_cast<int>(entries.size());
+    }
+    bool Stop() override {
+        ++stops;
+        active = false;
+        return true;
+    }
+
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<StartCall> starts;
+    int stops = 0;
+    bool active = false;
+    int refuseAfter = -1; // AddEntry fails once this many entries are queued
+};
+
+} // namespace orvix::test
