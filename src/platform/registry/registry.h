@@ -38,9 +38,11 @@ class Registry {
 public:
     // The process-wide registry at the default location (opened on first use).
     static Registry& Default();
-    // Reopens the process-wide registry on another file (for --registry and tests).
+    // Reopens the process-wide registry on another file (for --registry and tests). The
+    // object that Default() returns stays the same; only its file changes.
     static void SetDefaultPath(const std::string& path);
-    // The file that the default location resolves to now.
+    // The file that the default location resolves to now: the path given to SetDefaultPath,
+    // else the one the environment names.
     static std::string DefaultPath();
 
     // Opens (or creates) a registry file. Never fails: a broken file is set aside.
@@ -75,6 +77,9 @@ public:
     std::vector<std::pair<std::string, RegValue>> EnumValues(Hive hive, const std::string& key);
 
     // A batch of writes that lands as one transaction. Nested batches join the outer one.
+    // The batch holds the registry's lock for its lifetime, so other threads wait for it;
+    // other processes wait for its write transaction (see the busy timeout). When a write
+    // inside the batch fails, the whole batch rolls back.
     class Batch {
     public:
         explicit Batch(Registry& registry);
@@ -82,16 +87,28 @@ public:
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
+        // Ends the batch now. True when its writes landed; for a nested batch, true when
+        // none has failed so far (the outer batch decides).
+        [[nodiscard]] bool Commit();
+        // Discards every write of the batch and of the batches it is nested in.
+        void Rollback();
+
     private:
         Registry& registry_;
+        bool finished_ = false;
     };
 
     // REGEDIT4 text of a key tree ("HKEY_CURRENT_USER\Software\X"); the whole registry when
-    // the key is empty.
+    // the key is empty. A missing key gives the header line only.
     std::string ExportText(const std::string& fullKey);
+    // The same, false with a message for an unknown hive or a missing key.
+    bool ExportText(const std::string& fullKey, std::string& text, std::string& error);
     // Applies REGEDIT4 text. False with a message naming the line on a syntax error;
     // nothing is written then.
     bool ImportText(const std::string& text, std::string& error);
+
+    // Closes the file and opens another one (what SetDefaultPath does to Default()).
+    void Reopen(const std::string& path);
 
     struct Impl;
 

@@ -1,0 +1,87 @@
+// Several processes writing to one registry file at the same time lose nothing.
+#include "platform/registry/registry.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace orvix::platform {
+namespace {
+
+constexpr int kWriters = 6;
+constexpr int kValuesPerWriter = 150;
+constexpr int kIncrementsPerWriter = 40;
+
+// What one writer process does: distinct single writes, then read-modify-write batches on
+// one shared counter. Returns the exit code.
+int WriterMain(const std::string& path, int writer) {
+    Registry reg(path);
+    for (int i = 0; i < kValuesPerWriter; ++i) {
+        std::string name = "w" + std::to_string(writer) + "-" + std::to_string(i);
+        if (!reg.SetDword(Hive::CurrentUser, "Software\\Race\\Values", name,
+                          static_cast<std::uint32_t>(i)))
+            return 2;
+    }
+    for (int i = 0; i < kIncrementsPerWriter; ++i) {
+        Registry::Batch batch(reg);
+        auto counter = reg.GetValue(Hive::CurrentUser, "Software\\Race", "Counter");
+        std::uint32_t next = counter ? counter->dword + 1 : 1;
+        if (!reg.SetDword(Hive::CurrentUser, "Software\\Race", "Counter", next))
+            return 3;
+        if (!batch.Commit())
+            return 4;
+    }
+    return reg.TakeRecoveryMessage().empty() ? 0 : 5;
+}
+
+// Starts the writers together on a file that does not exist yet, so that creating the
+// file and its tables races as well.
+TEST(RegistryProcessTest, ConcurrentWritersLoseNothing) {
+    test::TempDir dir;
+    const std::string path = dir / "sub/registry.db";
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(gate[1]);
+            char byte;
+            while (::read(gate[0], &byte, 1) < 0) {
+            }
+            ::_exit(WriterMain(path, w));
+        }
+        children.push_back(pid);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]); // opens the gate
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    Registry reg(path);
+    EXPECT_EQ(reg.TakeRecoveryMessage(), "");
+    auto values = reg.EnumValues(Hive::CurrentUser, "Software\\Race\\Values");
+    EXPECT_EQ(values.size(), static_cast<std::size_t>(kWriters * kValuesPerWriter));
+    for (int w = 0; w < kWriters; ++w) {
+        for (int i = 0; i < kValuesPerWriter; i += 37) {
+            auto value = reg.GetValue(Hive::CurrentUser, "Software\\Race\\Values",
+                                      "w" + std::to_string(w) + "-" + std::to_string(i));
+            ASSERT_TRUE(value);
+            EXPECT_EQ(value->dword, static_cast<std::uint32_t>(i));
+        }
+    }
+    auto counter = reg.GetValue(Hive::CurrentUser, "Software\\Race", "Counter");
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->dword, static_cast<std::uint32_t>(kWriters * kIncrementsPerWriter));
+}
+
+} // namespace
+} // namespace orvix::platform
