@@ -6,6 +6,7 @@
 #include "engine/text_utils.h"
 #include "host/services/output_services.h"
 #include "settings/settings.h"
+#include "workingcopy/document_status.h"
 
 #include <utility>
 
@@ -38,6 +39,8 @@ std::string CCmdExec::CurrentFile() const {
 void CCmdExec::ShowDocumentStatus() {
     if (hooks_.documentStatus)
         hooks_.documentStatus(CurrentFile());
+    else
+        ShowActiveDocumentStatus(CurrentFile());
 }
 
 void CCmdExec::SaveAllDocuments() {

@@ -17,7 +17,8 @@ public:
     struct Hooks {
         // The file current in the IDE (CCommands::GetCurrentFile); empty when none.
         std::function<std::string()> currentFile;
-        // Describes that file on the status bar before a run (ShowActiveDocumentStatus).
+        // Describes that file on the status bar before a run; ShowActiveDocumentStatus when
+        // left empty.
         std::function<void(const std::string&)> documentStatus;
     };
 

@@ -1,7 +1,9 @@
 #include "commands/cmd_exec.h"
 
+#include "commands/cmd_batch.h"
 #include "commands/cmd_targets.h"
 #include "commands/fake_runner.h"
+#include "commands/file_commands.h"
 #include "commands/recording_output.h"
 #include "engine/cmd_args.h"
 #include "platform/child_environment.h"
@@ -242,6 +244,40 @@ TEST_F(CmdExecTest, KindsWithoutABuilderDoNothingAtAll) {
     EXPECT_TRUE(output.Commands().empty());
     EXPECT_TRUE(described.empty());
     EXPECT_TRUE(runner.entries.empty());
+}
+
+} // namespace
+} // namespace orvix
+
+namespace orvix {
+namespace {
+
+TEST_F(CmdExecTest, RowActionsUseTheCurrentFileAndTheConsoleSetting) {
+    settings::CVSShowTTY = 1;
+    CCmdExec exec = MakeExec();
+    RunFileCommand(exec, CommandKind::Watch, "/w/main.c");
+    ASSERT_EQ(runner.starts.size(), 1u);
+    EXPECT_TRUE(runner.starts[0].tty);
+    EXPECT_EQ(runner.entries, (Entries{{"cvs -z8 watch add main.c", "/w"}}));
+
+    // Stop takes no argument, even when a file is current.
+    runner.entries.clear();
+    runner.active = true;
+    RunFileCommand(exec, CommandKind::Stop, "/w/main.c");
+    EXPECT_EQ(runner.stops, 1);
+    EXPECT_TRUE(runner.entries.empty());
+}
+
+TEST(FileCommandRowsTest, EveryFileCommandOfTheTableHasItsKind) {
+    std::vector<std::string> names;
+    for (const auto& row : FileCommandRows())
+        names.emplace_back(row.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"OrvixStopCVS", "OrvixUpdate", "OrvixQueryUpdate",
+                                               "OrvixLog", "OrvixStatus", "OrvixEdit",
+                                               "OrvixUnedit", "OrvixWatch", "OrvixReleasewatch",
+                                               "OrvixEditors", "OrvixWatchers", "OrvixUnlock"}));
+    for (const auto& row : FileCommandRows())
+        EXPECT_TRUE(row.kind == CommandKind::Stop || HasBuilder(row.kind)) << row.name;
 }
 
 } // namespace
