@@ -1,14 +1,22 @@
 #include "engine/protocol_run.h"
 
+#include "engine/cvsgui_process.h"
+
 namespace orvix {
 
-// Placeholder until the cvsgui protocol layer lands: protocol runs cannot be opened.
-std::unique_ptr<ProtocolRun> OpenProtocolRun(const std::vector<std::string>&,
-                                             ConsoleCallbacks& callbacks, bool,
-                                             const std::string&) {
-    static const char kText[] = "The cvsgui protocol is not available in this build.";
-    callbacks.consoleErr(kText, sizeof kText - 1, nullptr);
-    return nullptr;
+std::unique_ptr<ProtocolRun> OpenProtocolRun(const std::vector<std::string>& argv,
+                                             ConsoleCallbacks& callbacks, bool tty,
+                                             const std::string& directory) {
+    if (argv.empty() || argv[0].empty()) {
+        static const char kText[] = "No CVS client program to start.";
+        callbacks.consoleErr(kText, sizeof kText - 1, nullptr);
+        return nullptr;
+    }
+    cvsgui::ProtocolOptions options;
+    options.tty = tty;
+    options.directory = directory;
+    const std::vector<std::string> args(argv.begin() + 1, argv.end());
+    return cvsgui::OpenProtocolProcess(argv[0], args, &callbacks, &options, 0);
 }
 
 } // namespace orvix

@@ -1,0 +1,63 @@
+#include "engine/cvsgui_prompts.h"
+
+#include "engine/cvsgui_wire.h"
+#include "host/services/output_services.h"
+#include "platform/child_environment.h"
+#include "platform/prompts/prompts.h"
+
+namespace orvix::cvsgui {
+
+namespace {
+constexpr const char* kCaption = "Orvix";
+}
+
+std::string AskYesNo(RequestHost& host) {
+    platform::MessageBoxRequest request;
+    request.text = host.GetQuestionText();
+    if (request.text.empty())
+        request.text = kDefaultQuestion;
+    request.caption = kCaption;
+    request.buttons = platform::MessageButtons::YesNoCancel;
+    request.icon = platform::MessageIcon::Question;
+    switch (platform::Prompts().ShowMessageBox(request)) {
+    case platform::MessageAnswer::Yes:
+        return "yes";
+    case platform::MessageAnswer::No:
+        return "no";
+    default:
+        host.KillCurrent();
+        return "abort";
+    }
+}
+
+std::string AskPassword(const std::string& name, RequestHost& host) {
+    std::string answer;
+    answer.reserve(kMaxPasswordLength + 1);
+    if (!platform::Prompts().AskPassword(name, answer)) {
+        WipeText(answer);
+        host.KillCurrent();
+        return {};
+    }
+    if (answer.size() > kMaxPasswordLength) {
+        WipeText(answer);
+        OutputServices::OutputLine(kPasswordTooLong, true);
+        host.KillCurrent();
+        return {};
+    }
+    return answer;
+}
+
+std::optional<std::string> AnswerRequest(const std::string& name, RequestHost& host) {
+    if (name.empty())
+        return std::nullopt;
+    if (name.compare(0, 11, kPasswordRequest) == 0)
+        return AskPassword(name, host);
+    if (name == kYesNoRequest)
+        return AskYesNo(host);
+    auto& environment = platform::ChildEnvironment::Instance();
+    if (name == "HOME")
+        return environment.Get("HOME").value_or(std::string());
+    return environment.Get(name);
+}
+
+} // namespace orvix::cvsgui

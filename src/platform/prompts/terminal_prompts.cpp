@@ -1,0 +1,174 @@
+#include "platform/prompts/terminal_prompts.h"
+
+#include "platform/unique_fd.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace orvix::platform {
+
+namespace {
+
+// Longer input is still read to its end, but only this much is kept.
+constexpr std::size_t kMaxKept = 4096;
+
+bool WriteAll(int fd, const std::string& text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t r = ::write(fd, p, left);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        p += r;
+        left -= static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+// One line without its line end; false at end of input before a line end.
+bool ReadLine(int fd, std::string& line) {
+    line.clear();
+    while (true) {
+        char c = 0;
+        ssize_t r = ::read(fd, &c, 1);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0) {
+            explicit_bzero(&c, 1);
+            return false;
+        }
+        if (c == '\n')
+            return true;
+        if (c != '\r' && line.size() < kMaxKept)
+            line.push_back(c);
+        explicit_bzero(&c, 1);
+    }
+}
+
+void Wipe(std::string& text) {
+    text.resize(text.capacity());
+    if (!text.empty())
+        explicit_bzero(text.data(), text.size());
+    text.clear();
+}
+
+// Restores the terminal's modes on every path.
+class EchoOff {
+public:
+    explicit EchoOff(int fd) : fd_(fd) {
+        if (::tcgetattr(fd_, &saved_) != 0)
+            return;
+        termios quiet = saved_;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+        quiet.c_lflag |= ICANON;
+        ok_ = ::tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
+    }
+    ~EchoOff() {
+        if (ok_)
+            ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    int fd_;
+    termios saved_{};
+    bool ok_ = false;
+};
+
+struct Choice {
+    char key;
+    MessageAnswer answer;
+};
+
+} // namespace
+
+TerminalPrompts::TerminalPrompts(std::string device) : device_(std::move(device)) {}
+
+MessageAnswer TerminalPrompts::ShowMessageBox(const MessageBoxRequest& request) {
+    std::vector<Choice> choices;
+    std::string hint;
+    MessageAnswer closed = MessageAnswer::Cancel;
+    switch (request.buttons) {
+    case MessageButtons::Ok:
+        choices = {{'o', MessageAnswer::Ok}};
+        hint = "[o]k";
+        break;
+    case MessageButtons::OkCancel:
+        choices = {{'o', MessageAnswer::Ok}, {'c', MessageAnswer::Cancel}};
+        hint = "[o]k or [c]ancel";
+        break;
+    case MessageButtons::YesNo:
+        choices = {{'y', MessageAnswer::Yes}, {'n', MessageAnswer::No}};
+        hint = "[y]es or [n]o";
+        closed = MessageAnswer::No;
+        break;
+    case MessageButtons::YesNoCancel:
+        choices = {
+            {'y', MessageAnswer::Yes}, {'n', MessageAnswer::No}, {'c', MessageAnswer::Cancel}};
+        hint = "[y]es, [n]o or [c]ancel";
+        break;
+    }
+    const std::size_t defaultIndex =
+        request.defaultButton >= 0 &&
+                static_cast<std::size_t>(request.defaultButton) < choices.size()
+            ? static_cast<std::size_t>(request.defaultButton)
+            : 0;
+
+    std::lock_guard lock(mutex_);
+    UniqueFd tty(::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!tty || !::isatty(tty.get()))
+        return closed;
+    std::string text = "\n" + request.caption + ": " + request.text + "\n";
+    if (!WriteAll(tty.get(), text))
+        return closed;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!WriteAll(tty.get(), hint + " (Enter: " + choices[defaultIndex].key + ")? "))
+            return closed;
+        std::string line;
+        if (!ReadLine(tty.get(), line))
+            return closed;
+        std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos)
+            return choices[defaultIndex].answer;
+        const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(line[first])));
+        for (const Choice& choice : choices)
+            if (choice.key == key)
+                return choice.answer;
+    }
+    return closed;
+}
+
+bool TerminalPrompts::AskPassword(const std::string& name, std::string& password) {
+    Wipe(password);
+    std::lock_guard lock(mutex_);
+    UniqueFd tty(::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!tty || !::isatty(tty.get()))
+        return false;
+    if (!WriteAll(tty.get(), "\nCVS is asking for password (" + name + "): "))
+        return false;
+    bool complete = false;
+    {
+        EchoOff quiet(tty.get());
+        if (!quiet.ok())
+            return false;
+        password.reserve(kMaxKept);
+        complete = ReadLine(tty.get(), password);
+    }
+    (void)WriteAll(tty.get(), "\n");
+    if (!complete) {
+        Wipe(password);
+        return false;
+    }
+    return true;
+}
+
+} // namespace orvix::platform

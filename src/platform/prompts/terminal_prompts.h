@@ -1,0 +1,27 @@
+// Prompts on the controlling terminal, for the command-line host: the question is written
+// to the terminal and the answer read from it; a password is read with echo switched off.
+// Without a terminal every question is answered Cancel. Questions from several threads
+// are asked one after the other.
+#pragma once
+
+#include "platform/prompts/prompts.h"
+
+#include <mutex>
+#include <string>
+
+namespace orvix::platform {
+
+class TerminalPrompts final : public IPrompts {
+public:
+    // The terminal device to talk to; tests pass the slave side of a pseudo-terminal.
+    explicit TerminalPrompts(std::string device = "/dev/tty");
+
+    MessageAnswer ShowMessageBox(const MessageBoxRequest& request) override;
+    bool AskPassword(const std::string& name, std::string& password) override;
+
+private:
+    std::string device_;
+    std::mutex mutex_;
+};
+
+} // namespace orvix::platform
