@@ -1,0 +1,110 @@
+#include "platform/ui/dialog.h"
+
+#include "platform/ui/application.h"
+#include "platform/ui/automation.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace orvix::platform::ui {
+
+namespace {
+void Report(const QString& line) {
+    std::fprintf(stderr, "orvix: %s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+}
+} // namespace
+
+QString ControlName(int id) {
+    return QString::number(id);
+}
+
+void SetControlId(QWidget* widget, int id) {
+    widget->setObjectName(ControlName(id));
+}
+
+QString DescribeDialog(const QDialog& dialog) {
+    return QStringLiteral("dialog %1 \"%2\"").arg(dialog.objectName(), dialog.windowTitle());
+}
+
+int ExecDialog(QDialog& dialog) {
+    const bool display = HasDisplay();
+    if (!UiAutomation() && !display) {
+        Report(DescribeDialog(dialog) +
+               QStringLiteral(" has nobody to answer it (no display); cancelled"));
+        return QDialog::Rejected;
+    }
+    if (UiAutomation()) {
+        QPointer<QDialog> guard(&dialog);
+        QTimer::singleShot(0, &dialog, [guard, display] {
+            IUiAutomation* automation = UiAutomation();
+            const bool handled = automation && automation->OnDialogShown(*guard);
+            if (!guard || display || !guard->isVisible())
+                return;
+            Report(DescribeDialog(*guard) +
+                   (handled ? QStringLiteral(
+                                  " is still open after its script step (no display); cancelled")
+                            : QStringLiteral(
+                                  " has no script step to answer it (no display); cancelled")));
+            guard->reject();
+        });
+    }
+    return dialog.exec();
+}
+
+CDialog::CDialog(int resourceId, QWidget* parent) : QDialog(parent), resourceId_(resourceId) {
+    SetControlId(this, resourceId);
+    // No "?" button in the title bar; help comes from the dialogs' own buttons.
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+int CDialog::DoModal() {
+    OnInitDialog();
+    return ExecDialog(*this) == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+bool CDialog::UpdateData(bool saveAndValidate) {
+    CDataExchange dx{*this, saveAndValidate};
+    DoDataExchange(dx);
+    return !dx.failed;
+}
+
+void CDialog::OnInitDialog() {
+    UpdateData(false);
+}
+
+void CDialog::DoDataExchange(CDataExchange&) {}
+
+void CDialog::OnOK() {
+    if (UpdateData(true))
+        QDialog::accept();
+}
+
+void CDialog::OnCancel() {
+    QDialog::reject();
+}
+
+void CDialog::accept() {
+    OnOK();
+}
+
+void CDialog::reject() {
+    OnCancel();
+}
+
+QPushButton* CDialog::MakeButton(int id, const QString& text, bool isDefault) {
+    auto* button = new QPushButton(text, this);
+    SetControlId(button, id);
+    button->setDefault(isDefault);
+    button->setAutoDefault(isDefault);
+    if (id == IDOK)
+        connect(button, &QPushButton::clicked, this, [this] { accept(); });
+    if (id == IDCANCEL)
+        connect(button, &QPushButton::clicked, this, [this] { reject(); });
+    return button;
+}
+
+} // namespace orvix::platform::ui
