@@ -9,6 +9,10 @@
 #include <cstddef>
 #include <string>
 
+namespace orvix::platform {
+class Registry;
+}
+
 namespace orvix::settings {
 
 #define ORVIX_DECLARE_INT(name, value) extern int name;
@@ -35,5 +39,21 @@ const StringSetting* StringSettings(std::size_t& count);
 
 // Puts every variable back to its compiled-in default (for tests and a fresh start).
 void ResetSettingsToDefaults();
+
+// The application name names the settings key: the add-in module's file name without its
+// extension. An empty name stands for the default, "ORVIXVC8".
+void SetApplicationName(std::string name);
+std::string ApplicationName();
+// "Software\CVSDravn\" followed by the application name, under HKEY_CURRENT_USER.
+std::string SettingsKey();
+
+// Reads both tables from the settings key: each variable takes its value when one of the
+// right type exists and keeps its current value (the default) otherwise.
+void LoadSettings();
+void LoadSettings(platform::Registry& registry);
+// Writes every row of both tables in table order, as one batch: integers as DWORD, strings
+// as text. False when the batch could not be written; callers may ignore it.
+bool SaveSettings();
+bool SaveSettings(platform::Registry& registry);
 
 } // namespace orvix::settings

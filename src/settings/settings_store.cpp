@@ -1,0 +1,74 @@
+// Loading and saving the settings tables on the registry, under the application's key.
+#include "settings/settings.h"
+
+#include "platform/registry/registry.h"
+
+#include <mutex>
+
+namespace orvix::settings {
+
+namespace {
+constexpr const char* kDefaultApplicationName = "ORVIXVC8";
+constexpr const char* kCompanyKey = "Software\\CVSDravn\\";
+
+std::mutex gNameMutex;
+std::string gApplicationName = kDefaultApplicationName;
+} // namespace
+
+void SetApplicationName(std::string name) {
+    std::lock_guard lock(gNameMutex);
+    gApplicationName = name.empty() ? kDefaultApplicationName : std::move(name);
+}
+
+std::string ApplicationName() {
+    std::lock_guard lock(gNameMutex);
+    return gApplicationName;
+}
+
+std::string SettingsKey() {
+    return kCompanyKey + ApplicationName();
+}
+
+void LoadSettings() {
+    LoadSettings(platform::Registry::Default());
+}
+
+bool SaveSettings() {
+    return SaveSettings(platform::Registry::Default());
+}
+
+void LoadSettings(platform::Registry& registry) {
+    using platform::Hive;
+    using platform::RegValueType;
+    const std::string key = SettingsKey();
+    std::size_t count = 0;
+    const IntSetting* ints = IntSettings(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto value = registry.GetValue(Hive::CurrentUser, key, ints[i].name);
+        if (value && value->type == RegValueType::Dword)
+            *ints[i].variable = static_cast<int>(value->dword);
+    }
+    const StringSetting* strings = StringSettings(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto value = registry.GetValue(Hive::CurrentUser, key, strings[i].name);
+        if (value && value->type == RegValueType::String)
+            *strings[i].variable = value->text;
+    }
+}
+
+bool SaveSettings(platform::Registry& registry) {
+    using platform::Hive;
+    const std::string key = SettingsKey();
+    platform::Registry::Batch batch(registry);
+    std::size_t count = 0;
+    const IntSetting* ints = IntSettings(count);
+    for (std::size_t i = 0; i < count; ++i)
+        registry.SetDword(Hive::CurrentUser, key, ints[i].name,
+                          static_cast<std::uint32_t>(*ints[i].variable));
+    const StringSetting* strings = StringSettings(count);
+    for (std::size_t i = 0; i < count; ++i)
+        registry.SetString(Hive::CurrentUser, key, strings[i].name, *strings[i].variable);
+    return batch.Commit();
+}
+
+} // namespace orvix::settings

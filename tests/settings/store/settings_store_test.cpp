@@ -1,0 +1,150 @@
+#include "settings/settings.h"
+
+#include "platform/registry/registry.h"
+#include "settings/profile.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace orvix::settings {
+namespace {
+
+using platform::Hive;
+using platform::Registry;
+using platform::RegValueType;
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettingsToDefaults();
+        SetApplicationName("");
+    }
+    void TearDown() override {
+        ResetSettingsToDefaults();
+        SetApplicationName("");
+    }
+    test::TempDir dir_;
+    Registry reg_{dir_ / "registry.db"};
+};
+
+TEST_F(SettingsStoreTest, FreshRegistryHoldsEveryValueAfterOneSave) {
+    LoadSettings(reg_);
+    EXPECT_EQ(CVSCompressionLevel, 8);
+    EXPECT_EQ(MRUPreviousMessage, "no message");
+    ASSERT_TRUE(SaveSettings(reg_));
+
+    EXPECT_EQ(SettingsKey(), "Software\\CVSDravn\\ORVIXVC8");
+    auto values = reg_.EnumValues(Hive::CurrentUser, SettingsKey());
+    std::size_t intCount = 0, stringCount = 0;
+    const IntSetting* ints = IntSettings(intCount);
+    const StringSetting* strings = StringSettings(stringCount);
+    ASSERT_EQ(intCount, 43u);
+    ASSERT_EQ(stringCount, 22u);
+    ASSERT_EQ(values.size(), intCount + stringCount);
+    // Written in table order, integers as DWORD, strings as text, each with its default.
+    for (std::size_t i = 0; i < intCount; ++i) {
+        EXPECT_EQ(values[i].first, ints[i].name);
+        EXPECT_EQ(values[i].second.type, RegValueType::Dword) << ints[i].name;
+        EXPECT_EQ(values[i].second.dword, static_cast<std::uint32_t>(ints[i].defaultValue));
+    }
+    for (std::size_t i = 0; i < stringCount; ++i) {
+        const auto& [name, value] = values[intCount + i];
+        EXPECT_EQ(name, strings[i].name);
+        EXPECT_EQ(value.type, RegValueType::String) << strings[i].name;
+        EXPECT_EQ(value.text, strings[i].defaultValue);
+    }
+}
+
+TEST_F(SettingsStoreTest, LoadMergesStoredValuesWithDefaults) {
+    const std::string key = SettingsKey();
+    ASSERT_TRUE(reg_.SetDword(Hive::CurrentUser, key, "cvsmessages", 2)); // any case
+    ASSERT_TRUE(reg_.SetDword(Hive::CurrentUser, key, "WTSDKModifiedColor", 0xFFFFFFFFu));
+    ASSERT_TRUE(reg_.SetString(Hive::CurrentUser, key, "CVSCvsCommandLine", "/opt/cvs"));
+    ASSERT_TRUE(reg_.SetString(Hive::CurrentUser, key, "MRUTagName", "a\ab\a"));
+    LoadSettings(reg_);
+    EXPECT_EQ(CVSMessages, 2);
+    EXPECT_EQ(WTSDKModifiedColor, -1);
+    EXPECT_EQ(CVSCvsCommandLine, "/opt/cvs");
+    EXPECT_EQ(MRUTagName, "a\ab\a");
+    EXPECT_EQ(CVSCompressionLevel, 8);  // missing: the default
+    EXPECT_EQ(WizardDlgCommand, "cvs"); // missing: the default
+
+    ASSERT_TRUE(SaveSettings(reg_));
+    EXPECT_EQ(reg_.GetValue(Hive::CurrentUser, key, "WTSDKModifiedColor")->dword, 0xFFFFFFFFu);
+    EXPECT_EQ(reg_.EnumValues(Hive::CurrentUser, key).size(), 65u);
+}
+
+TEST_F(SettingsStoreTest, MistypedValuesLoadAsDefaultAndAreSavedWithTheirType) {
+    const std::string key = SettingsKey();
+    ASSERT_TRUE(reg_.SetString(Hive::CurrentUser, key, "CVSCompressionLevel", "3"));
+    ASSERT_TRUE(reg_.SetDword(Hive::CurrentUser, key, "CVSEditorPath", 5));
+    LoadSettings(reg_);
+    EXPECT_EQ(CVSCompressionLevel, 8);
+    EXPECT_EQ(CVSEditorPath, "xterm -e editor");
+
+    ASSERT_TRUE(SaveSettings(reg_));
+    auto level = reg_.GetValue(Hive::CurrentUser, key, "CVSCompressionLevel");
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->type, RegValueType::Dword);
+    EXPECT_EQ(level->dword, 8u);
+    auto editor = reg_.GetValue(Hive::CurrentUser, key, "CVSEditorPath");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->type, RegValueType::String);
+    EXPECT_EQ(editor->text, "xterm -e editor");
+}
+
+TEST_F(SettingsStoreTest, SaveThenLoadRoundTrips) {
+    CVSUseCvsguiProtocol = 1;
+    MRUPreviousMessage = "line one\nline two\a";
+    ASSERT_TRUE(SaveSettings(reg_));
+    ResetSettingsToDefaults();
+    LoadSettings(reg_);
+    EXPECT_EQ(CVSUseCvsguiProtocol, 1);
+    EXPECT_EQ(MRUPreviousMessage, "line one\nline two\a");
+}
+
+TEST_F(SettingsStoreTest, KeyFollowsTheApplicationName) {
+    CVSShowTTY = 1;
+    ASSERT_TRUE(SaveSettings(reg_));
+
+    SetApplicationName("ORVIXVC9");
+    EXPECT_EQ(ApplicationName(), "ORVIXVC9");
+    EXPECT_EQ(SettingsKey(), "Software\\CVSDravn\\ORVIXVC9");
+    ResetSettingsToDefaults();
+    LoadSettings(reg_); // a renamed module starts from an empty key
+    EXPECT_EQ(CVSShowTTY, 0);
+    EXPECT_FALSE(reg_.KeyExists(Hive::CurrentUser, "Software\\CVSDravn\\ORVIXVC9"));
+    ASSERT_TRUE(SaveSettings(reg_));
+    EXPECT_EQ(reg_.EnumValues(Hive::CurrentUser, "Software\\CVSDravn\\ORVIXVC9").size(), 65u);
+    EXPECT_EQ(reg_.GetValue(Hive::CurrentUser, "Software\\CVSDravn\\ORVIXVC8", "CVSShowTTY")->dword,
+              1u);
+
+    SetApplicationName("");
+    EXPECT_EQ(ApplicationName(), "ORVIXVC8");
+}
+
+TEST_F(SettingsStoreTest, ProfileFunctionsUseTheApplicationKey) {
+    Registry::SetDefaultPath(dir_ / "default.db");
+    EXPECT_TRUE(WriteProfileInt("", "OrvixWizardDiffWarningLimit", 25));
+    EXPECT_TRUE(WriteProfileString("", "WinCvsPath", "tkcvs"));
+    EXPECT_TRUE(WriteProfileString("WinCvsSessionsDlgSize", "WindowPlacement", "1,2,3,4,1,0"));
+    EXPECT_EQ(GetProfileInt("", "OrvixWizardDiffWarningLimit", 10), 25);
+    EXPECT_EQ(GetProfileString("", "WinCvsPath", "x"), "tkcvs");
+    EXPECT_EQ(GetProfileInt("", "WinCvsPath", 7), 7); // not an integer
+    EXPECT_EQ(GetProfileString("", "Missing", "fallback"), "fallback");
+    EXPECT_EQ(Registry::Default()
+                  .GetValue(Hive::CurrentUser,
+                            "Software\\CVSDravn\\ORVIXVC8\\WinCvsSessionsDlgSize",
+                            "WindowPlacement")
+                  ->text,
+              "1,2,3,4,1,0");
+
+    // LoadSettings without a registry reads the process-wide one.
+    LoadSettings();
+    EXPECT_EQ(OrvixWizardDiffWarningLimit, 25);
+    EXPECT_EQ(WinCvsPath, "tkcvs");
+    Registry::SetDefaultPath(dir_ / "closed.db");
+}
+
+} // namespace
+} // namespace orvix::settings
