@@ -1,0 +1,244 @@
+#include "integration/wwhiz/wwhiz_loader.h"
+
+#include "platform/registry/registry.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <utility>
+
+namespace orvix {
+namespace {
+
+struct LoaderState {
+    std::mutex mutex;
+    void* module = nullptr;
+    std::string modulePath;
+    wwhiz::WWhizInterfaceCreateFn create = nullptr;
+    wwhiz::WWhizInterfaceDestroyFn destroy = nullptr;
+    wwhiz::WWhizInterface* object = nullptr;
+    std::string report;
+};
+
+LoaderState& State() {
+    static LoaderState state;
+    return state;
+}
+
+// The folder part of a path, with its trailing '/'; empty when the path has none.
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The registered folder with a trailing '/', or empty when none is registered.
+std::string RegisteredFolder() {
+    const std::optional<platform::RegValue> value = platform::Registry::Default().GetValue(
+        platform::Hive::LocalMachine, kWWhizRegistryKey, kWWhizRegistryValue);
+    if (!value || value->type != platform::RegValueType::String) {
+        return {};
+    }
+    std::string folder = value->text;
+    if (!folder.empty() && folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+std::string DlError() {
+    const char* text = dlerror();
+    return text ? text : "unknown error";
+}
+
+// Loads one candidate file; the reason for a failure goes to the report.
+void* OpenModule(const std::string& file, std::string& report) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        report += file + ": not found\n";
+        return nullptr;
+    }
+    dlerror();
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        report += file + ": cannot be loaded: " + DlError() + "\n";
+    }
+    return handle;
+}
+
+template <typename Fn> Fn LookUp(void* module, const char* name) {
+    dlerror();
+    void* symbol = dlsym(module, name);
+    // Function and object pointers have one size and representation on every POSIX system.
+    Fn fn = nullptr;
+    static_assert(sizeof(fn) == sizeof(symbol));
+    std::memcpy(&fn, &symbol, sizeof(fn));
+    return fn;
+}
+
+// Unloads the module: its destroy entry first, when it has one. Forgets the entry points
+// and the object in every case.
+void UnloadModule(LoaderState& state) {
+    if (state.module) {
+        if (state.destroy) {
+            try {
+                state.destroy();
+            } catch (...) {
+                // The module's failure must not reach the IDE; it is unloaded all the same.
+            }
+        }
+        dlclose(state.module);
+        state.module = nullptr;
+        state.modulePath.clear();
+    }
+    state.create = nullptr;
+    state.destroy = nullptr;
+    state.object = nullptr;
+}
+
+// Any function of this file: its address tells which loaded file holds the loader.
+void AnchorInThisModule() {}
+
+} // namespace
+
+wwhiz::WWhizInterface* LoadWWhizInterface(const std::string& addinModulePath,
+                                          ide::IWorkspaceSource* application) {
+    LoaderState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.object) {
+        return state.object;
+    }
+    state.report.clear();
+    if (!application) {
+        state.report = "no IDE workspace source to hand to the module\n";
+        return nullptr;
+    }
+    const std::string fileName = wwhiz::kWWhizModuleFileName;
+
+    // A copy beside the add-in wins over the registered one.
+    const std::string ownFolder = FolderOf(addinModulePath);
+    if (ownFolder.empty()) {
+        state.report += "the add-in's own folder is not known\n";
+    } else {
+        state.module = OpenModule(ownFolder + fileName, state.report);
+        if (state.module) {
+            state.modulePath = ownFolder + fileName;
+        }
+    }
+    if (!state.module) {
+        // Without a registered folder there is no second place to look: the bare file name
+        // would name a module in the root folder.
+        const std::string registered = RegisteredFolder();
+        if (registered.empty()) {
+            state.report += std::string("no folder registered under HKEY_LOCAL_MACHINE\\") +
+                            kWWhizRegistryKey + ", value \"" + kWWhizRegistryValue + "\"\n";
+        } else if (registered.front() != '/') {
+            state.report += "the registered folder \"" + registered + "\" is not a full path\n";
+        } else {
+            state.module = OpenModule(registered + fileName, state.report);
+            if (state.module) {
+                state.modulePath = registered + fileName;
+            }
+        }
+    }
+    if (!state.module) {
+        return nullptr;
+    }
+
+    state.create =
+        LookUp<wwhiz::WWhizInterfaceCreateFn>(state.module, wwhiz::kWWhizInterfaceCreateName);
+    state.destroy =
+        LookUp<wwhiz::WWhizInterfaceDestroyFn>(state.module, wwhiz::kWWhizInterfaceDestroyName);
+    for (const auto& [present, name] :
+         {std::pair{state.create != nullptr, wwhiz::kWWhizInterfaceCreateName},
+          std::pair{state.destroy != nullptr, wwhiz::kWWhizInterfaceDestroyName}}) {
+        if (!present) {
+            state.report += state.modulePath + ": has no entry point \"" + name + "\"\n";
+        }
+    }
+    // Without a destroy entry the object could never be released: such a module is refused.
+    if (!state.create || !state.destroy) {
+        UnloadModule(state);
+        return nullptr;
+    }
+
+    try {
+        state.object = state.create(wwhiz::kWWhizSdkVersion, application);
+    } catch (...) {
+        state.object = nullptr;
+    }
+    if (!state.object) {
+        state.report += state.modulePath + ": \"" + wwhiz::kWWhizInterfaceCreateName +
+                        "\" returned no interface (the module may be built for another version "
+                        "of the interface, " +
+                        std::to_string(wwhiz::kWWhizSdkVersion) + " expected)\n";
+        UnloadModule(state);
+        return nullptr;
+    }
+    state.report.clear();
+    return state.object;
+}
+
+wwhiz::WWhizInterface* LoadWWhizInterface(ide::IWorkspaceSource* application) {
+    return LoadWWhizInterface(AddinModulePath(), application);
+}
+
+void UnloadWWhizInterface() {
+    LoaderState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.object) {
+        try {
+            state.object->ReleaseWorkspace();
+            state.object->Shutdown();
+        } catch (...) {
+            // As at destruction: the module goes away whatever it reported.
+        }
+    }
+    UnloadModule(state);
+}
+
+wwhiz::WWhizInterface* WWhizInterfaceObject() {
+    LoaderState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.object;
+}
+
+std::string WWhizInterfaceModulePath() {
+    LoaderState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.modulePath;
+}
+
+std::string WWhizInterfaceLoadReport() {
+    LoaderState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.report;
+}
+
+std::string AddinModulePath() {
+    Dl_info info{};
+    void (*self)() = &AnchorInThisModule;
+    void* address = nullptr;
+    std::memcpy(&address, &self, sizeof(address));
+    if (dladdr(address, &info) == 0 || !info.dli_fname) {
+        return {};
+    }
+    std::string path = info.dli_fname;
+    if (!path.empty() && path.front() == '/') {
+        return path;
+    }
+    // Only the main program is named relatively (or not at all); the kernel knows its file.
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer));
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof(buffer)) {
+        return {};
+    }
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+} // namespace orvix
