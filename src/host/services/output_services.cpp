@@ -1,5 +1,6 @@
 #include "host/services/output_services.h"
 
+#include <cstring>
 #include <mutex>
 
 namespace orvix {
@@ -9,6 +10,7 @@ struct State {
     std::mutex mutex;
     IOutputTarget* target = nullptr;
     bool lastLineBlank = false;
+    std::string scratch; // the block being written, reused so that no write allocates
 };
 
 State& Shared() {
@@ -19,7 +21,36 @@ State& Shared() {
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
+
+std::string_view TrimRight(std::string_view text) {
+    while (!text.empty() && IsSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Applies the blank-line rule; false when the line must not be written.
+bool Admit(State& s, std::string_view trimmed) {
+    if (trimmed.empty()) {
+        if (s.lastLineBlank)
+            return false;
+        s.lastLineBlank = true;
+    } else {
+        s.lastLineBlank = false;
+    }
+    return true;
+}
 } // namespace
+
+void IOutputTarget::PaneOutputLines(std::string_view lines) {
+    std::string line;
+    while (!lines.empty()) {
+        size_t end = lines.find('\n');
+        end = end == std::string_view::npos ? lines.size() : end + 1;
+        line.assign(lines.substr(0, end));
+        PaneOutputString(line);
+        lines.remove_prefix(end);
+    }
+}
 
 void OutputServices::Attach(IOutputTarget* target) {
     State& s = Shared();
@@ -28,19 +59,19 @@ void OutputServices::Attach(IOutputTarget* target) {
     s.lastLineBlank = false;
 }
 
+bool OutputServices::IsAttached() {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    return s.target != nullptr;
+}
+
 void OutputServices::OutputLine(std::string_view text, bool withPrefix) {
-    while (!text.empty() && IsSpace(text.back()))
-        text.remove_suffix(1);
+    text = TrimRight(text);
 
     State& s = Shared();
     std::lock_guard lock(s.mutex);
-    if (text.empty()) {
-        if (s.lastLineBlank)
-            return;
-        s.lastLineBlank = true;
-    } else {
-        s.lastLineBlank = false;
-    }
+    if (!Admit(s, text))
+        return;
     std::string line;
     line.reserve(text.size() + kPrefix.size() + 1);
     if (withPrefix)
@@ -49,6 +80,25 @@ void OutputServices::OutputLine(std::string_view text, bool withPrefix) {
     line += '\n';
     if (s.target && s.target->HasPane())
         s.target->PaneOutputString(line);
+}
+
+void OutputServices::OutputLines(std::string_view block) {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    s.scratch.clear();
+    while (!block.empty()) {
+        const char* newline =
+            static_cast<const char*>(std::memchr(block.data(), '\n', block.size()));
+        const size_t length = newline ? static_cast<size_t>(newline - block.data()) : block.size();
+        const std::string_view line = TrimRight(block.substr(0, length));
+        block.remove_prefix(newline ? length + 1 : length);
+        if (!Admit(s, line))
+            continue;
+        s.scratch.append(line);
+        s.scratch.push_back('\n');
+    }
+    if (!s.scratch.empty() && s.target && s.target->HasPane())
+        s.target->PaneOutputLines(s.scratch);
 }
 
 void OutputServices::SetStatusText(std::string_view text) {

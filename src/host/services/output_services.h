@@ -17,6 +17,9 @@ public:
     virtual bool HasPane() const = 0;
     // Activates the pane and appends the text (one line ending in "\n").
     virtual void PaneOutputString(const std::string& text) = 0;
+    // Appends several lines at once, each ending in "\n". The default hands them to
+    // PaneOutputString one by one; a pane that can take a block overrides it.
+    virtual void PaneOutputLines(std::string_view lines);
     virtual void SetStatusBarText(const std::string& text) = 0;
     virtual bool ExecuteCommand(const std::string& name, const std::string& arguments) = 0;
 };
@@ -27,13 +30,20 @@ public:
     static constexpr std::string_view kPrefix = "Orvix: ";
 
     // Connects the services to a target; null disconnects them. Also clears the
-    // last-line-blank state.
+    // last-line-blank state. The target must stay alive until it is detached.
     static void Attach(IOutputTarget* target);
+    // True while a target is attached (the add-in is connected to an IDE).
+    static bool IsAttached();
 
     // Writes one line: trailing white space removed, never two blank lines in a row,
     // the prefix in front when asked.
     static void OutputLine(std::string_view text, bool withPrefix);
+    // Writes every line of the block (lines end in "\n"; a last line may lack it) as
+    // OutputLine without prefix would, under one lock and in one pane call.
+    static void OutputLines(std::string_view block);
     static void SetStatusText(std::string_view text);
+    // Runs the command outside the lock, so it may write lines itself. Detach the target
+    // only from the thread that runs commands.
     static bool ExecuteIdeCommand(std::string_view name, std::string_view arguments);
 };
 

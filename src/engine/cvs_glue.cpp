@@ -1,0 +1,480 @@
+#include "engine/cvs_glue.h"
+
+#include "engine/cvs_redirect.h"
+#include "engine/cvsgui_requests.h"
+#include "engine/protocol_run.h"
+#include "engine/text_utils.h"
+#include "host/services/output_services.h"
+#include "integration/integration_manager.h"
+#include "platform/command_line.h"
+#include "platform/launch_process.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <system_error>
+#include <unistd.h>
+
+namespace orvix {
+
+namespace {
+
+constexpr int kProtocolStopWaitMs = 3000;
+constexpr std::chrono::milliseconds kBlinkPause{100};
+constexpr unsigned kColourFailed = 0x0000FF;
+constexpr unsigned kColourSucceeded = 0x00FF00;
+constexpr int kFlashMs = 500;
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view TrimRight(std::string_view text) {
+    while (!text.empty() && IsSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The redirection target as a file name: quotes removed, words joined by one blank.
+std::string UnquoteFileName(const std::string& file) {
+    std::string name;
+    for (const auto& word : platform::SplitCommandLine(file)) {
+        if (!name.empty())
+            name += ' ';
+        name += word;
+    }
+    return name;
+}
+
+std::string ResolveInFolder(const std::string& file, const std::string& directory) {
+    if (file.empty() || file[0] == '/' || directory.empty())
+        return file;
+    return directory.back() == '/' ? directory + file : directory + "/" + file;
+}
+
+} // namespace
+
+// A redirector together with the folder it starts in (the redirector keeps a pointer).
+struct CCvsGlue::PlainRun {
+    PlainRun(ConsoleCallbacks* callbacks, const std::string& commandLine, bool dialUp,
+             std::string folder, bool tty)
+        : directory(std::move(folder)), redirect(callbacks, commandLine, dialUp, &directory, tty) {}
+    std::string directory;
+    CCvsRedirect redirect;
+};
+
+CCvsGlue::CCvsGlue() = default;
+
+CCvsGlue::~CCvsGlue() {
+    if (worker_.joinable()) {
+        if (busy_)
+            Stop();
+        worker_.join();
+    }
+}
+
+// ---- the queue ------------------------------------------------------------------------
+
+int CCvsGlue::AddEntry(const std::string& commandLine, const std::string& directory) {
+    std::lock_guard lock(queueMutex_);
+    entries_.push_back({commandLine, directory});
+    return static_cast<int>(entries_.size()) - 1;
+}
+
+void CCvsGlue::ClearEntries() {
+    std::lock_guard lock(queueMutex_);
+    entries_.clear();
+}
+
+int CCvsGlue::GetEntryCount() const {
+    std::lock_guard lock(queueMutex_);
+    return static_cast<int>(entries_.size());
+}
+
+bool CCvsGlue::IsActive() const {
+    if (busy_)
+        return true;
+    return CurrentAlive();
+}
+
+bool CCvsGlue::CurrentAlive() const {
+    std::lock_guard lock(currentMutex_);
+    if (useProtocol_)
+        return currentProtocol_ && currentProtocol_->IsRegistered();
+    return currentRedirector_ && currentRedirector_->redirect.IsRunning();
+}
+
+int CCvsGlue::Start(bool useProtocol, int messagesLevel, bool dialUp, bool softWarnings, bool tty) {
+    const int count = GetEntryCount();
+    if (count <= 0)
+        return -1;
+    bool expected = false;
+    if (!busy_.compare_exchange_strong(expected, true))
+        return -1;
+    useProtocol_ = useProtocol;
+    messagesLevel_ = messagesLevel;
+    dialUp_ = dialUp;
+    softWarnings_ = softWarnings;
+    tty_ = tty;
+    // The previous queue's worker has finished its work; let it go.
+    if (worker_.joinable())
+        worker_.join();
+    try {
+        worker_ = std::thread(&CCvsGlue::RunQueue, this);
+    } catch (const std::system_error&) {
+        {
+            std::lock_guard lock(idleMutex_);
+            busy_ = false;
+        }
+        idle_.notify_all();
+        return 0;
+    }
+    return count;
+}
+
+bool CCvsGlue::WaitUntilIdle(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(idleMutex_);
+    return idle_.wait_for(lock, timeout, [this] { return !busy_.load(); });
+}
+
+void CCvsGlue::RunQueue() {
+    busy_ = true;
+    try {
+        const int count = GetEntryCount();
+        for (int i = 0; i < count; ++i) {
+            if (stopRequested_)
+                break;
+            if (RunOne(i))
+                WaitForCurrent();
+        }
+    } catch (const std::bad_alloc&) {
+        OutputServices::OutputLine("Not enought memory...", true);
+    }
+    ClearEntries();
+    stopRequested_ = false;
+    {
+        std::lock_guard lock(idleMutex_);
+        busy_ = false;
+    }
+    idle_.notify_all();
+}
+
+bool CCvsGlue::RunOne(int index) {
+    Entry entry;
+    {
+        std::lock_guard lock(queueMutex_);
+        if (index < 0 || index >= static_cast<int>(entries_.size()))
+            return false;
+        entry = entries_[static_cast<std::size_t>(index)];
+    }
+    return RunCommand(entry.commandLine, tty_, entry.directory, index);
+}
+
+bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::string& directory,
+                          int index) {
+    if (CurrentAlive())
+        WaitForCurrent();
+
+    std::string command = commandLine;
+    std::string file;
+    SplitRedirection(command, file);
+    file = UnquoteFileName(file);
+    const bool detached = StripDetachMark(command);
+
+    ReportHeader(command, directory, file, index);
+    {
+        // The file of the previous run is closed; this run's file opens on its first text.
+        std::lock_guard lock(lineMutex_);
+        outputFile_.reset();
+        outputFileFailed_ = false;
+        outputFileName_ = ResolveInFolder(file, directory);
+    }
+    exitReported_ = false;
+
+    if (detached) {
+        // Not waited for and not reported.
+        return platform::LaunchProcess(command, &directory, platform::kShowNormal, nullptr);
+    }
+
+    if (useProtocol_) {
+        std::unique_ptr<ProtocolRun> opened =
+            OpenProtocolRun(platform::SplitCommandLine(command), *this, tty, directory);
+        if (!opened)
+            return false;
+        {
+            std::lock_guard lock(currentMutex_);
+            currentProtocol_ = std::move(opened);
+        }
+        // A stop that came while the client was opening found nothing to end.
+        if (stopRequested_)
+            KillCurrent();
+        return true;
+    }
+
+    std::shared_ptr<PlainRun> run;
+    try {
+        run = std::make_shared<PlainRun>(this, command, dialUp_, directory, tty);
+    } catch (const std::bad_alloc&) {
+        OutputServices::OutputLine("Not enought memory...", true);
+        return false;
+    }
+    {
+        std::lock_guard lock(currentMutex_);
+        currentRedirector_ = run;
+    }
+    if (stopRequested_)
+        KillCurrent(); // the child will then not be started
+    run->redirect.StartAndWait();
+    return true;
+}
+
+void CCvsGlue::WaitForCurrent() {
+    if (useProtocol_) {
+        std::shared_ptr<ProtocolRun> run;
+        {
+            std::lock_guard lock(currentMutex_);
+            run = currentProtocol_;
+        }
+        if (run)
+            run->WaitForEnd(); // its exit line came through onExit
+        std::lock_guard lock(currentMutex_);
+        currentProtocol_.reset();
+    } else {
+        std::shared_ptr<PlainRun> run;
+        {
+            std::lock_guard lock(currentMutex_);
+            run = std::move(currentRedirector_);
+        }
+        // StartAndWait has returned: the child has ended. A killed run was reported by
+        // KillCurrent.
+        if (run && !run->redirect.WasKilled())
+            ReportExitOnce(static_cast<int>(run->redirect.GetExitCode()), false);
+    }
+    Pause(std::chrono::milliseconds(runPauseMs_.load()));
+}
+
+// ---- stopping -------------------------------------------------------------------------
+
+bool CCvsGlue::KillCurrent() {
+    std::lock_guard killLock(killMutex_);
+    if (useProtocol_) {
+        std::shared_ptr<ProtocolRun> run;
+        {
+            std::lock_guard lock(currentMutex_);
+            run = currentProtocol_;
+        }
+        if (!run || !run->IsRegistered())
+            return false;
+        if (!run->StopAndWait(kProtocolStopWaitMs) && !run->Terminate())
+            return false;
+        ReportExitOnce(0, true);
+        return true;
+    }
+    std::shared_ptr<PlainRun> run;
+    {
+        std::lock_guard lock(currentMutex_);
+        run = currentRedirector_;
+    }
+    if (!run || run->redirect.KillChild() != CRedirect::KillResult::Stopped)
+        return false;
+    ReportExitOnce(0, true);
+    return true;
+}
+
+bool CCvsGlue::Stop() {
+    stopRequested_ = true;
+    return KillCurrent();
+}
+
+// ---- framing --------------------------------------------------------------------------
+
+bool CCvsGlue::HasIdeConnection() {
+    return OutputServices::IsAttached();
+}
+
+void CCvsGlue::ReportHeader(const std::string& commandLine, const std::string& directory,
+                            const std::string& file, int index) {
+    if (!HasIdeConnection())
+        return;
+    // Text a client left without a line end belongs to its run, not to this header.
+    FlushLine();
+    std::string text = commandLine + " (in directory \"" + directory + "\") [" +
+                       FormatTimestamp(nullptr, true) + "]";
+    const int count = GetEntryCount();
+    if (count > 1)
+        text = "(" + std::to_string(index + 1) + "/" + std::to_string(count) + ") " + text;
+    EscapeNewlines(text);
+    OutputServices::OutputLine("", false);
+    OutputServices::OutputLine(text, true);
+    if (!file.empty()) {
+        std::string sending = "Sending output to file: \"" + file + "\"";
+        EscapeNewlines(sending);
+        OutputServices::OutputLine(sending, true);
+    }
+}
+
+void CCvsGlue::ReportExitOnce(int code, bool killed) {
+    if (!exitReported_.exchange(true))
+        ReportExit(code, killed);
+}
+
+void CCvsGlue::ReportExit(int code, bool killed) {
+    {
+        std::lock_guard lock(lineMutex_);
+        outputFile_.reset();
+    }
+    if (HasIdeConnection()) {
+        // Always: what is left would otherwise become the start of the next run's output.
+        FlushLine();
+        if (messagesLevel_ == 0) {
+            char text[128];
+            const std::string stamp = FormatTimestamp(nullptr, true);
+            if (killed)
+                std::snprintf(text, sizeof text, "***** CVS process killed! [%s] *****",
+                              stamp.c_str());
+            else
+                std::snprintf(text, sizeof text, "***** CVS exited with code %d [%s] *****", code,
+                              stamp.c_str());
+            OutputServices::OutputLine("", false);
+            OutputServices::OutputLine(text, false);
+            OutputServices::SetStatusText(text);
+            if (softWarnings_ && code != 0) {
+                for (int i = 0; i < 2; ++i) {
+                    Pause(kBlinkPause);
+                    OutputServices::SetStatusText("");
+                    Pause(kBlinkPause);
+                    OutputServices::SetStatusText(text);
+                }
+            }
+        }
+    }
+    CAICIntegrationManager& integration = IntegrationManager();
+    integration.FlashMargin(code != 0 ? kColourFailed : kColourSucceeded, kFlashMs);
+    integration.ForceTabUpdate();
+}
+
+void CCvsGlue::Pause(std::chrono::milliseconds duration) const {
+    if (duration.count() > 0)
+        std::this_thread::sleep_for(duration);
+}
+
+// ---- console text ---------------------------------------------------------------------
+
+int CCvsGlue::consoleOut(const char* text, std::size_t length, CvsProcess*) {
+    OnConsole(text, length, false);
+    return static_cast<int>(length);
+}
+
+int CCvsGlue::consoleErr(const char* text, std::size_t length, CvsProcess*) {
+    OnConsole(text, length, true);
+    return static_cast<int>(length);
+}
+
+std::optional<std::string> CCvsGlue::getEnv(const std::string& name, CvsProcess*) {
+    return AnswerGetEnv(name, *this);
+}
+
+int CCvsGlue::onExit(int code, CvsProcess*) {
+    ReportExitOnce(code, false);
+    return 0;
+}
+
+void CCvsGlue::OnConsole(const char* text, std::size_t length, bool error) {
+    if (!text || length == 0)
+        return;
+    std::lock_guard lock(lineMutex_);
+    if (!error && !outputFileName_.empty()) {
+        WriteToFile(text, length);
+        return;
+    }
+    if (!HasIdeConnection())
+        return;
+    AppendConsole(std::string_view(text, length));
+}
+
+void CCvsGlue::WriteToFile(const char* text, std::size_t length) {
+    if (!outputFile_ && !outputFileFailed_) {
+        outputFile_.reset(
+            ::open(outputFileName_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        // A file that cannot be opened loses this run's standard output.
+        outputFileFailed_ = !outputFile_;
+    }
+    if (!outputFile_)
+        return;
+    while (length > 0) {
+        const ssize_t w = ::write(outputFile_.get(), text, length);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return;
+        text += w;
+        length -= static_cast<std::size_t>(w);
+    }
+}
+
+void CCvsGlue::AppendConsole(std::string_view text) {
+    const void* first = std::memchr(text.data(), '\n', text.size());
+    if (!first) {
+        unfinishedLine_.append(text);
+        return;
+    }
+    // Complete the line begun by an earlier chunk.
+    if (!unfinishedLine_.empty()) {
+        const std::size_t end =
+            static_cast<std::size_t>(static_cast<const char*>(first) - text.data()) + 1;
+        unfinishedLine_.append(text.substr(0, end));
+        OutputServices::OutputLines(unfinishedLine_);
+        RememberLastLine(unfinishedLine_);
+        unfinishedLine_.clear();
+        text.remove_prefix(end);
+    }
+    // Every complete line of the chunk goes out in one block.
+    const void* last = ::memrchr(text.data(), '\n', text.size());
+    if (last) {
+        const std::size_t end =
+            static_cast<std::size_t>(static_cast<const char*>(last) - text.data()) + 1;
+        const std::string_view block = text.substr(0, end);
+        OutputServices::OutputLines(block);
+        RememberLastLine(block);
+        text.remove_prefix(end);
+    }
+    unfinishedLine_.assign(text);
+}
+
+void CCvsGlue::RememberLastLine(std::string_view block) {
+    // The last line of the block that is not blank.
+    std::string_view rest = block;
+    while (!rest.empty()) {
+        rest = TrimRight(rest);
+        const std::size_t start = rest.rfind('\n');
+        const std::string_view line =
+            start == std::string_view::npos ? rest : rest.substr(start + 1);
+        if (!TrimRight(line).empty()) {
+            lastLine_.assign(TrimRight(line));
+            return;
+        }
+        rest = start == std::string_view::npos ? std::string_view() : rest.substr(0, start);
+    }
+}
+
+void CCvsGlue::FlushLine() {
+    std::lock_guard lock(lineMutex_);
+    if (!HasIdeConnection() || unfinishedLine_.empty())
+        return;
+    OutputServices::OutputLine(unfinishedLine_, false);
+    RememberLastLine(unfinishedLine_);
+    unfinishedLine_.clear();
+}
+
+std::string CCvsGlue::GetQuestionText() const {
+    std::lock_guard lock(lineMutex_);
+    if (lastLine_.empty())
+        return unfinishedLine_;
+    if (unfinishedLine_.empty())
+        return lastLine_;
+    return lastLine_ + "\n" + unfinishedLine_;
+}
+
+} // namespace orvix

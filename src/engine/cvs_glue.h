@@ -1,0 +1,128 @@
+// CCvsGlue is the single runner of CVS client processes. It holds a queue of (command
+// line, folder) entries, runs them one after another on a worker thread of its own,
+// frames each run in the output pane with a header line and an exit line, routes the
+// client's output to the pane (or standard output to a file) and can be stopped.
+//
+// Threads: the IDE's thread queues, starts, stops and asks IsActive; the worker runs the
+// queue; the child-process layers' reader threads deliver console text through the
+// ConsoleCallbacks entries. The line lock serialises line assembly and the pane writes it
+// makes; the current run is guarded so that KillCurrent and the worker do not race.
+#pragma once
+
+#include "engine/console_callbacks.h"
+#include "platform/unique_fd.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace orvix {
+
+class ProtocolRun;
+
+class CCvsGlue : public ConsoleCallbacks {
+public:
+    static constexpr std::chrono::milliseconds kDefaultRunPause{100};
+
+    CCvsGlue();
+    // Stops a running queue first, then joins the worker.
+    ~CCvsGlue() override;
+    CCvsGlue(const CCvsGlue&) = delete;
+    CCvsGlue& operator=(const CCvsGlue&) = delete;
+
+    // Index of the new entry.
+    int AddEntry(const std::string& commandLine, const std::string& directory);
+    void ClearEntries();
+    int GetEntryCount() const;
+    // True while a queue runs or the current client is still alive.
+    bool IsActive() const;
+    // The number of queued commands when the worker started; 0 when it could not be
+    // started; -1 when a queue is running or nothing is queued.
+    int Start(bool useProtocol, int messagesLevel, bool dialUp, bool softWarnings, bool tty);
+    // Ends the current client and skips the rest of the queue.
+    bool Stop();
+    // Ends the current client; true when one was ended (its "killed" line is written).
+    bool KillCurrent();
+    // The last complete non-empty line written, then the unfinished line (a client's
+    // question normally has no line end), on two lines.
+    std::string GetQuestionText() const;
+
+    // ConsoleCallbacks.
+    int consoleOut(const char* text, std::size_t length, CvsProcess* process) override;
+    int consoleErr(const char* text, std::size_t length, CvsProcess* process) override;
+    std::optional<std::string> getEnv(const std::string& name, CvsProcess* process) override;
+    int onExit(int code, CvsProcess* process) override;
+
+    // Waits until no queue runs; true when idle within the timeout.
+    bool WaitUntilIdle(std::chrono::milliseconds timeout);
+    // The pause after each run; tests and benchmarks shorten it.
+    void SetRunPause(std::chrono::milliseconds pause) { runPauseMs_ = pause.count(); }
+
+private:
+    struct Entry {
+        std::string commandLine;
+        std::string directory;
+    };
+    struct PlainRun;
+
+    void RunQueue();
+    bool RunOne(int index);
+    bool RunCommand(const std::string& commandLine, bool tty, const std::string& directory,
+                    int index);
+    void WaitForCurrent();
+    bool CurrentAlive() const;
+    void ReportHeader(const std::string& commandLine, const std::string& directory,
+                      const std::string& file, int index);
+    void ReportExit(int code, bool killed);
+    // ReportExit, at most once per run.
+    void ReportExitOnce(int code, bool killed);
+    void OnConsole(const char* text, std::size_t length, bool error);
+    void FlushLine();
+    // Needs lineMutex_.
+    void AppendConsole(std::string_view text);
+    void RememberLastLine(std::string_view block);
+    void WriteToFile(const char* text, std::size_t length);
+    void Pause(std::chrono::milliseconds duration) const;
+    static bool HasIdeConnection();
+
+    mutable std::mutex queueMutex_;
+    std::vector<Entry> entries_;
+
+    std::thread worker_;
+    std::atomic<bool> busy_{false};
+    std::atomic<bool> stopRequested_{false};
+    std::mutex idleMutex_;
+    std::condition_variable idle_;
+
+    // Copies of the settings taken at Start.
+    std::atomic<bool> useProtocol_{false};
+    std::atomic<int> messagesLevel_{0};
+    std::atomic<bool> dialUp_{false};
+    std::atomic<bool> softWarnings_{false};
+    std::atomic<bool> tty_{false};
+    std::atomic<long long> runPauseMs_{kDefaultRunPause.count()};
+
+    // The run in progress; shared so that KillCurrent can use it while the worker lets go.
+    mutable std::mutex currentMutex_;
+    std::shared_ptr<PlainRun> currentRedirector_;
+    std::shared_ptr<ProtocolRun> currentProtocol_;
+    std::atomic<bool> exitReported_{false};
+    std::mutex killMutex_; // one KillCurrent at a time
+
+    // The line lock: console line assembly, the pane writes it makes and the output file.
+    mutable std::mutex lineMutex_;
+    std::string unfinishedLine_;
+    std::string lastLine_;
+    std::string outputFileName_; // resolved against the run's folder; empty: no file
+    platform::UniqueFd outputFile_;
+    bool outputFileFailed_ = false;
+};
+
+} // namespace orvix

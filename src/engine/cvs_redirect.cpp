@@ -1,0 +1,503 @@
+#include "engine/cvs_redirect.h"
+
+#include "platform/command_line.h"
+#include "platform/system_error.h"
+#include "platform/unique_fd.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace orvix {
+
+using platform::FormatSystemError;
+
+namespace {
+
+constexpr int kPollMs = 100;            // how long a reader waits for data at a time
+constexpr std::size_t kReadSize = 8191; // bytes per read; one more for the terminating zero
+// After the child has ended, a grandchild may still hold the pipe and keep writing: what
+// is there is drained, but not for longer than this.
+constexpr auto kDrainLimit = std::chrono::seconds(1);
+
+// True when the child has ended; it is not reaped (the worker reaps it under the lock).
+bool HasEnded(pid_t pid) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return errno == ECHILD;
+    return info.si_pid != 0;
+}
+
+// Waits up to timeoutMs for the end of the child; watch is a pidfd or -1.
+bool WaitForEnd(int watch, pid_t pid, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (watch >= 0) {
+            pollfd p{watch, POLLIN, 0};
+            int r = ::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
+            if (r > 0)
+                return true;
+            if (r < 0 && errno == EINTR)
+                continue;
+            return false;
+        }
+        if (HasEnded(pid))
+            return true;
+        if (left <= 0)
+            return false;
+        ::usleep(10000);
+    }
+}
+
+// Joins its thread on every path out of the start-up.
+struct ThreadGuard {
+    std::thread thread;
+    ThreadGuard() = default;
+    ThreadGuard(const ThreadGuard&) = delete;
+    ThreadGuard& operator=(const ThreadGuard&) = delete;
+    ~ThreadGuard() { Join(); }
+    void Join() {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+// Writes without letting a closed reader end the add-in with SIGPIPE.
+ssize_t WriteNoSigpipe(int fd, const char* data, std::size_t size) {
+    sigset_t pipeOnly, previous;
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
+    std::size_t done = 0;
+    int error = 0;
+    while (done < size) {
+        ssize_t w = ::write(fd, data + done, size - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0) {
+            error = errno;
+            break;
+        }
+        done += static_cast<std::size_t>(w);
+    }
+    if (error == EPIPE && !wasPending) {
+        const timespec none{0, 0};
+        while (sigtimedwait(&pipeOnly, nullptr, &none) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (error) {
+        errno = error;
+        return -1;
+    }
+    return static_cast<ssize_t>(done);
+}
+
+} // namespace
+
+// ---- CSmartHandle ---------------------------------------------------------------------
+
+CRedirect::CSmartHandle::CSmartHandle(const char* name, CRedirect* owner, int* cell)
+    : cell_(cell), name_(name), owner_(owner) {
+    if (!cell_) {
+        ownCell_.reset(new (std::nothrow) int(-1));
+        cell_ = ownCell_.get();
+        if (!cell_ && owner_)
+            owner_->OnError("Not enought memory for a new HANDLE");
+    }
+}
+
+CRedirect::CSmartHandle::~CSmartHandle() {
+    Close();
+}
+
+void CRedirect::CSmartHandle::Set(int fd) {
+    if (!cell_)
+        return;
+    Close();
+    // A cell bound to a field of the redirector is read by other threads under its lock.
+    if (owner_ && !ownCell_) {
+        std::lock_guard lock(owner_->mutex_);
+        *cell_ = fd;
+    } else {
+        *cell_ = fd;
+    }
+}
+
+std::string CRedirect::CSmartHandle::Describe(const char* operation) const {
+    return std::string(operation) + " (" + name_ + ")";
+}
+
+bool CRedirect::CSmartHandle::Close() {
+    if (!cell_ || *cell_ < 0)
+        return true;
+    // A close that fails with EINTR has still released the descriptor on Linux.
+    if (::close(*cell_) != 0 && errno != EINTR) {
+        if (owner_)
+            owner_->OnError(FormatSystemError(errno, Describe("CloseHandle").c_str()));
+        return false;
+    }
+    if (owner_ && !ownCell_) {
+        std::lock_guard lock(owner_->mutex_);
+        *cell_ = -1;
+    } else {
+        *cell_ = -1;
+    }
+    return true;
+}
+
+// ---- the process guard ----------------------------------------------------------------
+
+// Owns the started child for the start-up: on every way out it makes sure the child has
+// ended (forcing it when the start-up failed half-way) and is reaped.
+class CRedirect::ProcessGuard {
+public:
+    explicit ProcessGuard(CRedirect& owner) : owner_(owner) {}
+    ProcessGuard(const ProcessGuard&) = delete;
+    ProcessGuard& operator=(const ProcessGuard&) = delete;
+    ~ProcessGuard() {
+        std::lock_guard lock(owner_.mutex_);
+        if (owner_.process_.valid()) {
+            if (!owner_.ChildEnded())
+                owner_.process_.Signal(SIGKILL);
+            owner_.process_.Wait();
+        }
+        owner_.process_ = platform::ProcessHandle();
+        owner_.state_ = State::Finished;
+    }
+
+private:
+    CRedirect& owner_;
+};
+
+// ---- CRedirect ------------------------------------------------------------------------
+
+CRedirect::CRedirect(std::string commandLine, const std::string* startDirectory)
+    : commandLine_(std::move(commandLine)), startDirectory_(startDirectory) {}
+
+CRedirect::~CRedirect() = default;
+
+void CRedirect::StartAndWait() {
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::NotStarted)
+            return;
+    }
+    OpenProcess();
+    std::lock_guard lock(mutex_);
+    state_ = State::Finished;
+}
+
+int CRedirect::OpenProcess() {
+    try {
+        return OpenProcessBody();
+    } catch (...) {
+        OnError("Unhandled exception caught in CRedirect::OpenProcess()");
+        return -1;
+    }
+}
+
+int CRedirect::OpenProcessBody() {
+    const bool pipes = (GetStartupFlags() & kStartfUseStdHandles) != 0;
+
+    // Declared in the order of creation; leaving by any path closes them in reverse.
+    CSmartHandle childStdin("child stdin", this);
+    CSmartHandle childStdout("child stdout", this);
+    CSmartHandle childStderr("child stderr", this);
+    CSmartHandle stdinWrite("stdin write", this, &stdinWriter_);
+    CSmartHandle stdoutRead("stdout read", this, &stdoutReader_);
+    CSmartHandle stderrRead("stderr read", this, &stderrReader_);
+    if (pipes) {
+        if (!CreatePipe(this, &childStdin, nullptr, stdinWrite) ||
+            !CreatePipe(this, nullptr, &childStdout, stdoutRead) ||
+            !CreatePipe(this, nullptr, &childStderr, stderrRead))
+            return -1;
+    }
+
+    platform::SpawnRequest request;
+    request.argv = platform::SplitCommandLine(commandLine_);
+    if (startDirectory_ && !startDirectory_->empty())
+        request.directory = *startDirectory_;
+    if (pipes) {
+        request.stdinFd = childStdin.Get();
+        request.stdoutFd = childStdout.Get();
+        request.stderrFd = childStderr.Get();
+    }
+
+    ProcessGuard processGuard(*this);
+    pid_t pid = -1;
+    int pidfd = -1;
+    int spawnError = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (killed_)
+            return 0; // stopped before it started
+        spawnError = platform::Spawn(request, process_);
+        if (!spawnError) {
+            state_ = State::Running;
+            pid = process_.pid();
+            pidfd = process_.pidfd();
+        }
+    }
+    if (spawnError) {
+        OnError(FormatSystemError(spawnError, "CreateProcess"));
+        return -1;
+    }
+    // The child has its own copies; ours would keep the pipes from reporting their end.
+    childStdin.Close();
+    childStdout.Close();
+    childStderr.Close();
+
+    ThreadGuard redirectStdout;
+    ThreadGuard redirectStderr;
+    // Leaving before the readers are done: end the child, so that they end too.
+    struct Abort {
+        CRedirect& owner;
+        bool armed = true;
+        ~Abort() {
+            if (armed)
+                owner.ForceEnd();
+        }
+    } abort{*this};
+    if (pipes) {
+        try {
+            redirectStdout.thread =
+                std::thread(&CRedirect::ReadPipe, this, Stream::Out, stdoutRead.Get(), pidfd, pid);
+        } catch (const std::system_error& e) {
+            OnError(FormatSystemError(e.code().value(), "CreateThread Redirect Out"));
+            return -1;
+        }
+        try {
+            redirectStderr.thread =
+                std::thread(&CRedirect::ReadPipe, this, Stream::Err, stderrRead.Get(), pidfd, pid);
+        } catch (const std::system_error& e) {
+            OnError(FormatSystemError(e.code().value(), "CreateThread Redirect Err"));
+            return -1;
+        }
+        redirectStdout.Join();
+        redirectStderr.Join();
+    }
+    abort.armed = false;
+
+    // Wait for the end without reaping, so that Kill can still signal the group meanwhile.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0) {
+        if (errno == EINTR)
+            continue;
+        OnError(FormatSystemError(errno, "GetExitCodeProcess"));
+        return -1;
+    }
+    const int code = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+    std::lock_guard lock(mutex_);
+    process_.Wait();
+    exitCode_ = killed_ ? 0U : static_cast<std::uint32_t>(code);
+    return code;
+}
+
+bool CRedirect::CreatePipe(CRedirect* owner, CSmartHandle* childRead, CSmartHandle* childWrite,
+                           CSmartHandle& target) {
+    if (!owner)
+        return false;
+    if ((childRead != nullptr) == (childWrite != nullptr)) {
+        owner->OnError("Only read or write pipe can be created");
+        return false;
+    }
+    try {
+        platform::UniqueFd readEnd, writeEnd;
+        if (!platform::MakePipe(readEnd, writeEnd)) {
+            owner->OnError(FormatSystemError(errno, target.Describe("CreatePipe").c_str()));
+            return false;
+        }
+        if (childRead) {
+            childRead->Set(readEnd.release());
+            target.Set(writeEnd.release());
+        } else {
+            childWrite->Set(writeEnd.release());
+            target.Set(readEnd.release());
+        }
+        return true;
+    } catch (...) {
+        owner->OnError("Unhandled exception caught in CRedirect::CreatePipe()");
+        return false;
+    }
+}
+
+void CRedirect::ReadPipe(Stream which, int fd, int pidfd, pid_t pid) {
+    char buffer[kReadSize + 1];
+    bool ended = false;
+    std::chrono::steady_clock::time_point drainUntil;
+    auto noticeEnd = [&] {
+        ended = true;
+        drainUntil = std::chrono::steady_clock::now() + kDrainLimit;
+    };
+    while (true) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {pidfd, POLLIN, 0}};
+        const nfds_t count = !ended && pidfd >= 0 ? 2 : 1;
+        const int r = ::poll(fds, count, ended ? 0 : kPollMs);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            OnError(FormatSystemError(errno, "PeekNamedPipe"));
+            return;
+        }
+        if (!ended && count == 2 && fds[1].revents != 0)
+            noticeEnd();
+        if (fds[0].revents & POLLNVAL) {
+            OnError(FormatSystemError(EBADF, "PeekNamedPipe"));
+            return;
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t n = ::read(fd, buffer, kReadSize);
+            if (n > 0) {
+                buffer[n] = '\0';
+                if (which == Stream::Out)
+                    OnStdOut(buffer, static_cast<std::size_t>(n));
+                else
+                    OnStdErr(buffer, static_cast<std::size_t>(n));
+                if (ended && std::chrono::steady_clock::now() > drainUntil)
+                    return;
+                continue;
+            }
+            if (n == 0)
+                return; // every writer has closed the pipe
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            if (errno != EPIPE)
+                OnError(FormatSystemError(errno, "ReadFile"));
+            return;
+        }
+        if (ended)
+            return; // the child is gone and the pipe is empty
+        if (count == 1 && HasEnded(pid))
+            noticeEnd();
+    }
+}
+
+bool CRedirect::ChildEnded() const {
+    return !process_.valid() || HasEnded(process_.pid());
+}
+
+void CRedirect::ForceEnd() {
+    std::lock_guard lock(mutex_);
+    if (process_.valid() && !ChildEnded())
+        process_.Signal(SIGKILL);
+}
+
+CRedirect::KillResult CRedirect::KillChild() {
+    platform::UniqueFd watch;
+    pid_t pid;
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ == State::NotStarted) {
+            // Not started yet: it never will be.
+            killed_ = true;
+            return KillResult::Stopped;
+        }
+        if (state_ == State::Finished || ChildEnded())
+            return KillResult::NotRunning;
+        killed_ = true;
+        pid = process_.pid();
+        if (process_.pidfd() >= 0)
+            watch.reset(::fcntl(process_.pidfd(), F_DUPFD_CLOEXEC, 0));
+        process_.Signal(SIGTERM);
+    }
+    if (WaitForEnd(watch.get(), pid, kKillWaitMs))
+        return KillResult::Stopped;
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ == State::Running && !ChildEnded())
+            process_.Signal(SIGKILL);
+    }
+    return WaitForEnd(watch.get(), pid, kKillWaitMs) ? KillResult::Stopped : KillResult::Failed;
+}
+
+bool CRedirect::Kill() {
+    return KillChild() != KillResult::Failed;
+}
+
+bool CRedirect::IsChildRunning() const {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Running && !ChildEnded();
+}
+
+pid_t CRedirect::GetProcessHandle() const {
+    std::lock_guard lock(mutex_);
+    return process_.valid() ? process_.pid() : 0;
+}
+
+int CRedirect::WriteStdIn(const char* data, int length) {
+    const std::size_t size = !data        ? 0
+                             : length < 0 ? std::strlen(data)
+                                          : static_cast<std::size_t>(length);
+    platform::UniqueFd fd;
+    {
+        std::lock_guard lock(mutex_);
+        if (stdinWriter_ >= 0)
+            fd.reset(::fcntl(stdinWriter_, F_DUPFD_CLOEXEC, 0));
+        else
+            errno = EBADF;
+    }
+    if (!fd) {
+        OnError(FormatSystemError(errno, "Write StdIn"));
+        return -1;
+    }
+    const ssize_t written = WriteNoSigpipe(fd.get(), data, size);
+    if (written < 0) {
+        OnError(FormatSystemError(errno, "Write StdIn"));
+        return -1;
+    }
+    return static_cast<int>(written);
+}
+
+// ---- CCvsRedirect ---------------------------------------------------------------------
+
+CCvsRedirect::CCvsRedirect(ConsoleCallbacks* callbacks, std::string commandLine, bool dialUp,
+                           const std::string* startDirectory, bool tty)
+    : CRedirect(std::move(commandLine), startDirectory), callbacks_(callbacks), tty_(tty),
+      dialUp_(dialUp) {}
+
+int CCvsRedirect::GetShowWindow() const {
+    if (tty_)
+        return kShowNormal;
+    return dialUp_ ? kShowMinimizedNoActivate : kShowHidden;
+}
+
+int CCvsRedirect::GetStartupFlags() const {
+    // With a TTY the child keeps the add-in's own standard streams: no pipes.
+    return tty_ ? kStartfUseShowWindow : kStartfUseShowWindow | kStartfUseStdHandles;
+}
+
+void CCvsRedirect::OnStdOut(const char* text, std::size_t length) {
+    if (callbacks_)
+        callbacks_->consoleOut(text, length, nullptr);
+}
+
+void CCvsRedirect::OnStdErr(const char* text, std::size_t length) {
+    if (callbacks_)
+        callbacks_->consoleErr(text, length, nullptr);
+}
+
+void CCvsRedirect::OnError(const std::string& text) {
+    // An error text is a line of its own, not the start of the client's next line.
+    if (callbacks_) {
+        const std::string line = text + "\n";
+        callbacks_->consoleErr(line.c_str(), line.size(), nullptr);
+    }
+}
+
+} // namespace orvix

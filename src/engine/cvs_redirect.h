@@ -1,0 +1,152 @@
+// CRedirect runs one command line as a child process whose standard streams are pipes held
+// by the add-in, hands everything the child writes to the derived class as it arrives,
+// records the exit code and can stop the child. CCvsRedirect forwards the output and the
+// error texts to the runner's ConsoleCallbacks.
+//
+// Threads: StartAndWait runs on the runner's worker thread and starts one reader thread
+// per output stream; Kill, IsRunning and WriteStdIn may be called from any other thread.
+#pragma once
+
+#include "engine/console_callbacks.h"
+#include "platform/spawn.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+
+namespace orvix {
+
+class CRedirect {
+public:
+    // Show values and start-up flags as the child's console is described; Linux has no
+    // console window, so only the "use standard handles" flag changes anything.
+    static constexpr int kShowHidden = 0;
+    static constexpr int kShowNormal = 5;
+    static constexpr int kShowMinimizedNoActivate = 7;
+    static constexpr int kStartfUseShowWindow = 0x1;
+    static constexpr int kStartfUseStdHandles = 0x100;
+
+    // How long Kill waits after asking the child to end before it forces it.
+    static constexpr int kKillWaitMs = 3000;
+
+    // Owns one descriptor cell: its own, or a field of the redirector it is bound to. The
+    // name appears in error texts ("CloseHandle (child stdin)"). Closes on destruction.
+    class CSmartHandle {
+    public:
+        CSmartHandle(const char* name, CRedirect* owner, int* cell = nullptr);
+        virtual ~CSmartHandle();
+        CSmartHandle(const CSmartHandle&) = delete;
+        CSmartHandle& operator=(const CSmartHandle&) = delete;
+
+        int Get() const { return cell_ ? *cell_ : -1; }
+        void Set(int fd);
+        // "<operation> (<name>)".
+        std::string Describe(const char* operation) const;
+        // Closes the descriptor; a failure is reported and leaves the cell unchanged.
+        bool Close();
+
+    private:
+        int* cell_ = nullptr;
+        std::unique_ptr<int> ownCell_;
+        const char* name_;
+        CRedirect* owner_;
+    };
+
+    enum class KillResult {
+        NotRunning, // the child had ended (or never started); nothing was done
+        Stopped,    // the child was running and has been ended
+        Failed,     // the child would not end
+    };
+
+    CRedirect(std::string commandLine, const std::string* startDirectory);
+    virtual ~CRedirect();
+    CRedirect(const CRedirect&) = delete;
+    CRedirect& operator=(const CRedirect&) = delete;
+
+    // Starts the child and returns once it has ended and its output is drained, or once
+    // starting failed (the error went to OnError). Runs once; later calls do nothing.
+    virtual void StartAndWait();
+    // Asks the child's process group to end (SIGTERM), waits up to kKillWaitMs, then
+    // forces it (SIGKILL). True when the child has ended. A child that has not been started
+    // yet will not be started.
+    virtual bool Kill();
+    // The child's process id; 0 when no child is held.
+    virtual pid_t GetProcessHandle() const;
+    // The child's exit code (128 + N after a death by signal N); 0 until the child has ended,
+    // when it never started, and when Kill ended it.
+    virtual std::uint32_t GetExitCode() const { return exitCode_.load(); }
+    virtual int GetShowWindow() const { return kShowHidden; }
+    virtual int GetStartupFlags() const { return kStartfUseShowWindow | kStartfUseStdHandles; }
+    virtual void OnStdOut(const char* text, std::size_t length) = 0;
+    virtual void OnStdErr(const char* text, std::size_t length) = 0;
+    // Writes to the child's standard input (a negative length: up to the terminating
+    // zero). Bytes written, or -1 after reporting "Write StdIn".
+    virtual int WriteStdIn(const char* data, int length);
+    virtual void OnError(const std::string& text) = 0;
+
+    // Kill with its outcome told apart.
+    KillResult KillChild();
+    // True while a started child has not ended.
+    bool IsChildRunning() const;
+    // True once the child was ended by Kill.
+    bool WasKilled() const { return killed_.load(); }
+
+protected:
+    enum class Stream { Out, Err };
+
+    // Makes a pipe: the end named by childRead or childWrite (exactly one) is the child's,
+    // the other end goes into target. Both ends are close-on-exec.
+    static bool CreatePipe(CRedirect* owner, CSmartHandle* childRead, CSmartHandle* childWrite,
+                           CSmartHandle& target);
+
+private:
+    class ProcessGuard;
+    enum class State { NotStarted, Running, Finished };
+
+    // The body of StartAndWait; the exit code, or -1 after a failure.
+    int OpenProcess();
+    int OpenProcessBody();
+    // Delivers one stream until end of file, or until the child has ended and the pipe is
+    // empty.
+    void ReadPipe(Stream which, int fd, int pidfd, pid_t pid);
+    bool ChildEnded() const; // needs mutex_
+    void ForceEnd();         // SIGKILL to the group of a running child
+
+    std::string commandLine_;
+    const std::string* startDirectory_;
+
+    mutable std::mutex mutex_; // guards process_, state_, stdinWriter_
+    platform::ProcessHandle process_;
+    State state_ = State::NotStarted;
+    std::atomic<std::uint32_t> exitCode_{0};
+    std::atomic<bool> killed_{false};
+    int stdinWriter_ = -1;
+    int stdoutReader_ = -1;
+    int stderrReader_ = -1;
+};
+
+class CCvsRedirect : public CRedirect {
+public:
+    // callbacks may be null: the output is then dropped.
+    CCvsRedirect(ConsoleCallbacks* callbacks, std::string commandLine, bool dialUp,
+                 const std::string* startDirectory, bool tty);
+
+    int GetShowWindow() const override;
+    int GetStartupFlags() const override;
+    void OnStdOut(const char* text, std::size_t length) override;
+    void OnStdErr(const char* text, std::size_t length) override;
+    void OnError(const std::string& text) override;
+
+    bool IsRunning() const { return IsChildRunning(); }
+
+private:
+    ConsoleCallbacks* callbacks_;
+    bool tty_;
+    bool dialUp_; // kept for the show value; a Linux child has no console window to minimise
+};
+
+} // namespace orvix

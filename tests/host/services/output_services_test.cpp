@@ -1,0 +1,141 @@
+#include "host/services/output_services.h"
+#include "host/services/recording_target.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orvix {
+namespace {
+
+using test::RecordingOutputTarget;
+
+struct LineCase {
+    const char* name;
+    std::vector<std::pair<std::string, bool>> writes; // text, with prefix
+    std::vector<std::string> expected;
+};
+
+class OutputLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(OutputLineTest, WritesThePaneAsExpected) {
+    RecordingOutputTarget pane;
+    for (const auto& [text, prefix] : GetParam().writes)
+        OutputServices::OutputLine(text, prefix);
+    EXPECT_EQ(pane.Lines(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputLineTest,
+    ::testing::Values(
+        LineCase{"TwoBlankLinesBecomeOne",
+                 {{"a", false}, {"", false}, {"", false}, {"b", false}},
+                 {"a", "", "b"}},
+        LineCase{"BlankAfterTextIsWritten", {{"a", false}, {"", false}}, {"a", ""}},
+        LineCase{
+            "BlanksOnlyCountAsEmpty", {{"", false}, {"   \t", false}, {"x", false}}, {"", "x"}},
+        LineCase{"PrefixInFront", {{"update done", true}}, {"Orvix: update done"}},
+        LineCase{"NoPrefixUnchanged", {{"update done", false}}, {"update done"}},
+        LineCase{"TrailingBlanksAndCarriageReturnRemoved", {{"text  \r", false}}, {"text"}},
+        LineCase{"LeadingBlanksKept", {{"  indented", false}}, {"  indented"}},
+        LineCase{"EmptyWithPrefixStillBlank", {{"", true}, {"", true}}, {"Orvix: "}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(OutputServicesTest, EveryLineEndsInALineFeed) {
+    RecordingOutputTarget pane;
+    OutputServices::OutputLine("one", false);
+    OutputServices::OutputLine("two", true);
+    EXPECT_EQ(pane.Raw(), "one\nOrvix: two\n");
+}
+
+TEST(OutputServicesTest, BlockOfLinesGoesOutInOneCallWithTheSameRules) {
+    RecordingOutputTarget pane;
+    OutputServices::OutputLine("", false);
+    OutputServices::OutputLines("\nfirst \r\n\n\n  second\t\nthird");
+    EXPECT_EQ(pane.Lines(), (std::vector<std::string>{"", "first", "", "  second", "third"}));
+    EXPECT_EQ(pane.PaneCalls(), 2);
+    // The blank-line state carries over to the next single line.
+    OutputServices::OutputLines("\n");
+    OutputServices::OutputLine("", false);
+    EXPECT_EQ(pane.Lines().size(), 6u);
+}
+
+// A pane that only implements the single-line entry gets a block line by line.
+class SingleLinePane final : public IOutputTarget {
+public:
+    bool HasPane() const override { return true; }
+    void PaneOutputString(const std::string& text) override { calls.push_back(text); }
+    void SetStatusBarText(const std::string&) override {}
+    bool ExecuteCommand(const std::string&, const std::string&) override { return false; }
+    std::vector<std::string> calls;
+};
+
+TEST(OutputServicesTest, DefaultBlockEntrySplitsIntoLines) {
+    SingleLinePane pane;
+    OutputServices::Attach(&pane);
+    OutputServices::OutputLines("a\nb\n");
+    OutputServices::Attach(nullptr);
+    EXPECT_EQ(pane.calls, (std::vector<std::string>{"a\n", "b\n"}));
+}
+
+TEST(OutputServicesTest, WithoutPaneLinesAreDropped) {
+    RecordingOutputTarget pane;
+    pane.SetHasPane(false);
+    OutputServices::OutputLine("lost", true);
+    OutputServices::OutputLines("lost too\n");
+    EXPECT_TRUE(pane.Lines().empty());
+    // The status bar is there without the pane.
+    OutputServices::SetStatusText("still shown");
+    EXPECT_EQ(pane.Status(), std::vector<std::string>{"still shown"});
+}
+
+TEST(OutputServicesTest, WithoutTargetNothingIsWrittenAndCommandsFail) {
+    OutputServices::Attach(nullptr);
+    EXPECT_FALSE(OutputServices::IsAttached());
+    OutputServices::OutputLine("nowhere", false);
+    OutputServices::SetStatusText("nowhere");
+    EXPECT_FALSE(OutputServices::ExecuteIdeCommand("FileSaveAll", ""));
+}
+
+TEST(OutputServicesTest, StatusTextAndCommandsReachTheTarget) {
+    RecordingOutputTarget pane;
+    EXPECT_TRUE(OutputServices::IsAttached());
+    OutputServices::SetStatusText("CVS already running - wait or hit the Stop button...");
+    OutputServices::SetStatusText("");
+    EXPECT_EQ(pane.Status(), (std::vector<std::string>{
+                                 "CVS already running - wait or hit the Stop button...", ""}));
+    EXPECT_TRUE(OutputServices::ExecuteIdeCommand("FileSaveAll", ""));
+    pane.SetCommandResult(false);
+    EXPECT_FALSE(OutputServices::ExecuteIdeCommand("FileSaveAll", ""));
+    EXPECT_EQ(pane.Commands(), (std::vector<std::string>{"FileSaveAll()", "FileSaveAll()"}));
+}
+
+TEST(OutputServicesTest, LinesFromSeveralThreadsArriveWhole) {
+    RecordingOutputTarget pane;
+    constexpr int kThreads = 6;
+    constexpr int kLines = 500;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([t] {
+            const std::string text = "writer " + std::to_string(t) + " line";
+            for (int i = 0; i < kLines; ++i) {
+                if (i % 2)
+                    OutputServices::OutputLine(text, true);
+                else
+                    OutputServices::OutputLines(text + "\n" + text + "\n");
+                OutputServices::SetStatusText(text);
+            }
+        });
+    }
+    for (auto& w : writers)
+        w.join();
+    const auto lines = pane.Lines();
+    EXPECT_EQ(lines.size(), static_cast<size_t>(kThreads * kLines * 3 / 2));
+    for (const auto& line : lines)
+        EXPECT_TRUE(line.rfind("writer ", 0) == 0 || line.rfind("Orvix: writer ", 0) == 0) << line;
+}
+
+} // namespace
+} // namespace orvix

@@ -1,0 +1,211 @@
+// A child process whose behaviour the engine's tests script from the command line. The
+// flags run in order, so one run can combine them:
+//
+//   --lines N [TEXT]     N lines "TEXT <i>" (TEXT defaults to "line") on standard output
+//   --err-lines N [TEXT] the same on standard error
+//   --bytes N            N bytes on standard output: 'x', with a line end after every 99
+//   --err-bytes N        the same on standard error
+//   --write TEXT         TEXT on standard output, "\n" and "\r" written as escapes
+//   --write-err TEXT     the same on standard error
+//   --line TEXT          TEXT and a line end on standard output
+//   --sleep MS           sleeps
+//   --exit K             exits with code K at once
+//   --ignore-term        ignores SIGTERM from now on
+//   --read-stdin         reads standard input to its end, then writes "stdin: N bytes"
+//   --print-argv         writes "argv[i]=..." for every argument
+//   --print-cwd          writes "cwd=<working folder>"
+//   --die SIG            kills itself with signal SIG
+//   --grandchild MS      starts a grandchild that keeps the standard streams open and
+//                        sleeps MS milliseconds; writes "grandchild=<pid>"
+//   --read-bytes N       reads N bytes of standard input, then writes "stdin: N bytes"
+//   --write-file PATH TEXT  writes TEXT (escapes as --write) into PATH
+//
+// Output goes straight to the descriptors; only --lines and --bytes buffer, and they
+// flush before the next flag runs.
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+void WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t w = ::write(fd, data, size);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            std::_Exit(120);
+        data += w;
+        size -= static_cast<size_t>(w);
+    }
+}
+
+void WriteAll(int fd, std::string_view text) {
+    WriteAll(fd, text.data(), text.size());
+}
+
+std::string Unescape(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            char c = text[++i];
+            out += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Buffered writer for the bulk flags.
+class Buffer {
+public:
+    explicit Buffer(int fd) : fd_(fd) {}
+    ~Buffer() { Flush(); }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    void Add(const char* data, size_t size) {
+        if (used_ + size > sizeof data_)
+            Flush();
+        std::memcpy(data_ + used_, data, size);
+        used_ += size;
+    }
+    void Flush() {
+        WriteAll(fd_, data_, used_);
+        used_ = 0;
+    }
+
+private:
+    int fd_;
+    size_t used_ = 0;
+    char data_[65536];
+};
+
+void Lines(int fd, long count, const std::string& text) {
+    Buffer buffer(fd);
+    char line[256];
+    for (long i = 1; i <= count; ++i) {
+        int n = std::snprintf(line, sizeof line, "%s %ld\n", text.c_str(), i);
+        buffer.Add(line, static_cast<size_t>(n));
+    }
+}
+
+void Bytes(int fd, long count) {
+    Buffer buffer(fd);
+    for (long i = 1; i <= count; ++i) {
+        char c = i % 100 == 0 ? '\n' : 'x';
+        buffer.Add(&c, 1);
+    }
+}
+
+long Number(int argc, char** argv, int& i) {
+    if (i + 1 >= argc) {
+        std::fprintf(stderr, "missing number after %s\n", argv[i]);
+        std::exit(100);
+    }
+    return std::strtol(argv[++i], nullptr, 10);
+}
+
+std::string Text(int argc, char** argv, int& i) {
+    if (i + 1 >= argc) {
+        std::fprintf(stderr, "missing text after %s\n", argv[i]);
+        std::exit(100);
+    }
+    return argv[++i];
+}
+
+// An optional text argument: the next word when it is not a flag.
+std::string OptionalText(int argc, char** argv, int& i, const char* fallback) {
+    if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
+        return argv[++i];
+    return fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view flag = argv[i];
+        if (flag == "--lines" || flag == "--err-lines") {
+            long n = Number(argc, argv, i);
+            Lines(flag == "--lines" ? 1 : 2, n, OptionalText(argc, argv, i, "line"));
+        } else if (flag == "--bytes" || flag == "--err-bytes") {
+            Bytes(flag == "--bytes" ? 1 : 2, Number(argc, argv, i));
+        } else if (flag == "--write" || flag == "--write-err") {
+            WriteAll(flag == "--write" ? 1 : 2, Unescape(Text(argc, argv, i)));
+        } else if (flag == "--line") {
+            WriteAll(1, Text(argc, argv, i) + "\n");
+        } else if (flag == "--sleep") {
+            long ms = Number(argc, argv, i);
+            ::usleep(static_cast<useconds_t>(ms) * 1000);
+        } else if (flag == "--exit") {
+            return static_cast<int>(Number(argc, argv, i));
+        } else if (flag == "--ignore-term") {
+            std::signal(SIGTERM, SIG_IGN);
+        } else if (flag == "--read-stdin") {
+            char buffer[4096];
+            long total = 0;
+            ssize_t r;
+            while ((r = ::read(0, buffer, sizeof buffer)) != 0) {
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r < 0)
+                    break;
+                total += r;
+            }
+            WriteAll(1, "stdin: " + std::to_string(total) + " bytes\n");
+        } else if (flag == "--print-argv") {
+            for (int a = 0; a < argc; ++a)
+                WriteAll(1, "argv[" + std::to_string(a) + "]=" + argv[a] + "\n");
+        } else if (flag == "--print-cwd") {
+            char cwd[4096];
+            WriteAll(1, std::string("cwd=") + (::getcwd(cwd, sizeof cwd) ? cwd : "?") + "\n");
+        } else if (flag == "--die") {
+            int sig = static_cast<int>(Number(argc, argv, i));
+            std::signal(sig, SIG_DFL);
+            ::raise(sig);
+            ::pause();
+        } else if (flag == "--grandchild") {
+            long ms = Number(argc, argv, i);
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                ::usleep(static_cast<useconds_t>(ms) * 1000);
+                std::_Exit(0);
+            }
+            WriteAll(1, "grandchild=" + std::to_string(pid) + "\n");
+        } else if (flag == "--read-bytes") {
+            long want = Number(argc, argv, i);
+            long total = 0;
+            char buffer[4096];
+            while (total < want) {
+                size_t chunk = static_cast<size_t>(std::min<long>(want - total, sizeof buffer));
+                ssize_t r = ::read(0, buffer, chunk);
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r <= 0)
+                    break;
+                total += r;
+            }
+            WriteAll(1, "stdin: " + std::to_string(total) + " bytes\n");
+        } else if (flag == "--write-file") {
+            std::string path = Text(argc, argv, i);
+            std::string text = Unescape(Text(argc, argv, i));
+            int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0)
+                return 101;
+            WriteAll(fd, text);
+            ::close(fd);
+        } else {
+            std::fprintf(stderr, "unknown flag %s\n", argv[i]);
+            return 100;
+        }
+    }
+    return 0;
+}
