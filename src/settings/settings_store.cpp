@@ -4,6 +4,7 @@
 #include "platform/registry/registry.h"
 
 #include <mutex>
+#include <unordered_map>
 
 namespace orvix::settings {
 
@@ -13,6 +14,12 @@ constexpr const char* kCompanyKey = "Software\\CVSDravn\\";
 
 std::mutex gNameMutex;
 std::string gApplicationName = kDefaultApplicationName;
+std::string FoldCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
 } // namespace
 
 void SetApplicationName(std::string name) {
@@ -38,20 +45,25 @@ bool SaveSettings() {
 }
 
 void LoadSettings(platform::Registry& registry) {
-    using platform::Hive;
     using platform::RegValueType;
-    const std::string key = SettingsKey();
+    // One read of the key; value names compare without regard to case.
+    std::unordered_map<std::string, platform::RegValue> stored;
+    for (auto& [name, value] : registry.EnumValues(platform::Hive::CurrentUser, SettingsKey()))
+        stored.emplace(FoldCase(name), std::move(value));
+    auto find = [&](const char* name, RegValueType type) -> const platform::RegValue* {
+        auto found = stored.find(FoldCase(name));
+        return found != stored.end() && found->second.type == type ? &found->second : nullptr;
+    };
+
     std::size_t count = 0;
     const IntSetting* ints = IntSettings(count);
     for (std::size_t i = 0; i < count; ++i) {
-        auto value = registry.GetValue(Hive::CurrentUser, key, ints[i].name);
-        if (value && value->type == RegValueType::Dword)
+        if (const auto* value = find(ints[i].name, RegValueType::Dword))
             *ints[i].variable = static_cast<int>(value->dword);
     }
     const StringSetting* strings = StringSettings(count);
     for (std::size_t i = 0; i < count; ++i) {
-        auto value = registry.GetValue(Hive::CurrentUser, key, strings[i].name);
-        if (value && value->type == RegValueType::String)
+        if (const auto* value = find(strings[i].name, RegValueType::String))
             *strings[i].variable = value->text;
     }
 }
