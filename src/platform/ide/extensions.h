@@ -1,0 +1,38 @@
+// Our own additions to the IDE model, each with an identifier of its own:
+// - IOrvixRunWait, answered by the Orvix connect object: a host waits until no CVS run is
+//   active and learns the last run's exit code (the command-line host exits with it).
+// - IHostServices, answered by a host's application object: what an add-in module, which
+//   keeps its own copy of the platform layers, takes over from the host at connection.
+#pragma once
+
+#include "platform/ide/automation.h"
+
+namespace orvix::platform {
+class IPrompts;
+}
+
+namespace orvix::ide {
+
+class IOrvixRunWait : public IUnknown {
+public:
+    static constexpr IID kIid = GuidLiteral("{9C4B1F60-2D8E-4A57-B3C1-6E0F4D2A7B85}");
+    // Waits up to timeoutMs (0: just looks) for no run to be active. S_OK when idle,
+    // S_FALSE when a run is still active after the time limit. exitCode (may be null)
+    // receives the exit code of the last run that ended, 0 when none has run.
+    virtual HRESULT WaitForIdle(std::uint32_t timeoutMs, std::int32_t* exitCode) = 0;
+
+protected:
+    ~IOrvixRunWait() = default;
+};
+
+class IHostServices : public IUnknown {
+public:
+    static constexpr IID kIid = GuidLiteral("{9C4B1F60-2D8E-4A57-B3C1-6E0F4D2A7B86}");
+    // The host's prompts (message boxes, password); borrowed, lives as long as the host.
+    virtual platform::IPrompts* Prompts() = 0;
+
+protected:
+    ~IHostServices() = default;
+};
+
+} // namespace orvix::ide

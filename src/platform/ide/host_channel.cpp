@@ -1,0 +1,143 @@
+#include "platform/ide/host_channel.h"
+
+#include "platform/system_error.h"
+#include "platform/unique_fd.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace orvix::ide {
+
+namespace {
+std::string PrivateFolder() {
+    return "/tmp/orvix-" + std::to_string(getuid());
+}
+
+// Reads one line; false on end, error or time-out.
+bool ReadLine(int fd, std::string& buffer, std::string& line) {
+    for (;;) {
+        std::size_t nl = buffer.find('\n');
+        if (nl != std::string::npos) {
+            line = buffer.substr(0, nl);
+            buffer.erase(0, nl + 1);
+            return true;
+        }
+        if (buffer.size() > kMaxLineLength)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        int r = poll(&p, 1, kTimeoutMs);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        char chunk[512];
+        ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        buffer.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+bool SendAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+} // namespace
+
+std::string HostChannelPath() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/')
+        return std::string(runtime) + "/orvix-ide.sock";
+    return PrivateFolder() + "/ide.sock";
+}
+
+bool PrepareHostChannelFolder(const std::string& socketPath, std::string& error) {
+    std::string folder = socketPath.substr(0, socketPath.rfind('/'));
+    if (folder.empty())
+        folder = "/";
+    if (folder == PrivateFolder() && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = platform::FormatSystemError(errno, folder.c_str());
+        return false;
+    }
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0) {
+        error = platform::FormatSystemError(errno, folder.c_str());
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 022) != 0) {
+        error = "The folder " + folder +
+                " must be a folder of this user that nobody else can write to.";
+        return false;
+    }
+    return true;
+}
+
+HostRequest ParseHostRequest(const std::string& line) {
+    HostRequest request;
+    auto take = [&](const char* verb, HostRequest::Kind kind) {
+        std::size_t n = std::strlen(verb);
+        if (line.compare(0, n, verb) == 0 && line.size() > n + 1 && line[n] == ' ') {
+            request.kind = kind;
+            request.name = line.substr(n + 1);
+            return true;
+        }
+        return false;
+    };
+    if (!take("delete-command", HostRequest::DeleteCommand))
+        take("delete-bar", HostRequest::DeleteBar);
+    return request;
+}
+
+bool SendHostRequests(const std::vector<std::string>& requests, std::vector<HostReply>& replies,
+                      std::string& error) {
+    replies.clear();
+    const std::string path = HostChannelPath();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        error = "The socket path " + path + " is too long.";
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    platform::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) {
+        error = platform::FormatSystemError(errno, "socket");
+        return false;
+    }
+    if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        error = platform::FormatSystemError(errno, path.c_str());
+        return false;
+    }
+    std::string buffer;
+    for (const std::string& request : requests) {
+        std::string line;
+        if (request.size() > kMaxLineLength || request.find('\n') != std::string::npos) {
+            replies.push_back({request, "error request too long"});
+            continue;
+        }
+        if (!SendAll(fd.get(), request + "\n") || !ReadLine(fd.get(), buffer, line)) {
+            error = "The host at " + path + " hung up.";
+            return false;
+        }
+        replies.push_back({request, line});
+    }
+    return true;
+}
+
+} // namespace orvix::ide

@@ -1,0 +1,45 @@
+// The channel through which a program reaches the running IDE host of its user: a local
+// stream socket. Unregistering the add-in uses it to remove the add-in's commands and
+// toolbar from a host that is running.
+//
+// Protocol: the client connects and sends one request per line (UTF-8, at most
+// kMaxLineLength bytes, "\n" ends it); the host answers each with one line:
+//   delete-command FULLNAME   ->  ok | missing | error TEXT
+//   delete-bar NAME           ->  ok | missing | error TEXT
+// Unknown requests get "error unknown request". The host serves one client at a time,
+// only of its own user (checked on the socket's peer credentials), and hangs up after
+// kTimeoutMs of silence. The client closes when done.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvix::ide {
+
+inline constexpr std::size_t kMaxLineLength = 4096;
+inline constexpr int kTimeoutMs = 5000;
+
+// $XDG_RUNTIME_DIR/orvix-ide.sock when that variable names an absolute folder, else
+// /tmp/orvix-<uid>/ide.sock.
+std::string HostChannelPath();
+// Creates the socket's folder (mode 0700) when it is /tmp/orvix-<uid>, and checks that it
+// belongs to this user and nobody else can write to it. False with a message otherwise.
+bool PrepareHostChannelFolder(const std::string& socketPath, std::string& error);
+
+struct HostRequest {
+    enum Kind { DeleteCommand, DeleteBar, Unknown } kind = Unknown;
+    std::string name;
+};
+HostRequest ParseHostRequest(const std::string& line);
+
+struct HostReply {
+    std::string request;
+    std::string answer; // "ok", "missing" or "error ..."
+};
+
+// Sends the requests to the running host. False when no host listens (or it hangs up);
+// replies holds the answers received so far.
+bool SendHostRequests(const std::vector<std::string>& requests, std::vector<HostReply>& replies,
+                      std::string& error);
+
+} // namespace orvix::ide
