@@ -6,7 +6,8 @@ std::optional<std::string_view> EntryLineName(std::string_view line) {
     if (line.empty() || line.front() != '/')
         return std::nullopt;
     const size_t end = line.find('/', 1);
-    if (end == std::string_view::npos)
+    // No file has an empty name.
+    if (end == std::string_view::npos || end == 1)
         return std::nullopt;
     return line.substr(1, end - 1);
 }

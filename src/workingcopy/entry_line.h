@@ -20,7 +20,8 @@ struct EntryFields {
 };
 
 // The name field of a file line: the text between its first and second "/". Only a line
-// that begins with "/" and has a second "/" has one ("D" lines never do).
+// that begins with "/" and has a non-empty name before a second "/" has one ("D" lines
+// never do).
 std::optional<std::string_view> EntryLineName(std::string_view line);
 
 // Whether the line describes the file name, as the path style compares file names.

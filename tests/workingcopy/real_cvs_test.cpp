@@ -1,0 +1,197 @@
+// Working copies written by the real cvs client: every state made for real, read back
+// through one status object that lives across the cvs runs, as the add-in's does.
+#include "workingcopy/file_info.h"
+#include "workingcopy/files_tool.h"
+
+#include "support/test_support.h"
+#include "wc_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace orvix {
+namespace {
+
+using namespace std::string_literals;
+using test::CvsFixture;
+
+class RealCvsTest : public ::testing::Test {
+protected:
+    RealCvsTest()
+        : cvs_({{"a.c", "one\r\ntwo\r\nthree\r\n"},
+                {"b.c", "b\r\n"},
+                {"c.c", "c\r\n"},
+                {"sub/d.c", "d\r\n"}}) {}
+
+    void CvsOk(const std::vector<std::string>& args, const std::string& dir = {}) {
+        test::RunResult r = cvs_.Cvs(args, dir);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+    }
+    CFileStatus Status(const std::string& relative) {
+        return info_.GetFileStatus(cvs_.Path(relative));
+    }
+    // An edit that is sure to show: new content and a time well away from the entry's.
+    void Edit(const std::string& relative, const std::string& content) {
+        const std::string path = cvs_.Path(relative);
+        const std::int64_t before = test::GetMtime(path);
+        test::WriteFile(path, content);
+        test::SetMtime(path, before + 10);
+    }
+
+    test::TempDir temp_;
+    CvsFixture cvs_;
+    CCvsFileInfo info_;
+};
+
+void ExpectState(const CFileStatus& s, const char* label, unsigned flags, int image,
+                 const char* what) {
+    EXPECT_EQ(s.label, label) << what << ": " << s.description;
+    EXPECT_EQ(s.flags, flags) << what << ": " << s.description;
+    EXPECT_EQ(s.image, image) << what << ": " << s.description;
+}
+
+TEST_F(RealCvsTest, FreshCheckoutIsUnchanged) {
+    for (const char* f : {"a.c", "b.c", "c.c", "sub/d.c"}) {
+        const CFileStatus s = Status(f);
+        ExpectState(s, "", 0, ImageUnchangedText, f);
+        EXPECT_EQ(s.revision, "1.1.1.1") << f;
+        EXPECT_EQ(s.attributeImage, AttributeWritable) << f;
+        const std::string name = std::string(f).substr(std::string(f).rfind('/') + 1);
+        EXPECT_EQ(s.description, "CVS File(" + name + ", 1.1.1.1, " + s.timestamp + ", , )");
+        EXPECT_EQ(s.timestamp.size(), 24u) << s.timestamp;
+    }
+    ExpectState(Status("sub"), "Unknown", CVSFILE_UNKNOWN, ImageUnknown, "a folder");
+}
+
+TEST_F(RealCvsTest, EditCommitAddRemoveAndDelete) {
+    Edit("a.c", "one\r\nTWO\r\nthree\r\n");
+    ExpectState(Status("a.c"), "Modified", CVSFILE_MODIFIED, ImageModifiedText, "edited");
+
+    CvsOk({"-Q", "commit", "-m", "edit", "a.c"});
+    const CFileStatus committed = Status("a.c");
+    ExpectState(committed, "", 0, ImageUnchangedText, "committed");
+    EXPECT_EQ(committed.revision, "1.2");
+
+    test::WriteFile(cvs_.Path("new.c"), "n\r\n");
+    test::WriteFile(cvs_.Path("pic.png"), "\x89PNG\r\n\x1a\n\x00"s);
+    ExpectState(Status("new.c"), "Unknown", CVSFILE_UNKNOWN, ImageUnknown, "unknown");
+    CvsOk({"-Q", "add", "new.c"});
+    CvsOk({"-Q", "add", "-kb", "pic.png"});
+    const CFileStatus added = Status("new.c");
+    ExpectState(added, "Modified", CVSFILE_MODIFIED | CVSFILE_ADDED, ImageAddedText, "added");
+    EXPECT_EQ(added.revision, "0");
+    ExpectState(Status("pic.png"), "Modified", CVSFILE_MODIFIED | CVSFILE_ADDED | CVSFILE_BINARY,
+                ImageAddedBinary, "added -kb");
+
+    CvsOk({"-Q", "commit", "-m", "add", "new.c", "pic.png"});
+    ExpectState(Status("new.c"), "", 0, ImageUnchangedText, "added and committed");
+    const CFileStatus binary = Status("pic.png");
+    ExpectState(binary, "", CVSFILE_BINARY, ImageUnchangedBinary, "binary committed");
+    EXPECT_EQ(binary.options, "-kb");
+
+    ASSERT_EQ(std::remove(cvs_.Path("b.c").c_str()), 0);
+    ExpectState(Status("b.c"), "Missing", CVSFILE_MISSING, ImageMissing, "deleted");
+    EXPECT_EQ(Status("b.c").attributeImage, AttributeNone);
+    CvsOk({"-Q", "remove", "b.c"});
+    const CFileStatus removed = Status("b.c");
+    ExpectState(removed, "Removed", CVSFILE_MODIFIED | CVSFILE_REMOVED, ImageRemoved, "removed");
+    EXPECT_EQ(removed.revision, "-1.1.1.1");
+
+    ExpectState(Status("nothing-here.c"), "Absent", CVSFILE_UNKNOWN | CVSFILE_ABSENT, ImageAbsent,
+                "absent");
+    ExpectState(info_.GetFileStatus(""), "", CVSFILE_NO_FILE, ImageNoFile, "empty path");
+}
+
+TEST_F(RealCvsTest, ConflictThenResolved) {
+    const std::string other = cvs_.CheckoutAgain("other");
+    test::WriteFile(other + "/a.c", "one\r\nTHEIRS\r\nthree\r\n");
+    CvsOk({"-Q", "commit", "-m", "theirs", "a.c"}, other);
+
+    Edit("a.c", "one\r\nMINE\r\nthree\r\n");
+    test::RunResult update = cvs_.Cvs({"update", "a.c"});
+    ASSERT_NE(update.out.find("C a.c"), std::string::npos) << update.out;
+    const CFileStatus conflict = Status("a.c");
+    ExpectState(conflict, "Conflict", CVSFILE_MODIFIED | CVSFILE_CONFLICT, ImageConflict,
+                "conflict");
+    EXPECT_EQ(conflict.timestamp.rfind("Result of merge+", 0), 0u) << conflict.timestamp;
+    EXPECT_EQ(conflict.revision, "1.2");
+
+    // The merge left a ".#" backup copy beside it.
+    const std::string backup = cvs_.Path(".#a.c.1.1.1.1");
+    ASSERT_TRUE(test::FileExists(backup));
+    EXPECT_FALSE(CFilesTool::IsNotBackupCopy(backup));
+    ExpectState(Status(".#a.c.1.1.1.1"), "Unknown", CVSFILE_UNKNOWN, ImageUnknown, "backup");
+
+    Edit("a.c", "one\r\nRESOLVED\r\nthree\r\n");
+    ExpectState(Status("a.c"), "Conflict Res.", CVSFILE_MODIFIED | CVSFILE_CONFLICT_RESOLVED,
+                ImageConflictResolved, "saved again");
+}
+
+TEST_F(RealCvsTest, StickyTagAndDate) {
+    CvsOk({"-Q", "tag", "rel_1", "b.c"});
+    CvsOk({"-Q", "update", "-r", "rel_1", "b.c"});
+    const CFileStatus tagged = Status("b.c");
+    ExpectState(tagged, "", 0, ImageUnchangedText, "sticky tag");
+    EXPECT_EQ(tagged.tagdate, "T=rel_1");
+    EXPECT_EQ(tagged.description, "CVS File(b.c, 1.1.1.1, " + tagged.timestamp + ", , T=rel_1)");
+
+    CvsOk({"-Q", "update", "-D", "2099-01-01", "c.c"});
+    const CFileStatus dated = Status("c.c");
+    ExpectState(dated, "", 0, ImageUnchangedText, "sticky date");
+    EXPECT_EQ(dated.tagdate, "D=2099.01.01.00.00.00");
+}
+
+TEST_F(RealCvsTest, DayBelowTenWrittenWithALeadingBlank) {
+    // cvs rewrites the timestamp of a file whose time changed but not its content.
+    test::SetMtime(cvs_.Path("c.c"), test::kFeb5th2006);
+    CvsOk({"-Q", "update", "c.c"});
+    const CFileStatus s = Status("c.c");
+    EXPECT_EQ(s.timestamp, "Sun Feb  5 10:11:12 2006");
+    ExpectState(s, "", 0, ImageUnchangedText, "day 5");
+}
+
+TEST_F(RealCvsTest, EditKeepsABaseCopyAndWatchesMakeFilesReadOnly) {
+    CvsOk({"-Q", "watch", "on"});
+    const std::string watched = cvs_.CheckoutAgain("watched");
+    const std::string file = watched + "/a.c";
+    std::string label;
+    ASSERT_TRUE(CFilesTool::GetAttributesLabel(file, label));
+    EXPECT_EQ(label, "[r---]");
+    bool readOnly = false;
+    EXPECT_TRUE(CFilesTool::IsReadOnly(file, readOnly));
+    EXPECT_TRUE(readOnly);
+    const CFileStatus s = info_.GetFileStatus(file);
+    ExpectState(s, "", 0, ImageUnchangedText, "watched");
+    EXPECT_EQ(s.attributeImage, AttributeReadOnly);
+
+    std::string base;
+    EXPECT_FALSE(CFilesTool::GetBasePath(file, base));
+    CvsOk({"-Q", "edit", "a.c"}, watched);
+    ASSERT_TRUE(CFilesTool::GetBasePath(file, base));
+    EXPECT_EQ(base, watched + "/CVS/Base/a.c");
+    EXPECT_FALSE(CFilesTool::IsNotCvsBaseCopy(base));
+    EXPECT_EQ(test::ReadFile(base), test::ReadFile(file));
+    ASSERT_TRUE(CFilesTool::GetAttributesLabel(file, label));
+    EXPECT_EQ(label, "[----]");
+
+    const std::string readOnlyCopy = temp_ / "ro";
+    test::MakeDirs(readOnlyCopy);
+    test::RunResult r =
+        test::Run({"cvs", "-Q", "-r", "-d", cvs_.root(), "checkout", "proj"}, readOnlyCopy);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(info_.GetFileStatus(readOnlyCopy + "/proj/b.c").attributeImage, AttributeReadOnly);
+}
+
+TEST_F(RealCvsTest, CvsRewritesEntriesWithinOneSecondAndTheCacheFollows) {
+    // Lookups between cvs runs that all fall within the same second of the clock.
+    for (int round = 0; round < 3; ++round) {
+        test::WriteFile(cvs_.Path("n" + std::to_string(round) + ".c"), "x\r\n");
+        CvsOk({"-Q", "add", "n" + std::to_string(round) + ".c"});
+        for (int i = 0; i <= round; ++i)
+            EXPECT_EQ(Status("n" + std::to_string(i) + ".c").revision, "0") << round;
+    }
+}
+
+} // namespace
+} // namespace orvix
