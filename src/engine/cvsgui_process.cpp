@@ -119,6 +119,9 @@ public:
     PipeSource(int fd, int wakeFd) : fd_(fd), wakeFd_(wakeFd), buffer_(kReadBufferSize) {}
     bool Read(char* data, std::size_t size) override {
         while (size > 0) {
+            // A large read bypasses the buffer once it is empty: one copy less.
+            if (begin_ == end_ && size >= buffer_.size())
+                return ReadDirect(data, size);
             if (begin_ == end_ && !Fill())
                 return false;
             const std::size_t take = std::min(size, end_ - begin_);
@@ -132,6 +135,24 @@ public:
     bool HasBuffered() const { return begin_ != end_; }
 
 private:
+    bool ReadDirect(char* data, std::size_t size) {
+        while (size > 0) {
+            ssize_t r = ::read(fd_, data, size);
+            if (r > 0) {
+                data += r;
+                size -= static_cast<std::size_t>(r);
+                continue;
+            }
+            if (r == 0)
+                return false;
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN || WaitReady(fd_, POLLIN, wakeFd_) != 1)
+                return false;
+        }
+        return true;
+    }
+
     bool Fill() {
         begin_ = end_ = 0;
         while (true) {
@@ -291,9 +312,8 @@ void HandleMessage(CvsProcess* record, Message& message) {
     }
 }
 
-void HandleOneMessage(CvsProcess* record, PipeSource& source) {
+void HandleOneMessage(CvsProcess* record, PipeSource& source, Message& message) {
     PushWriteTarget(record);
-    Message message;
     if (!ReadMessage(source, message)) {
         CloseProtocolProcess(record, true);
     } else {
@@ -312,6 +332,7 @@ void PollProtocol(CvsProcess* record) {
 
     WaitStarted(record);
     PipeSource source(record->protocolReader.get(), record->wake.get());
+    Message message;
     while (IsRegistered(record) && (record->state.load() & CvsProcess::kOpen)) {
         if (!source.HasBuffered()) {
             pollfd p[2] = {{record->protocolReader.get(), POLLIN, 0},
@@ -327,7 +348,7 @@ void PollProtocol(CvsProcess* record) {
             if (!(p[0].revents & POLLIN))
                 break;
         }
-        HandleOneMessage(record, source);
+        HandleOneMessage(record, source, message);
     }
     // Only this thread uses the protocol pipes: closing them tells the client at once.
     record->protocolReader.reset();

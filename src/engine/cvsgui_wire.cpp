@@ -126,8 +126,13 @@ bool WriteConsole(WriteBuffer& buffer, ByteSink& sink, const Message& message) {
 }
 
 void DestroyText(Message& message) {
-    WipeText(message.text);
     message.text.clear();
+    message.hasText = false;
+}
+
+// Names and values of environment requests may be secrets: wiped, not just dropped.
+void DestroySecret(Message& message) {
+    WipeText(message.text);
     message.hasText = false;
 }
 
@@ -175,7 +180,7 @@ bool RegisterMessageKind(std::int32_t kind, const MessageKindOps& ops) {
 
 void RegisterStandardKinds() {
     RegisterMessageKind(MsgQuit, {ReadQuit, WriteQuit, DestroyText});
-    RegisterMessageKind(MsgGetEnv, {ReadGetEnv, WriteGetEnv, DestroyText});
+    RegisterMessageKind(MsgGetEnv, {ReadGetEnv, WriteGetEnv, DestroySecret});
     RegisterMessageKind(MsgConsole, {ReadConsole, WriteConsole, DestroyText});
 }
 
@@ -190,14 +195,19 @@ void ClearWireError() {
 bool ReadMessage(ByteSource& source, Message& message) {
     if (WireFailed())
         return false;
-    message = Message{};
+    // The text keeps its allocation from message to message.
+    message.kind = MsgQuit;
+    message.exitCode = 0;
+    message.flag = false;
+    message.hasText = false;
+    message.text.clear();
     if (!ReadInt32(source, message.kind))
         return Fail();
     MessageKindOps ops;
     if (!LookUp(message.kind, ops) || !ops.read)
         return Fail();
     if (!ops.read(source, message)) {
-        DestroyText(message);
+        DestroySecret(message);
         return Fail();
     }
     return true;

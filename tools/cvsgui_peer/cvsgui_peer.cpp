@@ -93,13 +93,17 @@ std::int32_t GetInt() {
                                      (std::uint32_t{b[2]} << 8) | std::uint32_t{b[3]});
 }
 
-void Console(const std::string& text, bool error) {
+std::string ConsoleMessage(const std::string& text, bool error) {
     std::string m;
     PutInt(m, 2);
     m.push_back(error ? 1 : 0);
     PutInt(m, static_cast<std::int32_t>(text.size()));
     PutString(m, text);
-    Send(m);
+    return m;
+}
+
+void Console(const std::string& text, bool error) {
+    Send(ConsoleMessage(text, error));
 }
 
 struct Answer {
@@ -143,8 +147,11 @@ std::string OpenDescriptors() {
     }
     std::sort(fds.begin(), fds.end());
     std::string text;
-    for (int fd : fds)
-        text += (text.empty() ? "" : ",") + std::to_string(fd);
+    for (int fd : fds) {
+        if (!text.empty())
+            text += ',';
+        text += std::to_string(fd);
+    }
     return text;
 }
 
@@ -253,9 +260,10 @@ bool Command(const std::string& cmd, const std::vector<std::string>& ops, std::s
         const long long total = std::strtoll(op().c_str(), nullptr, 10);
         const long chunk = std::max(1L, Number(op()));
         const std::string block(static_cast<std::size_t>(chunk), 'x');
+        const std::string message = ConsoleMessage(block, false);
         for (long long sent = 0; sent < total; sent += chunk) {
             if (cmd == "flood")
-                Console(block, false);
+                Send(message);
             else
                 WriteRaw(1, block);
         }
