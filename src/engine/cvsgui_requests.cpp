@@ -1,16 +1,26 @@
 #include "engine/cvsgui_requests.h"
 
-#include "platform/child_environment.h"
+#include "engine/cvs_glue.h"
+#include "engine/cvsgui_prompts.h"
 
 namespace orvix {
 
-std::optional<std::string> AnswerGetEnv(const std::string& name, CCvsGlue&) {
-    if (name.empty())
-        return std::nullopt;
-    auto value = platform::ChildEnvironment::Instance().Get(name);
-    if (name == "HOME")
-        return value.value_or(std::string());
-    return value;
+namespace {
+// The runner as the answers see it.
+class RunnerHost final : public cvsgui::RequestHost {
+public:
+    explicit RunnerHost(CCvsGlue& runner) : runner_(runner) {}
+    std::string GetQuestionText() override { return runner_.GetQuestionText(); }
+    bool KillCurrent() override { return runner_.KillCurrent(); }
+
+private:
+    CCvsGlue& runner_;
+};
+} // namespace
+
+std::optional<std::string> AnswerGetEnv(const std::string& name, CCvsGlue& runner) {
+    RunnerHost host(runner);
+    return cvsgui::AnswerRequest(name, host);
 }
 
 } // namespace orvix

@@ -1,5 +1,8 @@
 // The answers to the environment requests a client sends in protocol mode. The runner's
-// getEnv entry calls AnswerGetEnv; questions to the user are answered through the runner.
+// getEnv entry calls AnswerGetEnv: "CVS_GETPASS..." asks for a password, "CVSLIB_YESNO" asks
+// a yes/no question (both through the prompts, on the protocol reader thread; Cancel stops
+// the client through the runner), "HOME" and every other name are looked up in the
+// environment our children get.
 #pragma once
 
 #include <optional>
