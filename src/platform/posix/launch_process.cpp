@@ -66,7 +66,8 @@ bool LaunchProcess(const std::string& commandLine, const std::string* directory,
         char cwd[4096];
         if (!::getcwd(cwd, sizeof cwd))
             return false;
-        program = std::string(cwd) + "/" + program;
+        program.insert(0, "/");
+        program.insert(0, cwd);
     }
     if (directory && !directory->empty()) {
         struct stat st {};

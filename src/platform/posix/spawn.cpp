@@ -44,6 +44,17 @@ bool IsExecutableFile(const std::string& path) {
            ::access(path.c_str(), X_OK) == 0;
 }
 
+// Makes a relative path absolute against the current folder (unchanged when that fails).
+std::string MakeAbsolute(const std::string& path) {
+    char cwd[4096];
+    if (path.empty() || path[0] == '/' || !::getcwd(cwd, sizeof cwd))
+        return path;
+    std::string absolute(cwd);
+    absolute += '/';
+    absolute += path;
+    return absolute;
+}
+
 int DecodeStatus(int status) {
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
@@ -104,14 +115,8 @@ std::string FindProgram(const std::string& program, const std::vector<std::strin
         if (dir.empty())
             dir = ".";
         std::string candidate = dir + "/" + program;
-        if (IsExecutableFile(candidate)) {
-            if (candidate[0] != '/') {
-                char cwd[4096];
-                if (::getcwd(cwd, sizeof cwd))
-                    candidate = std::string(cwd) + "/" + candidate;
-            }
-            return candidate;
-        }
+        if (IsExecutableFile(candidate))
+            return MakeAbsolute(candidate);
         start = end + 1;
     }
     return {};
@@ -134,11 +139,8 @@ int Spawn(const SpawnRequest& request, ProcessHandle& child) {
             return errno;
         if (!S_ISDIR(st.st_mode))
             return ENOTDIR;
-        if (program[0] != '/' && program.find('/') != std::string::npos) {
-            char cwd[4096];
-            if (::getcwd(cwd, sizeof cwd))
-                program = std::string(cwd) + "/" + program;
-        }
+        // A relative program must still be found once the child is in its new folder.
+        program = MakeAbsolute(program);
     }
 
     // Inherited descriptors go to 3, 4, ...: first move any source out of that range so
