@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -119,11 +120,12 @@ void BM_BareStatLoop(benchmark::State& state) {
 
 void BM_GetFileStatusWarm(benchmark::State& state) {
     const Shape& shape = ShapeOf(state);
-    const long rssBefore = StatusKb("VmRSS");
+    // Heap bytes in use: the resident size would not shrink between runs of this function.
+    const auto heapBefore = ::mallinfo2().uordblks;
     auto info = std::make_unique<CCvsFileInfo>();
     for (const std::string& path : shape.files)
         benchmark::DoNotOptimize(info->GetFileStatus(path));
-    const long rssCached = StatusKb("VmRSS");
+    const auto heapCached = ::mallinfo2().uordblks;
     unsigned flags = 0;
     for (auto _ : state) {
         for (const std::string& path : shape.files)
@@ -131,7 +133,7 @@ void BM_GetFileStatusWarm(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(flags);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(shape.files.size()));
-    state.counters["cache_MB"] = static_cast<double>(rssCached - rssBefore) / 1024.0;
+    state.counters["cache_MB"] = static_cast<double>(heapCached - heapBefore) / (1024.0 * 1024.0);
     state.counters["VmHWM_MB"] = static_cast<double>(StatusKb("VmHWM")) / 1024.0;
     state.counters["dirs"] = static_cast<double>(info->CachedDirectories());
 }

@@ -151,6 +151,19 @@ TEST_F(RealCvsTest, DayBelowTenWrittenWithALeadingBlank) {
     ExpectState(s, "", 0, ImageUnchangedText, "day 5");
 }
 
+TEST_F(RealCvsTest, EditWithoutWatchesStillKeepsABaseCopy) {
+    std::string base;
+    EXPECT_FALSE(CFilesTool::GetBasePath(cvs_.Path("b.c"), base));
+    CvsOk({"-Q", "edit", "b.c"});
+    ASSERT_TRUE(CFilesTool::GetBasePath(cvs_.Path("b.c"), base));
+    EXPECT_EQ(base, cvs_.Path("CVS/Base/b.c"));
+    // The copy itself has no entry of its own and is flagged as a CVS/Base copy.
+    ExpectState(info_.GetFileStatus(base), "Unknown", CVSFILE_UNKNOWN, ImageUnknown, "base copy");
+    std::string label;
+    EXPECT_FALSE(CFilesTool::CanAddAsText(base, &label));
+    EXPECT_EQ(label, "Edit backup copy");
+}
+
 TEST_F(RealCvsTest, EditKeepsABaseCopyAndWatchesMakeFilesReadOnly) {
     CvsOk({"-Q", "watch", "on"});
     const std::string watched = cvs_.CheckoutAgain("watched");
