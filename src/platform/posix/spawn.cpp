@@ -111,10 +111,9 @@ std::string FindProgram(const std::string& program, const std::vector<std::strin
         size_t end = path.find(':', start);
         if (end == std::string::npos)
             end = path.size();
-        std::string dir = path.substr(start, end - start);
-        if (dir.empty())
-            dir = ".";
-        std::string candidate = dir + "/" + program;
+        std::string candidate = end > start ? path.substr(start, end - start) : std::string(".");
+        candidate += '/';
+        candidate += program;
         if (IsExecutableFile(candidate))
             return MakeAbsolute(candidate);
         start = end + 1;
