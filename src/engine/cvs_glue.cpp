@@ -113,6 +113,9 @@ int CCvsGlue::Start(bool useProtocol, int messagesLevel, bool dialUp, bool softW
     bool expected = false;
     if (!busy_.compare_exchange_strong(expected, true))
         return -1;
+    // A stop asked for while nothing ran is not meant for this queue.
+    stopRequested_ = false;
+    queueSize_ = count;
     useProtocol_ = useProtocol;
     messagesLevel_ = messagesLevel;
     dialUp_ = dialUp;
@@ -142,7 +145,8 @@ bool CCvsGlue::WaitUntilIdle(std::chrono::milliseconds timeout) {
 void CCvsGlue::RunQueue() {
     busy_ = true;
     try {
-        const int count = GetEntryCount();
+        // The entries queued at Start; anything added meanwhile is dropped with the queue.
+        const int count = queueSize_;
         for (int i = 0; i < count; ++i) {
             if (stopRequested_)
                 break;
@@ -302,7 +306,7 @@ void CCvsGlue::ReportHeader(const std::string& commandLine, const std::string& d
     FlushLine();
     std::string text = commandLine + " (in directory \"" + directory + "\") [" +
                        FormatTimestamp(nullptr, true) + "]";
-    const int count = GetEntryCount();
+    const int count = queueSize_;
     if (count > 1)
         text = "(" + std::to_string(index + 1) + "/" + std::to_string(count) + ") " + text;
     EscapeNewlines(text);

@@ -98,6 +98,7 @@ private:
     std::thread worker_;
     std::atomic<bool> busy_{false};
     std::atomic<bool> stopRequested_{false};
+    std::atomic<int> queueSize_{0}; // entries queued when the queue started
     std::mutex idleMutex_;
     std::condition_variable idle_;
 

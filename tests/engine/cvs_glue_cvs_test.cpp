@@ -1,0 +1,70 @@
+// The runner with the real cvs client on a repository made for the test.
+#include "engine/cvs_glue.h"
+
+#include "host/services/recording_target.h"
+#include "support/test_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace orvix {
+namespace {
+
+using ::testing::MatchesRegex;
+
+const char* const kStamp = "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}";
+
+class RunnerCvsTest : public ::testing::Test {
+protected:
+    RunnerCvsTest()
+        : cvs(std::vector<std::pair<std::string, std::string>>{{"a.txt", "alpha\n"},
+                                                               {"sub/b.txt", "beta\n"}}) {
+        glue.SetRunPause(std::chrono::milliseconds(1));
+    }
+
+    std::vector<std::string> Run(const std::string& subcommand) {
+        const std::string line = "cvs -d " + cvs.root() + " " + subcommand;
+        glue.AddEntry(line, cvs.work());
+        EXPECT_EQ(glue.Start(false, 0, false, false, false), 1);
+        EXPECT_TRUE(glue.WaitUntilIdle(std::chrono::seconds(120)));
+        const auto lines = pane.Lines();
+        EXPECT_GE(lines.size(), 4u);
+        if (lines.size() >= 4) {
+            EXPECT_EQ(lines[0], "");
+            EXPECT_THAT(lines[1], MatchesRegex("Orvix: cvs -d " + cvs.root() + " " + subcommand +
+                                               " \\(in directory \"" + cvs.work() + "\"\\) \\[" +
+                                               kStamp + "\\]"));
+            EXPECT_EQ(lines[lines.size() - 2], "");
+        }
+        return lines;
+    }
+
+    test::CvsFixture cvs;
+    test::RecordingOutputTarget pane;
+    CCvsGlue glue;
+};
+
+TEST_F(RunnerCvsTest, UpdateShowsTheClientsLinesBetweenHeaderAndExitLine) {
+    test::WriteFile(cvs.Path("a.txt"), "alpha changed\n");
+    const auto lines = Run("update");
+    EXPECT_THAT(lines, ::testing::Contains("M a.txt"));
+    EXPECT_THAT(lines, ::testing::Contains("cvs update: Updating sub"));
+    EXPECT_THAT(lines.back(),
+                MatchesRegex(std::string("\\*\\*\\*\\*\\* CVS exited with code 0 \\[") + kStamp +
+                             "\\] \\*\\*\\*\\*\\*"));
+}
+
+TEST_F(RunnerCvsTest, StatusOfAFileReportsItUpToDate) {
+    const auto lines = Run("status a.txt");
+    EXPECT_THAT(lines, ::testing::Contains(MatchesRegex("File: a.txt[ \t]+Status: Up-to-date")));
+    EXPECT_THAT(lines.back(), MatchesRegex(".*CVS exited with code 0.*"));
+}
+
+TEST_F(RunnerCvsTest, FailingCommandReportsTheClientsExitCode) {
+    const auto lines = Run("log no-such-file.txt");
+    EXPECT_THAT(lines, ::testing::Contains("cvs log: nothing known about no-such-file.txt"));
+    EXPECT_THAT(lines.back(), MatchesRegex(".*CVS exited with code 1 .*"));
+}
+
+} // namespace
+} // namespace orvix

@@ -1,0 +1,384 @@
+#include "engine/cvs_glue.h"
+
+#include "engine/child_command.h"
+#include "host/services/recording_target.h"
+#include "integration/integration_manager.h"
+#include "platform/child_environment.h"
+#include "support/test_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace orvix {
+namespace {
+
+using test::ChildCommand;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+
+constexpr auto kLong = std::chrono::seconds(120);
+const char* const kStamp = "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}";
+
+// Records the integration manager's operations.
+class IntegrationRecorder {
+public:
+    IntegrationRecorder() {
+        CAICIntegrationManager::SetTestHook([this](std::string_view operation) {
+            std::lock_guard lock(mutex_);
+            operations_.emplace_back(operation);
+        });
+    }
+    ~IntegrationRecorder() { CAICIntegrationManager::SetTestHook(nullptr); }
+    IntegrationRecorder(const IntegrationRecorder&) = delete;
+    IntegrationRecorder& operator=(const IntegrationRecorder&) = delete;
+    std::vector<std::string> Operations() const {
+        std::lock_guard lock(mutex_);
+        return operations_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> operations_;
+};
+
+std::string ExitLinePattern(int code) {
+    return "\\*\\*\\*\\*\\* CVS exited with code " + std::to_string(code) + " \\[" + kStamp +
+           "\\] \\*\\*\\*\\*\\*";
+}
+std::string KilledLinePattern() {
+    return std::string("\\*\\*\\*\\*\\* CVS process killed! \\[") + kStamp + "\\] \\*\\*\\*\\*\\*";
+}
+
+class RunnerTest : public ::testing::Test {
+protected:
+    RunnerTest() { glue.SetRunPause(std::chrono::milliseconds(1)); }
+
+    // Queues the lines in the work folder, runs them and waits for the end.
+    void RunAll(const std::vector<std::string>& lines, int messages = 0,
+                bool softWarnings = false) {
+        for (const auto& line : lines)
+            glue.AddEntry(line, work.path());
+        ASSERT_EQ(glue.Start(false, messages, false, softWarnings, false),
+                  static_cast<int>(lines.size()));
+        ASSERT_TRUE(glue.WaitUntilIdle(kLong));
+    }
+
+    std::vector<std::string> LinesMatching(const std::string& pattern) const {
+        std::vector<std::string> found;
+        for (const auto& line : pane.Lines())
+            if (::testing::Matches(MatchesRegex(pattern))(line))
+                found.push_back(line);
+        return found;
+    }
+
+    test::TempDir work;
+    test::RecordingOutputTarget pane;
+    IntegrationRecorder integration;
+    CCvsGlue glue;
+};
+
+TEST_F(RunnerTest, OneRunIsFramedByItsHeaderAndItsExitLine) {
+    const std::string line =
+        ChildCommand({"--line", "client says hi", "--write-err", "on error\\n"});
+    RunAll({line});
+    const auto lines = pane.Lines();
+    ASSERT_EQ(lines.size(), 6u) << pane.Raw();
+    EXPECT_EQ(lines[0], "");
+    EXPECT_THAT(lines[1], MatchesRegex("Orvix: .*orvix_test_child --line \"client says hi\" "
+                                       "--write-err .*on error.* \\(in directory \"" +
+                                       work.path() + "\"\\) \\[" + kStamp + "\\]"));
+    // The two streams are read apart, so their order is free.
+    EXPECT_THAT((std::vector<std::string>{lines[2], lines[3]}),
+                ::testing::UnorderedElementsAre("client says hi", "on error"));
+    EXPECT_EQ(lines[4], "");
+    EXPECT_THAT(lines[5], MatchesRegex(ExitLinePattern(0)));
+    EXPECT_THAT(pane.Status(), ElementsAre(lines[5]));
+    EXPECT_THAT(integration.Operations(), ElementsAre("FlashMargin ff00 500", "ForceTabUpdate"));
+    EXPECT_EQ(glue.GetEntryCount(), 0);
+    EXPECT_FALSE(glue.IsActive());
+}
+
+TEST_F(RunnerTest, QueuedRunsCarryTheirCountersAndOneRunNone) {
+    RunAll({ChildCommand({"--line", "first"}), ChildCommand({"--line", "second", "--exit", "2"})});
+    EXPECT_EQ(pane.CountLinesStartingWith("Orvix: (1/2) "), 1);
+    EXPECT_EQ(pane.CountLinesStartingWith("Orvix: (2/2) "), 1);
+    EXPECT_EQ(LinesMatching(ExitLinePattern(0)).size(), 1u);
+    EXPECT_EQ(LinesMatching(ExitLinePattern(2)).size(), 1u);
+    EXPECT_THAT(integration.Operations(), ElementsAre("FlashMargin ff00 500", "ForceTabUpdate",
+                                                      "FlashMargin ff 500", "ForceTabUpdate"));
+    pane.Clear();
+    RunAll({ChildCommand({"--line", "alone"})});
+    EXPECT_EQ(pane.CountLinesStartingWith("Orvix: ("), 0);
+}
+
+TEST_F(RunnerTest, StartRefusesAnEmptyQueueAndASecondStart) {
+    EXPECT_EQ(glue.Start(false, 0, false, false, false), -1);
+    glue.AddEntry(ChildCommand({"--sleep", "300", "--line", "undisturbed"}), work.path());
+    ASSERT_EQ(glue.Start(false, 0, false, false, false), 1);
+    EXPECT_TRUE(glue.IsActive());
+    glue.AddEntry(ChildCommand({"--line", "intruder"}), work.path());
+    EXPECT_EQ(glue.Start(false, 0, false, false, false), -1);
+    ASSERT_TRUE(glue.WaitUntilIdle(kLong));
+    EXPECT_TRUE(pane.HasLine("undisturbed"));
+    EXPECT_EQ(LinesMatching(ExitLinePattern(0)).size(), 1u);
+}
+
+TEST_F(RunnerTest, StopDuringTheFirstOfThreeRunsNothingElse) {
+    glue.AddEntry(ChildCommand({"--line", "first started", "--sleep", "600000"}), work.path());
+    glue.AddEntry(ChildCommand({"--line", "second ran"}), work.path());
+    glue.AddEntry(ChildCommand({"--line", "third ran"}), work.path());
+    ASSERT_EQ(glue.Start(false, 0, false, false, false), 3);
+    ASSERT_TRUE(pane.WaitForLineStartingWith("first started"));
+    EXPECT_TRUE(glue.Stop());
+    ASSERT_TRUE(glue.WaitUntilIdle(kLong));
+    EXPECT_EQ(LinesMatching(KilledLinePattern()).size(), 1u) << pane.Raw();
+    EXPECT_EQ(LinesMatching(".*CVS exited.*").size(), 0u);
+    EXPECT_FALSE(pane.HasLine("second ran"));
+    EXPECT_FALSE(pane.HasLine("third ran"));
+    EXPECT_EQ(pane.CountLinesStartingWith("Orvix: ("), 1);
+    EXPECT_EQ(glue.GetEntryCount(), 0);
+    EXPECT_FALSE(glue.IsActive());
+    EXPECT_TRUE(test::ChildProcesses().empty());
+    // A killed run flashes green (its code is 0) and never blinks.
+    EXPECT_THAT(integration.Operations(), ElementsAre("FlashMargin ff00 500", "ForceTabUpdate"));
+    EXPECT_EQ(pane.Status().size(), 1u);
+}
+
+TEST_F(RunnerTest, StopOfAChildThatIgnoresTerminationEndsIt) {
+    glue.AddEntry(ChildCommand({"--ignore-term", "--line", "stubborn", "--sleep", "600000"}),
+                  work.path());
+    ASSERT_EQ(glue.Start(false, 0, false, false, false), 1);
+    ASSERT_TRUE(pane.WaitForLineStartingWith("stubborn"));
+    EXPECT_TRUE(glue.Stop());
+    ASSERT_TRUE(glue.WaitUntilIdle(kLong));
+    EXPECT_TRUE(test::ChildProcesses().empty());
+    EXPECT_EQ(LinesMatching(KilledLinePattern()).size(), 1u);
+}
+
+TEST_F(RunnerTest, KillCurrentWithNothingRunningReturnsFalse) {
+    EXPECT_FALSE(glue.KillCurrent());
+    EXPECT_FALSE(glue.Stop());
+    RunAll({ChildCommand({"--line", "after a stop"})});
+    EXPECT_TRUE(pane.HasLine("after a stop"));
+}
+
+class RunnerMessagesTest : public RunnerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RunnerMessagesTest, QuieterLevelsDropTheExitLineButStillNotify) {
+    RunAll({ChildCommand({"--line", "output", "--exit", "1"})}, GetParam(), true);
+    EXPECT_TRUE(pane.HasLine("output"));
+    EXPECT_EQ(LinesMatching(".*\\*\\*\\*\\*\\*.*").size(), 0u);
+    EXPECT_TRUE(pane.Status().empty());
+    EXPECT_THAT(integration.Operations(), ElementsAre("FlashMargin ff 500", "ForceTabUpdate"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RunnerMessagesTest, ::testing::Values(1, 2));
+
+TEST_F(RunnerTest, FailedRunBlinksTheStatusBarWithSoftWarnings) {
+    RunAll({ChildCommand({"--exit", "1"})}, 0, true);
+    const auto exitLines = LinesMatching(ExitLinePattern(1));
+    ASSERT_EQ(exitLines.size(), 1u);
+    const std::string& text = exitLines[0];
+    EXPECT_THAT(pane.Status(), ElementsAre(text, "", text, "", text));
+    EXPECT_THAT(integration.Operations(), ElementsAre("FlashMargin ff 500", "ForceTabUpdate"));
+}
+
+TEST_F(RunnerTest, FailedRunWithoutSoftWarningsSetsTheStatusOnce) {
+    RunAll({ChildCommand({"--exit", "1"})}, 0, false);
+    EXPECT_EQ(pane.Status().size(), 1u);
+}
+
+TEST_F(RunnerTest, LineSplitAcrossReadsComesOutAsOneLine) {
+    RunAll({ChildCommand({"--write", "first ha", "--sleep", "200", "--write", "lf\\nsecond",
+                          "--sleep", "200", "--write", " line\\r\\nunfinished tail"})});
+    const auto lines = pane.Lines();
+    ASSERT_GE(lines.size(), 5u);
+    // Header, two lines, the tail written just before the exit line.
+    EXPECT_EQ(lines[2], "first half");
+    EXPECT_EQ(lines[3], "second line");
+    EXPECT_EQ(lines[4], "unfinished tail");
+    EXPECT_EQ(lines[5], "");
+    EXPECT_THAT(lines[6], MatchesRegex(ExitLinePattern(0)));
+}
+
+TEST_F(RunnerTest, BlankLinesFromTheClientNeverPileUp) {
+    RunAll({ChildCommand({"--write", "a\\n\\n\\n\\nb\\n\\n"})});
+    const auto lines = pane.Lines();
+    ASSERT_EQ(lines.size(), 7u) << pane.Raw();
+    EXPECT_EQ(lines[2], "a");
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4], "b");
+    EXPECT_EQ(lines[5], "");
+}
+
+TEST_F(RunnerTest, RedirectionSendsStandardOutputToAFileInTheRunsFolder) {
+    RunAll(
+        {ChildCommand({"--line", "into the file", "--write-err", "to the pane\\n"}) + " > out.txt",
+         ChildCommand({"--line", "second run"}) + " > \"with blank.txt\""});
+    EXPECT_EQ(test::ReadFile(work / "out.txt"), "into the file\n");
+    EXPECT_EQ(test::ReadFile(work / "with blank.txt"), "second run\n");
+    EXPECT_TRUE(pane.HasLine("Orvix: Sending output to file: \"out.txt\""));
+    EXPECT_TRUE(pane.HasLine("Orvix: Sending output to file: \"with blank.txt\""));
+    EXPECT_TRUE(pane.HasLine("to the pane"));
+    EXPECT_FALSE(pane.HasLine("into the file"));
+    // The header shows the command without its redirection.
+    EXPECT_EQ(LinesMatching(".*> out.txt.*").size(), 0u);
+    // A second run with the same file rewrites it.
+    RunAll({ChildCommand({"--line", "rewritten"}) + " > out.txt"});
+    EXPECT_EQ(test::ReadFile(work / "out.txt"), "rewritten\n");
+}
+
+TEST_F(RunnerTest, RedirectionToAFileThatCannotBeOpenedLosesOnlyStandardOutput) {
+    RunAll({ChildCommand({"--line", "lost", "--write-err", "kept\\n"}) + " > no/such/dir/out.txt"});
+    EXPECT_FALSE(pane.HasLine("lost"));
+    EXPECT_TRUE(pane.HasLine("kept"));
+    EXPECT_EQ(LinesMatching(ExitLinePattern(0)).size(), 1u);
+}
+
+TEST_F(RunnerTest, MarkedLineStartsDetachedWithoutExitLine) {
+    RunAll({"*" + ChildCommand({"--sleep", "100", "--write-file", "marker.txt", "detached"}),
+            ChildCommand({"--line", "next entry"})});
+    EXPECT_TRUE(pane.HasLine("next entry"));
+    // Only the second entry has an exit line.
+    EXPECT_EQ(LinesMatching(".*\\*\\*\\*\\*\\*.*").size(), 1u);
+    EXPECT_EQ(pane.CountLinesStartingWith("Orvix: (1/2) "), 1);
+    const auto deadline = std::chrono::steady_clock::now() + kLong;
+    while (test::ReadFile(work / "marker.txt") != "detached" &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(test::ReadFile(work / "marker.txt"), "detached");
+}
+
+TEST_F(RunnerTest, ClientThatCannotStartGetsTheErrorAndExitCodeZero) {
+    RunAll({"orvix-no-such-program update", ChildCommand({"--line", "queue goes on"})});
+    EXPECT_TRUE(pane.HasLine("Error[2]: No such file or directory, in: CreateProcess"));
+    EXPECT_EQ(LinesMatching(ExitLinePattern(0)).size(), 2u);
+    EXPECT_TRUE(pane.HasLine("queue goes on"));
+}
+
+TEST_F(RunnerTest, ClientRunsInTheEntrysFolder) {
+    test::TempDir other;
+    glue.AddEntry(ChildCommand({"--print-cwd"}), other.path());
+    ASSERT_EQ(glue.Start(false, 0, false, false, false), 1);
+    ASSERT_TRUE(glue.WaitUntilIdle(kLong));
+    EXPECT_TRUE(pane.HasLine("cwd=" + other.path()));
+}
+
+TEST_F(RunnerTest, QuestionTextIsTheLastLineAndTheUnfinishedOne) {
+    EXPECT_EQ(glue.GetQuestionText(), "");
+    glue.AddEntry(
+        ChildCommand({"--write", "cvs server: something\\n\\nReally? (y/n) ", "--sleep", "600000"}),
+        work.path());
+    ASSERT_EQ(glue.Start(false, 0, false, false, false), 1);
+    ASSERT_TRUE(pane.WaitForLineStartingWith("cvs server: something"));
+    const auto deadline = std::chrono::steady_clock::now() + kLong;
+    while (glue.GetQuestionText() != "cvs server: something\nReally? (y/n) " &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(glue.GetQuestionText(), "cvs server: something\nReally? (y/n) ");
+    EXPECT_TRUE(glue.KillCurrent());
+    ASSERT_TRUE(glue.WaitUntilIdle(kLong));
+    // The unfinished question is written before the killed line, once.
+    EXPECT_EQ(pane.CountLinesStartingWith("Really? (y/n)"), 1);
+    EXPECT_EQ(LinesMatching(KilledLinePattern()).size(), 1u);
+    EXPECT_EQ(LinesMatching(".*CVS exited.*").size(), 0u);
+}
+
+TEST_F(RunnerTest, EnvironmentRequestsAreAnswered) {
+    platform::ChildEnvironment::Instance().Set("ORVIX_RUNNER_TEST", "value");
+    EXPECT_EQ(glue.getEnv("ORVIX_RUNNER_TEST", nullptr), "value");
+    EXPECT_EQ(glue.getEnv("ORVIX_RUNNER_UNSET", nullptr), std::nullopt);
+    EXPECT_EQ(glue.getEnv("", nullptr), std::nullopt);
+    EXPECT_TRUE(glue.getEnv("HOME", nullptr).has_value());
+    platform::ChildEnvironment::Instance().Unset("ORVIX_RUNNER_TEST");
+}
+
+TEST_F(RunnerTest, ExitReportedByTheProtocolLayerIsWrittenOnce) {
+    glue.consoleOut("question? ", 10, nullptr);
+    glue.onExit(3, nullptr);
+    glue.onExit(3, nullptr);
+    EXPECT_THAT(pane.Lines(), ElementsAre("question?", "", ::testing::_));
+    EXPECT_THAT(pane.Lines()[2], MatchesRegex(ExitLinePattern(3)));
+}
+
+TEST_F(RunnerTest, ProtocolModeWithoutTheLayerWritesOnlyTheHeader) {
+    glue.AddEntry(ChildCommand({"--line", "never"}), work.path());
+    glue.AddEntry(ChildCommand({"--line", "never either"}), work.path());
+    ASSERT_EQ(glue.Start(true, 0, false, false, false), 2);
+    ASSERT_TRUE(glue.WaitUntilIdle(kLong));
+    EXPECT_EQ(pane.CountLinesStartingWith("Orvix: ("), 2);
+    EXPECT_FALSE(pane.HasLine("never"));
+}
+
+TEST_F(RunnerTest, WithoutAnIdeConnectionNothingIsWrittenButTheEndIsNotified) {
+    OutputServices::Attach(nullptr);
+    RunAll({ChildCommand({"--line", "unseen", "--exit", "5"})});
+    EXPECT_TRUE(pane.Lines().empty());
+    EXPECT_TRUE(pane.Status().empty());
+    EXPECT_THAT(integration.Operations(), ElementsAre("FlashMargin ff 500", "ForceTabUpdate"));
+    OutputServices::Attach(&pane);
+}
+
+TEST_F(RunnerTest, DestroyingTheRunnerStopsTheQueue) {
+    {
+        CCvsGlue local;
+        local.AddEntry(ChildCommand({"--line", "long one", "--sleep", "600000"}), work.path());
+        local.AddEntry(ChildCommand({"--line", "never runs"}), work.path());
+        ASSERT_EQ(local.Start(false, 0, false, false, false), 2);
+        ASSERT_TRUE(pane.WaitForLineStartingWith("long one"));
+    }
+    EXPECT_FALSE(pane.HasLine("never runs"));
+    EXPECT_TRUE(test::ChildProcesses().empty());
+}
+
+TEST_F(RunnerTest, ConsoleTextFromSeveralThreadsIsAssembledUnderTheLineLock) {
+    constexpr int kThreads = 4;
+    constexpr int kLines = 2000;
+    std::vector<std::thread> readers;
+    for (int t = 0; t < kThreads; ++t) {
+        readers.emplace_back([this, t] {
+            const std::string line = "reader " + std::to_string(t) + " says hello\n";
+            for (int i = 0; i < kLines; ++i) {
+                // Every line arrives in two pieces; the lock keeps each call whole.
+                const std::string text = line + line;
+                if (t % 2)
+                    glue.consoleOut(text.c_str(), text.size(), nullptr);
+                else
+                    glue.consoleErr(text.c_str(), text.size(), nullptr);
+                (void)glue.GetQuestionText();
+            }
+        });
+    }
+    for (auto& r : readers)
+        r.join();
+    const auto lines = pane.Lines();
+    EXPECT_EQ(lines.size(), static_cast<size_t>(kThreads * kLines * 2));
+    for (const auto& line : lines)
+        EXPECT_THAT(line, MatchesRegex("reader [0-9] says hello"));
+}
+
+TEST_F(RunnerTest, TwoHundredRunsLeaveNoDescriptorAndNoChild) {
+    glue.SetRunPause(std::chrono::milliseconds(0));
+    // Warm up once, so that lazily opened descriptors exist before counting.
+    RunAll({ChildCommand({"--line", "warm"})});
+    const auto before = test::OpenDescriptors();
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 10; ++i)
+            lines.push_back(ChildCommand({"--line", "run", "--write-err", "err\\n", "--exit",
+                                          std::to_string(i % 3)}) +
+                            (i == 5 ? " > out.txt" : ""));
+        RunAll(lines);
+    }
+    EXPECT_EQ(test::OpenDescriptors(), before);
+    EXPECT_TRUE(test::ChildProcesses().empty());
+    EXPECT_EQ(LinesMatching(".*\\*\\*\\*\\*\\*.*").size(), 201u);
+}
+
+} // namespace
+} // namespace orvix
