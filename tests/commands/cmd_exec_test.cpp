@@ -205,6 +205,14 @@ TEST_F(CmdExecTest, RefusedEntryStopsQueueingWithAMessage) {
     EXPECT_EQ(output.Lines(), std::vector<std::string>{"Orvix: Could not add child process..."});
 }
 
+TEST_F(CmdExecTest, InconsistentQueueIsReportedPerInvocation) {
+    runner.inconsistent = true;
+    CCmdExec exec = MakeExec();
+    exec.Execute(CommandKind::Update, "/w/main.c", 0);
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{"Orvix: Could not add command."});
+    EXPECT_EQ(output.Status(), std::vector<std::string>{"Could not add command."});
+}
+
 TEST_F(CmdExecTest, QueueingSetsHomeForTheClients) {
     settings::CVSCvsUseEnvHome = 0;
     settings::CVSCvsHome = "/srv/cvshome";

@@ -26,7 +26,7 @@ public:
         entries.emplace_back(commandLine, directory);
         return static_cast<int>(entries.size()) - 1;
     }
-    int GetEntryCount() override { return static_cast<int>(entries.size()); }
+    int GetEntryCount() override { return inconsistent ? -1 : static_cast<int>(entries.size()); }
     bool IsActive() override { return active; }
     int Start(bool useProtocol, int messages, bool dialUp, bool softWarnings, bool tty) override {
         starts.push_back({useProtocol, messages, dialUp, softWarnings, tty});
@@ -42,7 +42,8 @@ public:
     std::vector<StartCall> starts;
     int stops = 0;
     bool active = false;
-    int refuseAfter = -1; // AddEntry fails once this many entries are queued
+    int refuseAfter = -1;      // AddEntry fails once this many entries are queued
+    bool inconsistent = false; // GetEntryCount reports a broken queue
 };
 
 } // namespace orvix::test
