@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 
 #include <cstdlib>
-#include <memory>
 
 namespace orvix::platform::ui {
 
@@ -15,7 +14,9 @@ char gProgram[] = "orvix";
 char gPlatformOption[] = "-platform";
 char gOffscreen[] = "offscreen";
 char* gArgv[] = {gProgram, gPlatformOption, gOffscreen, nullptr};
-std::unique_ptr<QApplication> gOwnApplication;
+// Not a unique_ptr: a QApplication destroyed by the exit handlers meets Qt's own statics
+// already gone. One that is never released stays reachable and is simply left at exit.
+QApplication* gOwnApplication = nullptr;
 
 bool EnvironmentHasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -31,11 +32,12 @@ void EnsureApplication() {
     const bool chosen = platform && *platform;
     // Without a display and without a platform chosen by the user, Qt would abort.
     gArgc = (!chosen && !EnvironmentHasDisplay()) ? 3 : 1;
-    gOwnApplication = std::make_unique<QApplication>(gArgc, gArgv);
+    gOwnApplication = new QApplication(gArgc, gArgv);
 }
 
 void ReleaseApplication() {
-    gOwnApplication.reset();
+    delete gOwnApplication;
+    gOwnApplication = nullptr;
 }
 
 bool HasDisplay() {

@@ -7,7 +7,8 @@ namespace orvix::platform::ui {
 
 // Makes sure a QApplication exists. Call on the thread that is to be the UI thread.
 void EnsureApplication();
-// Destroys the application if EnsureApplication created it.
+// Destroys the application if EnsureApplication created it (call before main returns;
+// an application left alive is not destroyed at exit).
 void ReleaseApplication();
 
 // True when dialogs can be seen by a person: a windowing platform other than offscreen

@@ -80,27 +80,34 @@ MessageAnswer ShowOnUiThread(const MessageBoxRequest& request, QWidget* parent) 
     }
 
     const ButtonSet set = ButtonsOf(request.buttons);
-    QMessageBox box(IconOf(request.icon), QString::fromStdString(request.caption),
-                    QString::fromStdString(request.text), QMessageBox::NoButton, parent);
-    box.setObjectName(QStringLiteral("messagebox"));
-    box.setTextFormat(Qt::PlainText);
-    std::vector<QPushButton*> pushButtons;
-    for (QMessageBox::StandardButton b : set.buttons)
-        pushButtons.push_back(box.addButton(b));
-    const std::size_t def = static_cast<std::size_t>(request.defaultButton);
-    box.setDefaultButton(pushButtons[def < pushButtons.size() ? def : 0]);
-    const MessageAnswer closed = ClosedAnswer(request.buttons);
-    for (std::size_t i = 0; i < set.answers.size(); ++i)
-        if (set.answers[i] == closed)
-            box.setEscapeButton(pushButtons[i]);
-    box.exec();
-    for (std::size_t i = 0; i < pushButtons.size(); ++i)
-        if (box.clickedButton() == pushButtons[i])
+    const std::unique_ptr<QMessageBox> box = CreateMessageBox(request, parent);
+    box->exec();
+    const QMessageBox::StandardButton clicked = box->standardButton(box->clickedButton());
+    for (std::size_t i = 0; i < set.buttons.size(); ++i)
+        if (clicked == set.buttons[i])
             return set.answers[i];
-    return closed;
+    return ClosedAnswer(request.buttons);
 }
 } // namespace
 
+std::unique_ptr<QMessageBox> CreateMessageBox(const MessageBoxRequest& request, QWidget* parent) {
+    const ButtonSet set = ButtonsOf(request.buttons);
+    auto box = std::make_unique<QMessageBox>(
+        IconOf(request.icon), QString::fromStdString(request.caption),
+        QString::fromStdString(request.text), QMessageBox::NoButton, parent);
+    box->setObjectName(QStringLiteral("messagebox"));
+    box->setTextFormat(Qt::PlainText);
+    std::vector<QPushButton*> pushButtons;
+    for (QMessageBox::StandardButton b : set.buttons)
+        pushButtons.push_back(box->addButton(b));
+    const std::size_t def = static_cast<std::size_t>(request.defaultButton);
+    box->setDefaultButton(pushButtons[def < pushButtons.size() ? def : 0]);
+    const MessageAnswer closed = ClosedAnswer(request.buttons);
+    for (std::size_t i = 0; i < set.answers.size(); ++i)
+        if (set.answers[i] == closed)
+            box->setEscapeButton(pushButtons[i]);
+    return box;
+}
 MessageAnswer ClosedAnswer(MessageButtons buttons) {
     switch (buttons) {
     case MessageButtons::Ok:

@@ -5,6 +5,9 @@
 
 #include "platform/prompts/prompts.h"
 
+#include <memory>
+
+class QMessageBox;
 class QWidget;
 
 namespace orvix::platform::ui {
@@ -12,6 +15,10 @@ namespace orvix::platform::ui {
 // Shows the box and returns the answer. Callable from any thread: a worker's box is shown
 // on the UI thread (ui_thread.h) and the worker waits.
 MessageAnswer ShowMessageBox(const MessageBoxRequest& request, QWidget* parent = nullptr);
+
+// The box as it is shown (for previews); its buttons are in the order of the set.
+[[nodiscard]] std::unique_ptr<QMessageBox> CreateMessageBox(const MessageBoxRequest& request,
+                                                            QWidget* parent = nullptr);
 
 // What a box answers when it is closed without a button: Cancel, or No for Yes/No and OK
 // for a box with only OK.

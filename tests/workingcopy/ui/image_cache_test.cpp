@@ -17,12 +17,14 @@ int Coverage(const QImage& image) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) > 0) ++n;
+            if (qAlpha(image.pixel(x, y)) > 0)
+                ++n;
     return n;
 }
 
 QByteArray Bytes(const QImage& image) {
-    return QByteArray(reinterpret_cast<const char*>(image.constBits()), static_cast<qsizetype>(image.sizeInBytes()));
+    return QByteArray(reinterpret_cast<const char*>(image.constBits()),
+                      static_cast<qsizetype>(image.sizeInBytes()));
 }
 
 class ImageLists : public testing::Test {
@@ -63,7 +65,8 @@ TEST_F(ImageLists, BuildingAgainKeepsTheLists) {
 
 TEST(ImageStrip, TheTransparentColourBecomesTransparent) {
     const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='16'>"
-                           "<rect width='32' height='16' fill='#ff00ff'/><rect x='4' y='4' width='4' height='4' fill='#000'/></svg>";
+                           "<rect width='32' height='16' fill='#ff00ff'/><rect x='4' y='4' "
+                           "width='4' height='4' fill='#000'/></svg>";
     const auto images = platform::ui::LoadImageStrip(svg, 2, 16, 16, QColor(255, 0, 255));
     ASSERT_EQ(images.size(), 2u);
     EXPECT_EQ(Coverage(images[0]), 16);

@@ -1,0 +1,42 @@
+#include "dialogs/qt_prompts.h"
+
+#include "dialogs/cvs_password.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_thread.h"
+
+#include <cstdio>
+
+namespace orvix::dialogs {
+
+platform::MessageAnswer QtPrompts::ShowMessageBox(const platform::MessageBoxRequest& request) {
+    return platform::ui::ShowMessageBox(request);
+}
+
+bool QtPrompts::AskPassword(const std::string& name, std::string& password) {
+    password.clear();
+    bool confirmed = false;
+    const bool ran = platform::ui::CallOnUiThread([&] {
+        CCvsPassword dialog;
+        dialog.m_PromptText = name;
+        if (dialog.DoModal() == platform::ui::IDOK) {
+            password = std::move(dialog.m_Password);
+            confirmed = true;
+        }
+    });
+    if (!ran) {
+        std::fputs("orvix: the password prompt could not be shown (no user interface); cancelled\n",
+                   stderr);
+        std::fflush(stderr);
+    }
+    return confirmed;
+}
+
+ScopedQtPrompts::ScopedQtPrompts() : previous_(platform::SetPrompts(&prompts_)) {}
+
+ScopedQtPrompts::~ScopedQtPrompts() {
+    platform::SetPrompts(previous_);
+    // A worker still waiting for an answer gets Cancel rather than a prompt that is gone.
+    platform::ui::CancelUiRequests();
+}
+
+} // namespace orvix::dialogs

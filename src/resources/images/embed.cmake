@@ -1,0 +1,18 @@
+# Writes OUTPUT: a C++ header with every SVG file of this folder as bytes, named by the
+# resource id at the start of its name (status_134.svg, command_105_commit.svg).
+file(GLOB files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.svg)
+list(SORT files)
+set(arrays "")
+set(table "")
+foreach(file ${files})
+  string(REGEX MATCH "_([0-9]+)[_.]" match ${file})
+  set(id ${CMAKE_MATCH_1})
+  file(READ ${SOURCE_DIR}/${file} hex HEX)
+  string(LENGTH "${hex}" hex_length)
+  math(EXPR size "${hex_length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND arrays "const unsigned char kBitmap${id}[] = {${bytes}};\n")
+  string(APPEND table "    {${id}, \"${file}\", kBitmap${id}, ${size}},\n")
+endforeach()
+file(WRITE ${OUTPUT}.tmp "// Generated from the SVG files of src/resources/images.\n#pragma once\n#include \"resources/images/bitmaps.h\"\nnamespace orvix::resources {\nnamespace {\n${arrays}const BitmapResource kBitmaps[] = {\n${table}};\n} // namespace\n} // namespace orvix::resources\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUTPUT}.tmp ${OUTPUT})

@@ -1,0 +1,193 @@
+#include "dialogs/aic_integration.h"
+#include "dialogs/cvs_password.h"
+#include "dialogs/dialog_catalog.h"
+#include "dialogs/qt_prompts.h"
+#include "dialogs/wwhiz_interface_info.h"
+#include "platform/ui/application.h"
+#include "platform/ui/automation.h"
+#include "platform/ui/ui_script.h"
+#include "platform/ui/ui_thread.h"
+#include "support/test_support.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace orvix::dialogs {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::MessageAnswer;
+using platform::MessageBoxRequest;
+
+class Hook final : public platform::ui::IUiAutomation {
+public:
+    std::function<bool(QDialog&)> onDialog;
+    std::vector<MessageBoxRequest> boxes;
+    MessageAnswer answer = MessageAnswer::Yes;
+    bool OnDialogShown(QDialog& d) override { return onDialog && onDialog(d); }
+    std::optional<MessageAnswer> OnMessageBox(const MessageBoxRequest& r) override {
+        boxes.push_back(r);
+        return answer;
+    }
+};
+
+class Dialogs : public testing::Test {
+protected:
+    static void SetUpTestSuite() { platform::ui::EnsureApplication(); }
+    void SetUp() override { previous_ = platform::ui::SetUiAutomation(&hook); }
+    void TearDown() override { platform::ui::SetUiAutomation(previous_); }
+
+    // Runs fn on a worker thread, as the protocol reader asks, while this (UI) thread waits.
+    template <class F> void OnWorker(F fn) {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            fn();
+            done = true;
+        });
+        EXPECT_TRUE(platform::ui::WaitWhilePumping([&] { return done.load(); }, 120s));
+        worker.join();
+    }
+
+    Hook hook;
+    ScopedQtPrompts prompts;
+    platform::ui::IUiAutomation* previous_ = nullptr;
+};
+
+TEST_F(Dialogs, APasswordRequestGetsTheTypedPassword) {
+    std::string prompt;
+    hook.onDialog = [&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "175");
+        EXPECT_EQ(d.windowTitle(), "Login");
+        auto* edit = platform::ui::FindControl<QLineEdit>(d, 1111);
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(d.findChild<QGroupBox*>()->title(), "CVS is asking for &password:");
+        prompt = static_cast<CCvsPassword&>(d).m_PromptText;
+        platform::ui::SetControlText(d, "1111", "s3cret pass");
+        return platform::ui::ClickControl(d, "1");
+    };
+    std::string password;
+    bool ok = false;
+    OnWorker([&] { ok = platform::Prompts().AskPassword("CVS_GETPASS:pserver", password); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(password, "s3cret pass");
+    EXPECT_EQ(prompt, "CVS_GETPASS:pserver");
+}
+
+TEST_F(Dialogs, CancelAnswersNoPassword) {
+    hook.onDialog = [](QDialog& d) {
+        platform::ui::SetControlText(d, "1111", "typed");
+        return platform::ui::ClickControl(d, "2");
+    };
+    std::string password = "old";
+    bool ok = true;
+    OnWorker([&] { ok = platform::Prompts().AskPassword("CVS_GETPASS", password); });
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(password.empty());
+}
+
+TEST_F(Dialogs, AnUnansweredPasswordPromptIsCancelledWithoutADisplay) {
+    std::string password;
+    testing::internal::CaptureStderr();
+    bool ok = true;
+    OnWorker([&] { ok = platform::Prompts().AskPassword("CVS_GETPASS", password); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ok);
+    EXPECT_NE(err.find("dialog 175 \"Login\""), std::string::npos) << err;
+}
+
+class YesNo : public Dialogs, public testing::WithParamInterface<MessageAnswer> {};
+
+TEST_P(YesNo, AQuestionShowsItsTextAndReturnsTheAnswer) {
+    hook.answer = GetParam();
+    MessageBoxRequest question;
+    question.text = "Really remove file.c?";
+    question.buttons = platform::MessageButtons::YesNoCancel;
+    question.icon = platform::MessageIcon::Question;
+    MessageAnswer answer = MessageAnswer::Ok;
+    OnWorker([&] { answer = platform::Prompts().ShowMessageBox(question); });
+    EXPECT_EQ(answer, GetParam());
+    ASSERT_EQ(hook.boxes.size(), 1u);
+    EXPECT_EQ(hook.boxes[0].text, "Really remove file.c?");
+    EXPECT_EQ(hook.boxes[0].caption, "Orvix");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, YesNo,
+                         testing::Values(MessageAnswer::Yes, MessageAnswer::No,
+                                         MessageAnswer::Cancel));
+
+TEST_F(Dialogs, AScriptAnswersThePasswordAndTheQuestion) {
+    platform::ui::SetUiAutomation(previous_);
+    test::TempDir temp;
+    test::WriteFile(temp / "ui.json", R"([{"dialog":"175","set":{"1111":"secret"},"click":"1"},
+                                          {"messagebox":"*","answer":"no"}])");
+    std::string error;
+    ASSERT_TRUE(platform::ui::LoadUiScript(temp / "ui.json", error)) << error;
+    std::string password;
+    bool ok = false;
+    MessageAnswer answer = MessageAnswer::Yes;
+    OnWorker([&] {
+        ok = platform::Prompts().AskPassword("CVS_GETPASS", password);
+        answer = platform::MessageBox("Go on?", platform::MessageButtons::YesNoCancel,
+                                      platform::MessageIcon::Question);
+    });
+    platform::ui::UnloadUiScript();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(password, "secret");
+    EXPECT_EQ(answer, MessageAnswer::No);
+}
+
+TEST_F(Dialogs, TheAicDialogListsNothingWithoutPartners) {
+    int lines = -1;
+    hook.onDialog = [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "AIC Integration");
+        lines = platform::ui::FindControl<QListWidget>(d, CAICIntegrationDlg::IDC_ADDINS)->count();
+        return platform::ui::ClickControl(d, "1");
+    };
+    CAICIntegrationDlg dialog({});
+    EXPECT_EQ(dialog.DoModal(), platform::ui::IDOK);
+    EXPECT_EQ(lines, 0);
+
+    CAICIntegrationDlg found({FormatDetectedAddin("WndTabs", "3.1")});
+    EXPECT_EQ(found.DoModal(), platform::ui::IDOK);
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(Dialogs, TheWWhizInformationShowsItsTextsAndLinks) {
+    hook.onDialog = [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "WWhizInterface Information");
+        QStringList texts;
+        for (QLabel* label : d.findChildren<QLabel*>())
+            texts << label->text();
+        const QString all = texts.join('\n');
+        EXPECT_TRUE(
+            all.contains("WWhizInterface not found.\nPlease make sure it is installed.\nTo get "
+                         "WWhizInterface please follow one of the links below:"));
+        EXPECT_TRUE(all.contains("What is WWhizInterface and why do you need it?"));
+        EXPECT_TRUE(all.contains("WWhizInterface is free.\nWorkspace Whiz! is a shareware. It "
+                                 "includes WWhizInterface."));
+        EXPECT_NE(platform::ui::FindControl<QLabel>(d, 1206), nullptr);
+        EXPECT_NE(platform::ui::FindControl<QLabel>(d, 1207), nullptr);
+        EXPECT_EQ(platform::ui::FindControl<QPushButton>(d, 1)->text(), "Close");
+        return platform::ui::ClickControl(d, "1");
+    };
+    CWWhizInterfaceInfo dialog;
+    EXPECT_EQ(dialog.DoModal(), platform::ui::IDOK);
+}
+
+TEST_F(Dialogs, EveryCatalogDialogCanBeMade) {
+    for (int id : PreviewDialogIds()) {
+        auto dialog = CreatePreviewDialog(id);
+        ASSERT_NE(dialog, nullptr) << id;
+        EXPECT_EQ(dialog->objectName().toInt(), id);
+    }
+    EXPECT_EQ(CreatePreviewDialog(1), nullptr);
+}
+
+} // namespace
+} // namespace orvix::dialogs
