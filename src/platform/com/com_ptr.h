@@ -3,6 +3,7 @@
 
 #include "platform/com/unknown.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace orvix::com {
@@ -18,6 +19,11 @@ public:
     }
     ComPtr(const ComPtr& other) : ComPtr(other.p_) {}
     ComPtr(ComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+    // From a pointer to a class that derives from T.
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    ComPtr(const ComPtr<U>& other) : ComPtr(static_cast<T*>(other.get())) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    ComPtr(ComPtr<U>&& other) noexcept : p_(other.Detach()) {}
     ~ComPtr() { Reset(); }
     ComPtr& operator=(const ComPtr& other) {
         ComPtr(other).Swap(*this);

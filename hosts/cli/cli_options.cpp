@@ -1,0 +1,105 @@
+#include "hosts/cli/cli_options.h"
+
+#include <cstring>
+
+namespace orvix::cli {
+
+namespace {
+// "--name VALUE" or "--name=VALUE".
+bool TakeValue(const std::string& arg, const char* name, int& i, int argc, char** argv,
+               std::optional<std::string>& out, std::string& error, bool& matched) {
+    const std::size_t n = std::strlen(name);
+    if (arg == name) {
+        matched = true;
+        if (i + 1 >= argc) {
+            error = std::string("option ") + name + " needs a value";
+            return false;
+        }
+        out = argv[++i];
+        return true;
+    }
+    if (arg.compare(0, n, name) == 0 && arg.size() > n && arg[n] == '=') {
+        matched = true;
+        out = arg.substr(n + 1);
+        return true;
+    }
+    return true;
+}
+} // namespace
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!optionsEnd && arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+            if (arg == "--help" || arg == "-h") {
+                options.help = true;
+                continue;
+            }
+            if (arg == "--version") {
+                options.version = true;
+                continue;
+            }
+            if (arg == "--show-status") {
+                options.showStatus = true;
+                continue;
+            }
+            if (arg == "--yes" || arg == "--no") {
+                options.answer = arg == "--yes";
+                continue;
+            }
+            bool matched = false;
+            for (auto [name, slot] :
+                 {std::pair{"--module", &options.module}, std::pair{"--file", &options.file},
+                  std::pair{"--workspace", &options.workspace},
+                  std::pair{"--registry", &options.registry}}) {
+                if (!TakeValue(arg, name, i, argc, argv, *slot, error, matched))
+                    return false;
+                if (matched)
+                    break;
+            }
+            if (!matched) {
+                error = "unknown option " + arg;
+                return false;
+            }
+            continue;
+        }
+        if (options.subcommand.empty())
+            options.subcommand = arg;
+        else
+            options.arguments.push_back(arg);
+    }
+    return true;
+}
+
+std::string UsageText() {
+    return R"(Usage: orvix [OPTIONS] COMMAND [ARGUMENTS]
+
+Runs the Orvix CVS add-in from a terminal, the way the IDE loads it.
+
+Commands:
+  register [--module PATH]    register the add-in module (default: the one beside orvix)
+  unregister [--module PATH]  unregister it; a running host loses its commands and toolbar
+  exec COMMAND [--file PATH] [--workspace PATH]
+                              run an add-in command, e.g. OrvixUpdate or
+                              OrvixVC8.Connect.OrvixUpdate, and wait for its CVS run
+  commands                    list the registered commands and the toolbars
+  reg export [KEY]            write the registry (or one key) as REGEDIT4 text
+  reg import FILE             apply REGEDIT4 text ("-" reads standard input)
+
+Options (before or after the command):
+  --registry FILE   use this registry file (also $ORVIX_REGISTRY)
+  --show-status     write each status bar text to standard error as "status: TEXT"
+  --yes, --no       answer Yes/No questions (otherwise asked on the terminal, or No)
+  --help, --version
+
+Exit status: the last CVS run's exit code for exec (0 when nothing ran), 1 for a failure,
+2 for a usage error, 3 when the add-in module cannot be loaded.
+)";
+}
+
+} // namespace orvix::cli

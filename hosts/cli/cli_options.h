@@ -1,0 +1,29 @@
+// The command line of `orvix`: a subcommand with its arguments, and global options that
+// may stand before or after them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvix::cli {
+
+struct Options {
+    std::string subcommand; // register, unregister, exec, commands, reg
+    std::vector<std::string> arguments;
+    std::optional<std::string> module;
+    std::optional<std::string> file;
+    std::optional<std::string> workspace;
+    std::optional<std::string> registry;
+    bool showStatus = false;
+    std::optional<bool> answer; // --yes / --no
+    bool help = false;
+    bool version = false;
+};
+
+// False with a message for an unknown option, a missing option value or a stray argument.
+[[nodiscard]] bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+
+std::string UsageText();
+
+} // namespace orvix::cli

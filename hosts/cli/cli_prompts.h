@@ -1,0 +1,27 @@
+// The command-line host's answers to the add-in's questions: each question is echoed to
+// standard error; --yes or --no answer it; otherwise a terminal is asked, and without one
+// the answer is No (OK for an OK box, Cancel where Cancel is offered).
+#pragma once
+
+#include "platform/prompts/prompts.h"
+#include "platform/prompts/terminal_prompts.h"
+
+#include <optional>
+
+namespace orvix::cli {
+
+class CliPrompts final : public platform::IPrompts {
+public:
+    explicit CliPrompts(std::optional<bool> answer);
+
+    platform::MessageAnswer ShowMessageBox(const platform::MessageBoxRequest& request) override;
+    bool AskPassword(const std::string& name, std::string& password) override;
+
+private:
+    bool HaveTerminal() const;
+
+    std::optional<bool> answer_;
+    platform::TerminalPrompts terminal_;
+};
+
+} // namespace orvix::cli

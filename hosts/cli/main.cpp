@@ -1,0 +1,301 @@
+// orvix: the command-line host. It registers the add-in module, loads and connects it the
+// way the IDE does, runs its commands with the output pane on standard output, and reads
+// and writes the registry as REGEDIT4 text.
+#include "hosts/cli/cli_options.h"
+#include "hosts/cli/cli_prompts.h"
+#include "hosts/common/addin_module.h"
+#include "hosts/common/host_core.h"
+#include "platform/prompts/prompts.h"
+#include "platform/registry/registry.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvix::cli {
+
+namespace {
+
+constexpr const char* kProgId = "OrvixVC8.Connect";
+constexpr const char* kModuleFile = "ORVIXVC8.so";
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitModule = 3;
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "orvix: %s\n", message.c_str());
+    return code;
+}
+
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string Absolute(const std::string& path) {
+    if (!path.empty() && path.front() == '/')
+        return path;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd))
+        return path;
+    return std::string(cwd) + "/" + path;
+}
+
+// The module built or installed beside this program.
+std::string BundledModule() {
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return kModuleFile;
+    std::string folder(self, static_cast<std::size_t>(n));
+    folder.erase(folder.rfind('/'));
+    for (const std::string& candidate :
+         {folder + "/" + kModuleFile, folder + "/../lib/orvix/" + kModuleFile}) {
+        if (IsFile(candidate)) {
+            char resolved[PATH_MAX];
+            return realpath(candidate.c_str(), resolved) ? resolved : candidate;
+        }
+    }
+    return folder + "/" + kModuleFile;
+}
+
+// Writes the output pane to standard output and, when asked, the status bar to standard
+// error; called from the add-in's threads too.
+class ConsoleObserver final : public hosting::IIdeObserver {
+public:
+    explicit ConsoleObserver(bool showStatus) : showStatus_(showStatus) {}
+    void OnPaneText(const std::string&, const std::string& text) override {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    }
+    void OnStatusText(const std::string& text) override {
+        if (!showStatus_)
+            return;
+        std::fprintf(stderr, "status: %s\n", text.c_str());
+        std::fflush(stderr);
+    }
+
+private:
+    bool showStatus_;
+};
+
+int RegisterModule(const std::string& path, bool quietSuccess) {
+    hosting::AddInModule module;
+    std::string error;
+    if (!module.Load(path, error))
+        return Fail(kExitModule, error);
+    com::HRESULT hr = com::E_FAIL;
+    if (!module.Register(hr, error))
+        return Fail(kExitModule, error);
+    if (com::Failed(hr))
+        return Fail(kExitFailure,
+                    "DllRegisterServer of " + path + " failed: " + com::FormatHResult(hr) + ".");
+    if (!quietSuccess)
+        std::printf("Registered %s.\n", path.c_str());
+    return 0;
+}
+
+int Register(const Options& o) {
+    if (!o.arguments.empty())
+        return Fail(kExitUsage, "register takes no arguments");
+    platform::Registry& registry = platform::Registry::Default();
+    hosting::EnsureStandardKeys(registry);
+    return RegisterModule(Absolute(o.module.value_or(BundledModule())), false);
+}
+
+int Unregister(const Options& o) {
+    if (!o.arguments.empty())
+        return Fail(kExitUsage, "unregister takes no arguments");
+    platform::Registry& registry = platform::Registry::Default();
+    hosting::EnsureStandardKeys(registry);
+    std::string path;
+    if (o.module) {
+        path = Absolute(*o.module);
+    } else {
+        hosting::AddInRegistration reg;
+        std::string ignored;
+        path = hosting::ReadAddInRegistration(registry, kProgId, reg, ignored) ? reg.modulePath
+                                                                               : BundledModule();
+    }
+    hosting::AddInModule module;
+    std::string error;
+    if (!module.Load(path, error))
+        return Fail(kExitModule, error);
+    com::HRESULT hr = com::E_FAIL;
+    if (!module.Unregister(hr, error))
+        return Fail(kExitModule, error);
+    std::printf("Unregistered %s.\n", path.c_str());
+    return 0;
+}
+
+int Exec(const Options& o, CliPrompts& prompts) {
+    if (o.arguments.size() != 1)
+        return Fail(kExitUsage, "exec needs exactly one COMMAND (see orvix --help)");
+    std::string name = o.arguments[0];
+    if (name.find('.') == std::string::npos)
+        name = std::string(kProgId) + "." + name;
+
+    platform::Registry& registry = platform::Registry::Default();
+    hosting::EnsureStandardKeys(registry);
+    hosting::AddInRegistration reg;
+    std::string error;
+    if (!hosting::ReadAddInRegistration(registry, kProgId, reg, error)) {
+        const std::string module = Absolute(o.module.value_or(BundledModule()));
+        std::fprintf(stderr, "orvix: the add-in is not registered yet; registering %s\n",
+                     module.c_str());
+        if (int rc = RegisterModule(module, true); rc != 0)
+            return rc;
+    }
+
+    hosting::HostCore core(registry, &prompts);
+    ConsoleObserver console(o.showStatus);
+    core.model().AddObserver(&console);
+    struct Detach {
+        hosting::HostCore& core;
+        ConsoleObserver& console;
+        ~Detach() {
+            core.DisconnectAll();
+            core.model().RemoveObserver(&console);
+        }
+    } detach{core, console};
+
+    if (o.workspace) {
+        const std::string path = Absolute(*o.workspace);
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0)
+            return Fail(kExitUsage, "no solution file or folder " + path);
+        core.model().SetSolution(path);
+    }
+    if (o.file)
+        core.model().OpenDocument(Absolute(*o.file));
+
+    if (!core.ConnectAddIn(kProgId, error))
+        return Fail(kExitModule, error);
+
+    switch (core.ExecuteCommand(name)) {
+    case hosting::HostCore::ExecResult::Done:
+        break;
+    case hosting::HostCore::ExecResult::Unknown:
+    case hosting::HostCore::ExecResult::NotHandled:
+        return Fail(kExitUsage, "the add-in has no command " + name);
+    case hosting::HostCore::ExecResult::Failed:
+        return Fail(kExitFailure, "the command " + name + " failed");
+    }
+    int exitCode = 0;
+    while (!core.WaitForAddIn(kProgId, 1000, exitCode)) {
+    }
+    return exitCode;
+}
+
+int Commands(const Options& o) {
+    if (!o.arguments.empty())
+        return Fail(kExitUsage, "commands takes no arguments");
+    hosting::EnsureStandardKeys(platform::Registry::Default());
+    hosting::IdeModel model(platform::Registry::Default());
+    std::printf("Commands:\n");
+    for (const auto& c : model.Commands())
+        std::printf("  %s\t\"%s\"\tbitmap %u\n", c.name.c_str(), c.buttonText.c_str(), c.bitmapId);
+    for (const auto& bar : model.CommandBars()) {
+        std::printf("Command bar \"%s\":\n", bar.name.c_str());
+        for (std::size_t i = 0; i < bar.controls.size(); ++i)
+            std::printf("  %zu\t%s\n", i + 1, bar.controls[i].c_str());
+    }
+    return 0;
+}
+
+int Reg(const Options& o) {
+    platform::Registry& registry = platform::Registry::Default();
+    if (o.arguments.empty())
+        return Fail(kExitUsage, "reg needs export or import");
+    const std::string& verb = o.arguments[0];
+    if (verb == "export" && o.arguments.size() <= 2) {
+        std::string text, error;
+        if (!registry.ExportText(o.arguments.size() == 2 ? o.arguments[1] : std::string(), text,
+                                 error))
+            return Fail(kExitFailure, error);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
+    if (verb == "import" && o.arguments.size() == 2) {
+        const std::string& file = o.arguments[1];
+        std::string text;
+        if (file == "-") {
+            text.assign(std::istreambuf_iterator<char>(std::cin), {});
+        } else {
+            std::ifstream in(file, std::ios::binary);
+            if (!in)
+                return Fail(kExitFailure, "cannot read " + file);
+            std::ostringstream s;
+            s << in.rdbuf();
+            text = s.str();
+        }
+        std::string error;
+        if (!registry.ImportText(text, error))
+            return Fail(kExitFailure, file + ": " + error);
+        return 0;
+    }
+    return Fail(kExitUsage, "usage: orvix reg export [KEY] | orvix reg import FILE");
+}
+
+} // namespace
+
+int Main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!ParseOptions(argc, argv, o, error)) {
+        std::fprintf(stderr, "orvix: %s\n%s", error.c_str(), UsageText().c_str());
+        return kExitUsage;
+    }
+    if (o.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("orvix %s\n", ORVIX_VERSION);
+        return 0;
+    }
+    if (o.subcommand.empty()) {
+        std::fputs(UsageText().c_str(), stderr);
+        return kExitUsage;
+    }
+    if (o.registry) {
+        // The add-in module keeps its own copy of the registry layer and finds the file
+        // through the environment; set before any thread exists.
+        const std::string path = Absolute(*o.registry);
+        setenv("ORVIX_REGISTRY", path.c_str(), 1);
+        platform::Registry::SetDefaultPath(path);
+    }
+    if (std::string message = platform::Registry::Default().TakeRecoveryMessage(); !message.empty())
+        std::fprintf(stderr, "orvix: %s\n", message.c_str());
+
+    CliPrompts prompts(o.answer);
+    platform::IPrompts* previous = platform::SetPrompts(&prompts);
+    int rc;
+    if (o.subcommand == "register")
+        rc = Register(o);
+    else if (o.subcommand == "unregister")
+        rc = Unregister(o);
+    else if (o.subcommand == "exec")
+        rc = Exec(o, prompts);
+    else if (o.subcommand == "commands")
+        rc = Commands(o);
+    else if (o.subcommand == "reg")
+        rc = Reg(o);
+    else
+        rc = Fail(kExitUsage, "unknown command " + o.subcommand + " (see orvix --help)");
+    platform::SetPrompts(previous);
+    std::fflush(stdout);
+    return rc;
+}
+
+} // namespace orvix::cli
+
+int main(int argc, char** argv) {
+    return orvix::cli::Main(argc, argv);
+}

@@ -1,0 +1,162 @@
+#include "hosts/common/channel_server.h"
+
+#include "platform/system_error.h"
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace orvix::hosting {
+
+namespace {
+bool MakeAddress(const std::string& path, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// True when a host answers on the socket.
+bool SomebodyListens(const sockaddr_un& address) {
+    platform::UniqueFd probe(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    return probe &&
+           connect(probe.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+void SendLine(int fd, const std::string& line) {
+    std::string text = line + "\n";
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+} // namespace
+
+ChannelServer::~ChannelServer() {
+    Stop();
+}
+
+bool ChannelServer::Start(const std::string& socketPath, Handler handler, std::string& error) {
+    if (running()) {
+        error = "The host channel is open already.";
+        return false;
+    }
+    if (!ide::PrepareHostChannelFolder(socketPath, error))
+        return false;
+    sockaddr_un address;
+    if (!MakeAddress(socketPath, address)) {
+        error = "The socket path " + socketPath + " is too long.";
+        return false;
+    }
+    platform::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) {
+        error = platform::FormatSystemError(errno, "socket");
+        return false;
+    }
+    if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno != EADDRINUSE) {
+            error = platform::FormatSystemError(errno, socketPath.c_str());
+            return false;
+        }
+        if (SomebodyListens(address)) {
+            error = "Another host listens on " + socketPath + ".";
+            return false;
+        }
+        unlink(socketPath.c_str());
+        if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            error = platform::FormatSystemError(errno, socketPath.c_str());
+            return false;
+        }
+    }
+    if (listen(fd.get(), 4) != 0) {
+        error = platform::FormatSystemError(errno, socketPath.c_str());
+        unlink(socketPath.c_str());
+        return false;
+    }
+    if (!platform::MakePipe(wakeRead_, wakeWrite_)) {
+        error = platform::FormatSystemError(errno, "pipe");
+        unlink(socketPath.c_str());
+        return false;
+    }
+    path_ = socketPath;
+    handler_ = std::move(handler);
+    listener_ = std::move(fd);
+    thread_ = std::thread([this] { Serve(); });
+    return true;
+}
+
+void ChannelServer::Stop() {
+    if (!thread_.joinable())
+        return;
+    char byte = 1;
+    ssize_t ignored = write(wakeWrite_.get(), &byte, 1);
+    (void)ignored;
+    thread_.join();
+    unlink(path_.c_str());
+    listener_.reset();
+    wakeRead_.reset();
+    wakeWrite_.reset();
+}
+
+void ChannelServer::Serve() {
+    for (;;) {
+        pollfd fds[2] = {{listener_.get(), POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}};
+        int r = poll(fds, 2, -1);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 || (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+            return;
+        if (!(fds[0].revents & POLLIN))
+            continue;
+        platform::UniqueFd client(accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!client)
+            continue;
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if (getsockopt(client.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+            peer.uid != getuid())
+            continue; // only our own user may change this host
+        ServeClient(client.get());
+    }
+}
+
+void ChannelServer::ServeClient(int fd) {
+    std::string buffer;
+    for (;;) {
+        std::size_t nl;
+        while ((nl = buffer.find('\n')) != std::string::npos) {
+            std::string line = buffer.substr(0, nl);
+            buffer.erase(0, nl + 1);
+            ide::HostRequest request = ide::ParseHostRequest(line);
+            SendLine(fd, request.kind == ide::HostRequest::Unknown ? "error unknown request"
+                                                                   : handler_(request));
+        }
+        if (buffer.size() > ide::kMaxLineLength)
+            return;
+        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}};
+        int r = poll(fds, 2, ide::kTimeoutMs);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0 || (fds[1].revents & POLLIN))
+            return;
+        char chunk[512];
+        ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        buffer.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+} // namespace orvix::hosting

@@ -1,0 +1,418 @@
+#include "hosts/common/ide_model.h"
+
+#include "platform/registry/registry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+
+namespace orvix::hosting {
+
+namespace {
+using platform::Hive;
+using platform::RegValueType;
+
+constexpr std::size_t kPaneLimit = 4 * 1024 * 1024;
+
+std::string CommandsKey() {
+    return std::string(kIdeKey) + "\\Commands";
+}
+std::string BarsKey() {
+    return std::string(kIdeKey) + "\\CommandBars";
+}
+
+std::string Lower(const std::string& s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    return Lower(a) == Lower(b);
+}
+
+std::string Text(platform::Registry& r, const std::string& key, const char* name) {
+    auto v = r.GetValue(Hive::CurrentUser, key, name);
+    return v && v->type == RegValueType::String ? v->text : std::string();
+}
+
+std::uint32_t Number(platform::Registry& r, const std::string& key, const char* name) {
+    auto v = r.GetValue(Hive::CurrentUser, key, name);
+    return v && v->type == RegValueType::Dword ? v->dword : 0;
+}
+} // namespace
+
+bool IdeModel::NoCaseLess::operator()(const std::string& a, const std::string& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) <
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+IdeModel::IdeModel(platform::Registry& registry) : registry_(registry) {
+    Load();
+}
+
+void IdeModel::Load() {
+    std::lock_guard lock(mutex_);
+    for (const std::string& name : registry_.EnumSubkeys(Hive::CurrentUser, CommandsKey())) {
+        const std::string key = CommandsKey() + "\\" + name;
+        NamedCommand c;
+        c.name = name;
+        c.addIn = Text(registry_, key, "AddIn");
+        c.buttonText = Text(registry_, key, "ButtonText");
+        c.tooltip = Text(registry_, key, "Tooltip");
+        c.bitmapId = Number(registry_, key, "Bitmap");
+        c.status = static_cast<std::int32_t>(Number(registry_, key, "Status"));
+        c.style = static_cast<std::int32_t>(Number(registry_, key, "Style"));
+        c.controlType = static_cast<std::int32_t>(Number(registry_, key, "ControlType"));
+        commands_[name] = std::move(c);
+    }
+    for (const std::string& name : registry_.EnumSubkeys(Hive::CurrentUser, BarsKey())) {
+        const std::string key = BarsKey() + "\\" + name;
+        CommandBarState bar;
+        bar.name = name;
+        bar.type = static_cast<std::int32_t>(Number(registry_, key, "Type"));
+        std::vector<std::pair<int, std::string>> controls;
+        for (auto& [valueName, value] :
+             registry_.EnumValues(Hive::CurrentUser, key + "\\Controls")) {
+            int position = 0;
+            auto [end, ec] =
+                std::from_chars(valueName.data(), valueName.data() + valueName.size(), position);
+            if (ec == std::errc() && end == valueName.data() + valueName.size() &&
+                value.type == RegValueType::String && commands_.count(value.text))
+                controls.emplace_back(position, value.text);
+        }
+        std::sort(controls.begin(), controls.end());
+        for (auto& [position, command] : controls)
+            bar.controls.push_back(command);
+        bars_[name] = std::move(bar);
+    }
+}
+
+void IdeModel::StoreCommand(const NamedCommand& c) {
+    const std::string key = CommandsKey() + "\\" + c.name;
+    platform::Registry::Batch batch(registry_);
+    registry_.DeleteKeyTree(Hive::CurrentUser, key);
+    registry_.SetString(Hive::CurrentUser, key, "AddIn", c.addIn);
+    registry_.SetString(Hive::CurrentUser, key, "ButtonText", c.buttonText);
+    registry_.SetString(Hive::CurrentUser, key, "Tooltip", c.tooltip);
+    registry_.SetDword(Hive::CurrentUser, key, "Bitmap", c.bitmapId);
+    registry_.SetDword(Hive::CurrentUser, key, "Status", static_cast<std::uint32_t>(c.status));
+    registry_.SetDword(Hive::CurrentUser, key, "Style", static_cast<std::uint32_t>(c.style));
+    registry_.SetDword(Hive::CurrentUser, key, "ControlType",
+                       static_cast<std::uint32_t>(c.controlType));
+}
+
+void IdeModel::StoreBar(const CommandBarState& bar) {
+    const std::string key = BarsKey() + "\\" + bar.name;
+    platform::Registry::Batch batch(registry_);
+    registry_.DeleteKeyTree(Hive::CurrentUser, key);
+    registry_.SetDword(Hive::CurrentUser, key, "Type", static_cast<std::uint32_t>(bar.type));
+    registry_.CreateKey(Hive::CurrentUser, key + "\\Controls");
+    for (std::size_t i = 0; i < bar.controls.size(); ++i)
+        registry_.SetString(Hive::CurrentUser, key + "\\Controls", std::to_string(i + 1),
+                            bar.controls[i]);
+}
+
+template <class F> void IdeModel::Notify(F&& call) {
+    std::vector<IIdeObserver*> observers;
+    {
+        std::lock_guard lock(observerMutex_);
+        observers = observers_;
+    }
+    for (IIdeObserver* o : observers)
+        call(*o);
+}
+
+void IdeModel::AddObserver(IIdeObserver* observer) {
+    std::lock_guard lock(observerMutex_);
+    observers_.push_back(observer);
+}
+
+void IdeModel::RemoveObserver(IIdeObserver* observer) {
+    std::lock_guard output(outputMutex_); // not inside a pane callback any more afterwards
+    std::lock_guard lock(observerMutex_);
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+bool IdeModel::AddCommand(const NamedCommand& command) {
+    if (command.name.empty() || command.name.find('\\') != std::string::npos)
+        return false;
+    {
+        std::lock_guard lock(mutex_);
+        if (commands_.count(command.name))
+            return false;
+        commands_[command.name] = command;
+        StoreCommand(command);
+    }
+    Notify([](IIdeObserver& o) { o.OnCommandsChanged(); });
+    return true;
+}
+
+bool IdeModel::DeleteCommand(const std::string& name) {
+    bool barsChanged = false;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = commands_.find(name);
+        if (it == commands_.end())
+            return false;
+        platform::Registry::Batch batch(registry_);
+        for (auto& [barName, bar] : bars_) {
+            auto end = std::remove_if(bar.controls.begin(), bar.controls.end(),
+                                      [&](const std::string& c) { return SameName(c, name); });
+            if (end != bar.controls.end()) {
+                bar.controls.erase(end, bar.controls.end());
+                StoreBar(bar);
+                barsChanged = true;
+            }
+        }
+        registry_.DeleteKeyTree(Hive::CurrentUser, CommandsKey() + "\\" + it->second.name);
+        commands_.erase(it);
+    }
+    Notify([](IIdeObserver& o) { o.OnCommandsChanged(); });
+    if (barsChanged)
+        Notify([](IIdeObserver& o) { o.OnCommandBarsChanged(); });
+    return true;
+}
+
+std::optional<NamedCommand> IdeModel::FindCommand(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    auto it = commands_.find(name);
+    if (it == commands_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::vector<NamedCommand> IdeModel::Commands() const {
+    std::lock_guard lock(mutex_);
+    std::vector<NamedCommand> out;
+    for (auto& [name, c] : commands_)
+        out.push_back(c);
+    return out;
+}
+
+bool IdeModel::AddCommandBar(const std::string& name, std::int32_t type) {
+    if (name.empty() || name.find('\\') != std::string::npos)
+        return false;
+    {
+        std::lock_guard lock(mutex_);
+        if (bars_.count(name))
+            return false;
+        CommandBarState bar{name, type, {}};
+        StoreBar(bar);
+        bars_[name] = std::move(bar);
+    }
+    Notify([](IIdeObserver& o) { o.OnCommandBarsChanged(); });
+    return true;
+}
+
+bool IdeModel::DeleteCommandBar(const std::string& name) {
+    {
+        std::lock_guard lock(mutex_);
+        auto it = bars_.find(name);
+        if (it == bars_.end())
+            return false;
+        registry_.DeleteKeyTree(Hive::CurrentUser, BarsKey() + "\\" + it->second.name);
+        bars_.erase(it);
+    }
+    Notify([](IIdeObserver& o) { o.OnCommandBarsChanged(); });
+    return true;
+}
+
+std::optional<CommandBarState> IdeModel::FindCommandBar(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    auto it = bars_.find(name);
+    if (it == bars_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::vector<CommandBarState> IdeModel::CommandBars() const {
+    std::lock_guard lock(mutex_);
+    std::vector<CommandBarState> out;
+    for (auto& [name, bar] : bars_)
+        out.push_back(bar);
+    return out;
+}
+
+int IdeModel::AddControl(const std::string& barName, const std::string& command, int position) {
+    int used = 0;
+    {
+        std::lock_guard lock(mutex_);
+        auto bar = bars_.find(barName);
+        auto cmd = commands_.find(command);
+        if (bar == bars_.end() || cmd == commands_.end())
+            return 0;
+        auto& controls = bar->second.controls;
+        std::size_t index = position < 1 ? 0 : static_cast<std::size_t>(position - 1);
+        index = std::min(index, controls.size());
+        controls.insert(controls.begin() + static_cast<std::ptrdiff_t>(index), cmd->second.name);
+        StoreBar(bar->second);
+        used = static_cast<int>(index + 1);
+    }
+    Notify([](IIdeObserver& o) { o.OnCommandBarsChanged(); });
+    return used;
+}
+
+void IdeModel::AddPane(const std::string& name) {
+    std::lock_guard lock(outputMutex_);
+    panes_.try_emplace(name);
+}
+
+bool IdeModel::HasPane(const std::string& name) const {
+    std::lock_guard lock(outputMutex_);
+    return panes_.count(name) != 0;
+}
+
+std::vector<std::string> IdeModel::PaneNames() const {
+    std::lock_guard lock(outputMutex_);
+    std::vector<std::string> out;
+    for (auto& [name, text] : panes_)
+        out.push_back(name);
+    return out;
+}
+
+void IdeModel::PaneOutput(const std::string& name, const std::string& text) {
+    std::lock_guard lock(outputMutex_);
+    auto it = panes_.find(name);
+    if (it == panes_.end())
+        return;
+    std::string& pane = it->second;
+    pane += text;
+    if (pane.size() > kPaneLimit) {
+        std::size_t cut = pane.find('\n', pane.size() - kPaneLimit / 2);
+        pane.erase(0, cut == std::string::npos ? pane.size() - kPaneLimit / 2 : cut + 1);
+    }
+    std::lock_guard observers(observerMutex_);
+    for (IIdeObserver* o : observers_)
+        o->OnPaneText(it->first, text);
+}
+
+void IdeModel::ActivatePane(const std::string& name) {
+    std::lock_guard lock(outputMutex_);
+    auto it = panes_.find(name);
+    if (it == panes_.end() || SameName(activePane_, name))
+        return;
+    activePane_ = it->first;
+    std::lock_guard observers(observerMutex_);
+    for (IIdeObserver* o : observers_)
+        o->OnPaneActivated(activePane_);
+}
+
+void IdeModel::ClearPane(const std::string& name) {
+    std::lock_guard lock(outputMutex_);
+    auto it = panes_.find(name);
+    if (it != panes_.end())
+        it->second.clear();
+}
+
+std::string IdeModel::PaneText(const std::string& name) const {
+    std::lock_guard lock(outputMutex_);
+    auto it = panes_.find(name);
+    return it == panes_.end() ? std::string() : it->second;
+}
+
+std::string IdeModel::ActivePane() const {
+    std::lock_guard lock(outputMutex_);
+    return activePane_;
+}
+
+void IdeModel::SetStatusText(const std::string& text) {
+    std::lock_guard lock(outputMutex_);
+    statusText_ = text;
+    std::lock_guard observers(observerMutex_);
+    for (IIdeObserver* o : observers_)
+        o->OnStatusText(text);
+}
+
+std::string IdeModel::StatusText() const {
+    std::lock_guard lock(outputMutex_);
+    return statusText_;
+}
+
+void IdeModel::OpenDocument(const std::string& fullPath) {
+    {
+        std::lock_guard lock(mutex_);
+        auto it = std::find_if(documents_.begin(), documents_.end(),
+                               [&](const Document& d) { return d.path == fullPath; });
+        if (it == documents_.end())
+            documents_.push_back({fullPath, std::nullopt});
+        activeDocument_ = fullPath;
+    }
+    Notify([](IIdeObserver& o) { o.OnDocumentsChanged(); });
+}
+
+void IdeModel::SetDocumentText(const std::string& fullPath, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    for (Document& d : documents_)
+        if (d.path == fullPath)
+            d.unsaved = text;
+}
+
+void IdeModel::CloseDocument(const std::string& fullPath) {
+    {
+        std::lock_guard lock(mutex_);
+        documents_.erase(std::remove_if(documents_.begin(), documents_.end(),
+                                        [&](const Document& d) { return d.path == fullPath; }),
+                         documents_.end());
+        if (activeDocument_ == fullPath)
+            activeDocument_ = documents_.empty() ? std::string() : documents_.back().path;
+    }
+    Notify([](IIdeObserver& o) { o.OnDocumentsChanged(); });
+}
+
+void IdeModel::SetSolution(const std::string& fullPath) {
+    {
+        std::lock_guard lock(mutex_);
+        solution_ = fullPath;
+    }
+    Notify([](IIdeObserver& o) { o.OnDocumentsChanged(); });
+}
+
+bool IdeModel::SaveAllDocuments() {
+    bool ok = true;
+    for (const std::string& path : OpenDocumentPaths())
+        ok = SaveDocument(path) && ok;
+    return ok;
+}
+
+std::string IdeModel::SolutionFullPath() {
+    std::lock_guard lock(mutex_);
+    return solution_;
+}
+
+std::string IdeModel::ActiveDocumentFullPath() {
+    std::lock_guard lock(mutex_);
+    return activeDocument_;
+}
+
+std::vector<std::string> IdeModel::OpenDocumentPaths() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const Document& d : documents_)
+        out.push_back(d.path);
+    return out;
+}
+
+bool IdeModel::SaveDocument(const std::string& fullPath) {
+    std::lock_guard lock(mutex_);
+    for (Document& d : documents_) {
+        if (d.path != fullPath)
+            continue;
+        if (!d.unsaved)
+            return true;
+        std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);
+        out << *d.unsaved;
+        out.close();
+        if (!out)
+            return false;
+        d.unsaved.reset();
+        return true;
+    }
+    return false;
+}
+
+} // namespace orvix::hosting

@@ -1,0 +1,373 @@
+#include "host/connect.h"
+
+#include "engine/cmd_args.h"
+#include "engine/text_utils.h"
+#include "host/command_table.h"
+#include "host/orvix_app.h"
+#include "host/process_objects.h"
+#include "platform/prompts/prompts.h"
+#include "resources/string_table.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace orvix {
+
+using com::Bstr;
+using com::ComPtr;
+using com::E_FAIL;
+using com::Failed;
+using com::HRESULT;
+using com::S_FALSE;
+using com::S_OK;
+using com::Succeeded;
+using com::Variant;
+
+namespace {
+constexpr const char* kToolbarName = "Orvix";
+constexpr const char* kPaneName = "Orvix";
+
+// QueryInterface that keeps the error code.
+template <class I> HRESULT Query(com::IUnknown* object, ComPtr<I>& result) {
+    if (!object)
+        return E_FAIL;
+    HRESULT hr = object->QueryInterface(I::kIid, result.ReceiveVoid());
+    if (Failed(hr))
+        return hr;
+    return result ? S_OK : E_FAIL;
+}
+
+// The code that ends the connection: the IDE's error, or E_FAIL for a null result.
+HRESULT Checked(HRESULT hr, bool present) {
+    return Failed(hr) ? hr : present ? S_OK : E_FAIL;
+}
+} // namespace
+
+CCommands::CCommands() {
+    COrvixApp::Instance().Lock();
+}
+
+CCommands::~CCommands() {
+    DestroyProcessObjects();
+    ReleaseIdeObjects();
+    COrvixApp::Instance().Unlock();
+}
+
+HRESULT CCommands::OnConnection(com::IUnknown* application, ide::ext_ConnectMode connectMode,
+                                com::IUnknown* addInInst, com::VARIANT*) {
+    // 1. A fresh start; failed queries are not reported here.
+    DestroyProcessObjects();
+    ReleaseIdeObjects();
+    if (application)
+        application->QueryInterface(ide::IDTE2::kIid, application_.ReceiveVoid());
+    if (addInInst)
+        addInInst->QueryInterface(ide::IAddIn::kIid, addIn_.ReceiveVoid());
+    {
+        std::lock_guard lock(ideMutex_);
+        sharedApplication_ = application_;
+    }
+    // The module keeps its own copy of the platform layers: take over the host's prompts.
+    ComPtr<ide::IHostServices> services;
+    if (application && Query(application, services) == S_OK && services->Prompts()) {
+        previousPrompts_ = platform::SetPrompts(services->Prompts());
+        promptsInstalled_ = true;
+    }
+
+    // 2. HOME as it is now, and the settings.
+    CaptureHome();
+    LoadAddInSettings(COrvixApp::Instance().ApplicationName());
+
+    // 3. From the command line nothing else happens.
+    if (connectMode == ide::ext_cm_CommandLine)
+        return S_OK;
+
+    HRESULT hr = ConnectToIde(connectMode);
+    if (Failed(hr))
+        return hr;
+
+    // 8. The process-wide objects.
+    CreateProcessObjects();
+
+    // 9. The start-up lines.
+    char line[600];
+    std::snprintf(line, sizeof line, "%s: %s [%s]", IntegrationDisplayText().c_str(),
+                  "Up and running!", FormatTimestamp(nullptr, true).c_str());
+    OutputLine(line, false);
+    OutputLine("Orvix file: [" + COrvixApp::Instance().ModulePath() + "]", false);
+    return S_OK;
+}
+
+HRESULT CCommands::ConnectToIde(ide::ext_ConnectMode connectMode) {
+    if (!application_)
+        return E_FAIL;
+    // 4. Commands and command bars.
+    ComPtr<ide::ICommands> commands;
+    HRESULT hr = application_->get_Commands(commands.Receive());
+    hr = Checked(hr, bool(commands));
+    if (Failed(hr))
+        return hr;
+    ComPtr<ide::ICommands2> commands2;
+    if (Failed(hr = Query(commands.get(), commands2)))
+        return hr;
+    ComPtr<com::IUnknown> barsObject;
+    hr = application_->get_CommandBars(barsObject.Receive());
+    hr = Checked(hr, bool(barsObject));
+    if (Failed(hr))
+        return hr;
+    ComPtr<ide::ICommandBars> bars;
+    if (Failed(hr = Query(barsObject.get(), bars)))
+        return hr;
+
+    // 5. A missing toolbar is rebuilt; an empty one when the user agrees.
+    bool rebuild = false;
+    ComPtr<ide::ICommandBar> bar;
+    if (Failed(bars->Item(Variant(kToolbarName), bar.Receive())) || !bar) {
+        rebuild = true;
+    } else {
+        ComPtr<ide::ICommandBarControls> controls;
+        std::int32_t count = -1;
+        if (Succeeded(bar->get_Controls(controls.Receive())) && controls &&
+            Succeeded(controls->get_Count(&count)) && count == 0) {
+            std::string question(resources::LoadStringResource(resources::IDS_TOOLBAR_MISSING));
+            rebuild = platform::MessageBox(question, platform::MessageButtons::YesNo,
+                                           platform::MessageIcon::Question) ==
+                      platform::MessageAnswer::Yes;
+        }
+    }
+
+    // 6. The commands and their buttons.
+    if (connectMode == ide::ext_cm_UISetup || rebuild) {
+        if (Failed(hr = RegisterCommands(*commands2.get(), *bars.get())))
+            return hr;
+    }
+
+    // 7. The output pane.
+    return OpenOutputPane();
+}
+
+HRESULT CCommands::RegisterCommands(ide::ICommands2& commands, ide::ICommandBars& bars) {
+    ComPtr<ide::ICommandBar> bar;
+    if (Failed(bars.Item(Variant(kToolbarName), bar.Receive())) || !bar) {
+        ComPtr<com::IUnknown> created;
+        commands.AddCommandBar(Bstr(kToolbarName).get(), ide::vsCommandBarTypeToolbar, nullptr, 1,
+                               created.Receive());
+        HRESULT hr = bars.Item(Variant(kToolbarName), bar.Receive());
+        if (Failed(hr = Checked(hr, bool(bar))))
+            return hr;
+    }
+
+    std::int32_t position = 1;
+    for (std::size_t i = 0; i < CommandCount(); ++i) {
+        const CommandRow& row = CommandAt(i);
+        const std::string fullName = FullCommandName(row);
+        ComPtr<ide::ICommand> existing;
+        if (Succeeded(commands.Item(Variant(fullName), -1, existing.Receive())) && existing)
+            existing->Delete();
+
+        CommandTexts texts = LoadCommandTexts(row);
+        ComPtr<ide::ICommand> command;
+        HRESULT hr = commands.AddNamedCommand2(
+            addIn_.get(), Bstr(row.name).get(), Bstr(texts.buttonText).get(),
+            Bstr(texts.description).get(), com::VARIANT_FALSE,
+            Variant(static_cast<std::uint32_t>(row.bitmapId)), nullptr,
+            ide::vsCommandStatusSupported | ide::vsCommandStatusEnabled, ide::vsCommandStylePict,
+            ide::vsCommandControlTypeButton, command.Receive());
+        if (Failed(hr) || !command || !row.hasButton)
+            continue; // a command the IDE refused gets no button
+        ComPtr<ide::ICommandBarControl> control;
+        hr = command->AddControl(bar.get(), position, control.Receive());
+        if (Failed(hr = Checked(hr, bool(control))))
+            return hr;
+        ++position;
+    }
+    return S_OK;
+}
+
+HRESULT CCommands::OpenOutputPane() {
+    ComPtr<ide::IWindows> windows;
+    HRESULT hr = application_->get_Windows(windows.Receive());
+    hr = Checked(hr, bool(windows));
+    if (Failed(hr))
+        return hr;
+    ComPtr<ide::IWindow> window;
+    hr = windows->Item(Variant(ide::kOutputWindowKind), window.Receive());
+    hr = Checked(hr, bool(window));
+    if (Failed(hr))
+        return hr;
+    ComPtr<com::IUnknown> object;
+    hr = window->get_Object(object.Receive());
+    if (Failed(hr = Checked(hr, bool(object))))
+        return hr;
+    ComPtr<ide::IOutputWindow> outputWindow;
+    if (Failed(hr = Query(object.get(), outputWindow)))
+        return hr;
+    ComPtr<ide::IOutputWindowPanes> panes;
+    hr = outputWindow->get_OutputWindowPanes(panes.Receive());
+    hr = Checked(hr, bool(panes));
+    if (Failed(hr))
+        return hr;
+    ComPtr<ide::IOutputWindowPane> pane;
+    if (Failed(panes->Item(Variant(kPaneName), pane.Receive())) || !pane) {
+        hr = panes->Add(Bstr(kPaneName).get(), pane.Receive());
+        hr = Checked(hr, bool(pane));
+        if (Failed(hr))
+            return hr;
+    }
+    {
+        std::lock_guard lock(ideMutex_);
+        pane_ = pane;
+    }
+    OutputServices::Attach(this);
+    attached_ = true;
+    return S_OK;
+}
+
+HRESULT CCommands::OnDisconnection(ide::ext_DisconnectMode, com::VARIANT*) {
+    // 1. The settings go back to the registry; the integration signs off.
+    SaveAddInSettings();
+    DisconnectIntegration();
+    // 2. to 4. Close the sessions, stop a run, destroy the executor and the runner.
+    DestroyProcessObjects();
+    // 5.
+    OutputLine("Bye bye!", true);
+    // 6. The workspace module goes last; an exception of its own is reported.
+    if (!UnloadWorkspaceModule())
+        platform::MessageBox("Workspace Whiz has thrown an exception.",
+                             platform::MessageButtons::Ok, platform::MessageIcon::Error);
+    // 7.
+    ReleaseIdeObjects();
+    return S_OK;
+}
+
+HRESULT CCommands::OnAddInsUpdate(com::VARIANT*) {
+    return S_OK;
+}
+HRESULT CCommands::OnStartupComplete(com::VARIANT*) {
+    return S_OK;
+}
+HRESULT CCommands::OnBeginShutdown(com::VARIANT*) {
+    return S_OK;
+}
+
+HRESULT CCommands::QueryStatus(com::BSTR cmdName, ide::vsCommandStatusTextWanted neededText,
+                               ide::vsCommandStatus* statusOption, com::VARIANT*) {
+    if (neededText != ide::vsCommandStatusTextWantedNone || !statusOption)
+        return S_OK;
+    const std::string name = com::Utf8FromBstr(cmdName);
+    // Every row of that name answers; the add-in never reports a command disabled.
+    if (FindCommand(name) >= 0)
+        *statusOption = static_cast<ide::vsCommandStatus>(ide::vsCommandStatusSupported |
+                                                          ide::vsCommandStatusEnabled);
+    return S_OK;
+}
+
+HRESULT CCommands::Exec(com::BSTR cmdName, ide::vsCommandExecOption executeOption, com::VARIANT*,
+                        com::VARIANT*, com::VARIANT_BOOL* handled) {
+    if (handled)
+        *handled = com::VARIANT_FALSE;
+    if (executeOption != ide::vsCommandExecOptionDoDefault)
+        return S_OK;
+    int row = FindCommand(com::Utf8FromBstr(cmdName));
+    if (row < 0)
+        return S_OK;
+    const CommandAction& action = CommandActionAt(static_cast<std::size_t>(row));
+    if (action)
+        action(*this);
+    if (handled)
+        *handled = com::VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT CCommands::WaitForIdle(std::uint32_t timeoutMs, std::int32_t* exitCode) {
+    bool idle = WaitForRunEnd(std::chrono::milliseconds(timeoutMs));
+    if (exitCode)
+        *exitCode = LastRunExitCode();
+    return idle ? S_OK : S_FALSE;
+}
+
+void CCommands::OutputLine(std::string_view text, bool withPrefix) {
+    OutputServices::OutputLine(text, withPrefix);
+}
+
+void CCommands::SetStatusText(std::string_view text) {
+    OutputServices::SetStatusText(text);
+}
+
+bool CCommands::ExecuteIdeCommand(std::string_view name, std::string_view arguments) {
+    return OutputServices::ExecuteIdeCommand(name, arguments);
+}
+
+std::string CCommands::GetCurrentFile() {
+    return WorkspaceCurrentFile();
+}
+
+bool CCommands::HasPane() const {
+    std::lock_guard lock(ideMutex_);
+    return bool(pane_);
+}
+
+void CCommands::PaneOutputString(const std::string& text) {
+    ComPtr<ide::IOutputWindowPane> pane;
+    {
+        std::lock_guard lock(ideMutex_);
+        pane = pane_;
+    }
+    if (!pane)
+        return;
+    pane->Activate();
+    pane->OutputString(Bstr(text).get());
+}
+
+void CCommands::SetStatusBarText(const std::string& text) {
+    ComPtr<ide::IDTE2> application;
+    {
+        std::lock_guard lock(ideMutex_);
+        application = sharedApplication_;
+    }
+    ComPtr<ide::IStatusBar> statusBar;
+    if (application && Succeeded(application->get_StatusBar(statusBar.Receive())) && statusBar)
+        statusBar->put_Text(Bstr(text).get());
+}
+
+bool CCommands::ExecuteCommand(const std::string& name, const std::string& arguments) {
+    ComPtr<ide::IDTE2> application;
+    {
+        std::lock_guard lock(ideMutex_);
+        application = sharedApplication_;
+    }
+    return application &&
+           Succeeded(application->ExecuteCommand(Bstr(name).get(), Bstr(arguments).get()));
+}
+
+void CCommands::CreateProcessObjects() {
+    ide::IWorkspaceSource* source = nullptr;
+    if (application_)
+        application_->get_WorkspaceSource(&source);
+    CreateAddInObjects(*this, source);
+}
+
+void CCommands::DestroyProcessObjects() {
+    DestroyAddInObjects();
+}
+
+void CCommands::ReleaseIdeObjects() {
+    if (attached_) {
+        // After this no thread writes through us any more.
+        OutputServices::Attach(nullptr);
+        attached_ = false;
+    }
+    {
+        std::lock_guard lock(ideMutex_);
+        pane_.Reset();
+        sharedApplication_.Reset();
+    }
+    addIn_.Reset();
+    application_.Reset();
+    if (promptsInstalled_) {
+        platform::SetPrompts(previousPrompts_);
+        promptsInstalled_ = false;
+        previousPrompts_ = nullptr;
+    }
+}
+
+} // namespace orvix

@@ -1,0 +1,93 @@
+// CCommands: the add-in's connect object. The host connects it (IDTExtensibility2),
+// queries and executes its commands through it (IDTCommandTarget) and may wait for its CVS
+// run (IOrvixRunWait). It also carries the add-in's output services: the pane line, the
+// status bar text and the named IDE command, which every subsystem reaches through
+// OutputServices and which may be called from any thread.
+#pragma once
+
+#include "host/services/output_services.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/object.h"
+#include "platform/ide/addin.h"
+#include "platform/ide/extensions.h"
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace orvix {
+
+namespace platform {
+class IPrompts;
+}
+
+// The connect object's class.
+inline constexpr com::CLSID CLSID_Connect =
+    com::GuidLiteral("{16AE9B51-5E1E-455C-AA6A-7662BED42682}");
+
+class CCommands final
+    : public com::ComObject<ide::IDTExtensibility2, ide::IDTCommandTarget, ide::IOrvixRunWait>,
+      public IOutputTarget {
+public:
+    CCommands();
+
+    // IDTExtensibility2
+    com::HRESULT OnConnection(com::IUnknown* application, ide::ext_ConnectMode connectMode,
+                              com::IUnknown* addInInst, com::VARIANT* custom) override;
+    com::HRESULT OnDisconnection(ide::ext_DisconnectMode removeMode, com::VARIANT* custom) override;
+    com::HRESULT OnAddInsUpdate(com::VARIANT* custom) override;
+    com::HRESULT OnStartupComplete(com::VARIANT* custom) override;
+    com::HRESULT OnBeginShutdown(com::VARIANT* custom) override;
+
+    // IDTCommandTarget
+    com::HRESULT QueryStatus(com::BSTR cmdName, ide::vsCommandStatusTextWanted neededText,
+                             ide::vsCommandStatus* statusOption,
+                             com::VARIANT* commandText) override;
+    com::HRESULT Exec(com::BSTR cmdName, ide::vsCommandExecOption executeOption,
+                      com::VARIANT* variantIn, com::VARIANT* variantOut,
+                      com::VARIANT_BOOL* handled) override;
+
+    // IOrvixRunWait
+    com::HRESULT WaitForIdle(std::uint32_t timeoutMs, std::int32_t* exitCode) override;
+
+    // The output services (any thread).
+    static void OutputLine(std::string_view text, bool withPrefix = true);
+    static void SetStatusText(std::string_view text);
+    static bool ExecuteIdeCommand(std::string_view name, std::string_view arguments);
+
+    // The file current in the IDE, from the workspace module; empty without it.
+    std::string GetCurrentFile();
+
+    // The IDE's application object, null outside a connection (IDE thread).
+    ide::IDTE2* application() const { return application_.get(); }
+
+    // IOutputTarget, behind OutputServices.
+    bool HasPane() const override;
+    void PaneOutputString(const std::string& text) override;
+    void SetStatusBarText(const std::string& text) override;
+    bool ExecuteCommand(const std::string& name, const std::string& arguments) override;
+
+private:
+    ~CCommands() override;
+
+    // Steps 4 to 7 of the connection; any failure ends it with the IDE's code.
+    com::HRESULT ConnectToIde(ide::ext_ConnectMode connectMode);
+    com::HRESULT RegisterCommands(ide::ICommands2& commands, ide::ICommandBars& bars);
+    com::HRESULT OpenOutputPane();
+    void CreateProcessObjects();
+    void DestroyProcessObjects();
+    void ReleaseIdeObjects();
+
+    com::ComPtr<ide::IAddIn> addIn_;
+    com::ComPtr<ide::IDTE2> application_;
+    // The pane and the application are read from any thread by the output services.
+    mutable std::mutex ideMutex_;
+    com::ComPtr<ide::IOutputWindowPane> pane_;
+    com::ComPtr<ide::IDTE2> sharedApplication_;
+
+    platform::IPrompts* previousPrompts_ = nullptr;
+    bool promptsInstalled_ = false;
+    bool attached_ = false;
+};
+
+} // namespace orvix

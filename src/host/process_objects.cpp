@@ -1,0 +1,112 @@
+#include "host/process_objects.h"
+
+#include "commands/cmd_exec.h"
+#include "commands/current_file.h"
+#include "commands/cvs_glue_runner.h"
+#include "commands/file_commands.h"
+#include "engine/cvs_glue.h"
+#include "host/command_table.h"
+#include "host/connect.h"
+#include "host/orvix_app.h"
+#include "integration/integration_manager.h"
+#include "integration/wwhiz/wwhiz_loader.h"
+#include "settings/settings.h"
+
+#include <memory>
+#include <thread>
+
+namespace orvix {
+
+namespace {
+struct ProcessObjects {
+    wwhiz::WWhizInterface* workspace = nullptr;
+    std::unique_ptr<CCvsGlue> runner;
+    std::unique_ptr<CvsGlueRunner> runnerView;
+    std::unique_ptr<CCmdExec> executor;
+};
+
+ProcessObjects& Objects() {
+    static ProcessObjects objects;
+    return objects;
+}
+
+void AttachFileCommands() {
+    for (const FileCommandRow& row : FileCommandRows()) {
+        int index = FindCommand(std::string(kAddInProgId) + "." + std::string(row.name));
+        if (index < 0)
+            continue;
+        const CommandKind kind = row.kind;
+        SetCommandAction(static_cast<std::size_t>(index), [kind](CCommands& commands) {
+            if (CCmdExec* exec = Objects().executor.get())
+                RunFileCommand(*exec, kind, commands.GetCurrentFile());
+        });
+    }
+}
+} // namespace
+
+void LoadAddInSettings(const std::string& applicationName) {
+    settings::SetApplicationName(applicationName);
+    settings::LoadSettings();
+}
+
+void SaveAddInSettings() {
+    (void)settings::SaveSettings();
+}
+
+std::string IntegrationDisplayText() {
+    return IntegrationManager().GetDisplayText();
+}
+
+void DisconnectIntegration() {
+    IntegrationManager().Disconnect();
+}
+
+void CreateAddInObjects(CCommands&, ide::IWorkspaceSource* workspace) {
+    ProcessObjects& o = Objects();
+    o.workspace =
+        workspace ? LoadWWhizInterface(COrvixApp::Instance().ModulePath(), workspace) : nullptr;
+    o.runner = std::make_unique<CCvsGlue>();
+    o.runnerView = std::make_unique<CvsGlueRunner>(*o.runner);
+    CCmdExec::Hooks hooks;
+    hooks.currentFile = [] { return WorkspaceCurrentFile(); };
+    o.executor = std::make_unique<CCmdExec>(*o.runnerView, std::move(hooks));
+    AttachFileCommands();
+}
+
+void DestroyAddInObjects() {
+    ProcessObjects& o = Objects();
+    if (o.executor) {
+        if (o.executor->CheckBusy(true)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            o.executor->Execute(CommandKind::Stop, std::string(), settings::CVSShowTTY);
+        }
+        o.executor.reset();
+    }
+    o.runnerView.reset();
+    o.runner.reset();
+}
+
+bool UnloadWorkspaceModule() {
+    Objects().workspace = nullptr;
+    try {
+        UnloadWWhizInterface();
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+std::string WorkspaceCurrentFile() {
+    return GetCurrentFile(Objects().workspace);
+}
+
+bool WaitForRunEnd(std::chrono::milliseconds limit) {
+    CCvsGlue* runner = Objects().runner.get();
+    return !runner || runner->WaitUntilIdle(limit);
+}
+
+int LastRunExitCode() {
+    return 0;
+}
+
+} // namespace orvix

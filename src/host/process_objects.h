@@ -1,0 +1,42 @@
+// The process-wide objects a connection creates and a disconnection destroys — the
+// workspace module's interface, the command executor and the CVS runner — and the other
+// subsystems the connect object calls: the settings store and the integration manager.
+// Everything here runs on the IDE's thread, except the run wait.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace orvix {
+
+class CCommands;
+namespace ide {
+class IWorkspaceSource;
+}
+
+// The settings store, keyed by the module's file name ("ORVIXVC8").
+void LoadAddInSettings(const std::string& applicationName);
+void SaveAddInSettings();
+
+// The integration manager's display text (empty) and its sign-off at disconnection.
+std::string IntegrationDisplayText();
+void DisconnectIntegration();
+
+// Creates the workspace interface (absent without the module), the executor and the
+// runner, and gives the command table its actions.
+void CreateAddInObjects(CCommands& owner, ide::IWorkspaceSource* workspace);
+// Stops a running command (stop, a second's wait, stop again), then destroys the executor
+// and the runner. The workspace module stays until UnloadWorkspaceModule.
+void DestroyAddInObjects();
+// Shuts the workspace interface down and unloads its module. False when it threw.
+[[nodiscard]] bool UnloadWorkspaceModule();
+
+// The current file as the workspace module reports it; empty without one.
+std::string WorkspaceCurrentFile();
+
+// Waits up to the time limit until no run is active; true when idle.
+bool WaitForRunEnd(std::chrono::milliseconds limit);
+// The exit code of the last run that ended; 0 when none has.
+int LastRunExitCode();
+
+} // namespace orvix
