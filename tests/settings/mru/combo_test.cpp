@@ -3,7 +3,10 @@
 #include "platform/ui/automation.h"
 #include "platform/ui/dialog.h"
 #include "settings/ui/mru_combo_box.h"
+#include "settings/ui/option_page.h"
+
 #include "support/test_support.h"
+#include <QCheckBox>
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -175,6 +178,59 @@ TEST_F(Combos, TheFilesBoxIsReadOnly) {
     EXPECT_EQ(files.lineEdit()->objectName(), "1001");
     EXPECT_EQ(files.currentText(), "a.cpp");
     EXPECT_EQ(files.Options(), CSmartComboBox::AutoDropWidth | CSmartComboBox::ReadOnlyEdit);
+}
+
+int gSetting = 0;
+std::string gList = "cvs\a";
+std::string gText = "cvs";
+
+// A page with a check box and a remembering box, bound to three settings.
+class SamplePage : public COptionPage {
+public:
+    SamplePage() : COptionPage(177, "Commands") {
+        auto* layout = new QVBoxLayout(this);
+        auto* check = new QCheckBox("&Diff", this);
+        platform::ui::SetControlId(check, 1073);
+        box = new CMRUComboBox(this);
+        platform::ui::SetControlId(box, 1083);
+        layout->addWidget(check);
+        layout->addWidget(box);
+        BindInts({{&checked, &gSetting}});
+        BindStrings({{&text, &gText}, {&list, &gList}});
+    }
+    int checked = -1;
+    std::string text, list;
+    CMRUComboBox* box;
+
+protected:
+    void DoDataExchange(platform::ui::CDataExchange& dx) override {
+        platform::ui::DDX_Check(dx, 1073, checked);
+        platform::ui::DDX_Text(dx, 1083, text);
+        DDX_MRUCombo(dx, 1083, list);
+    }
+    void OnApplied() override { box->ForgetPending(); }
+};
+
+TEST_F(Combos, OptionPagesApplyAndCancelThroughTheBindingCore) {
+    gSetting = 0;
+    gText = "cvs";
+    gList = "cvs\a";
+    SamplePage page;
+    page.OnInitDialog();
+    platform::ui::SetControlCheck(page, "1073", true);
+    platform::ui::SetControlText(page, "1083", "cvs -q");
+    ASSERT_TRUE(page.OnApply());
+    EXPECT_EQ(gSetting, 1);
+    EXPECT_EQ(gText, "cvs -q");
+    EXPECT_EQ(gList, "cvs -q\acvs\a");
+    // Forgotten after Apply: a second text does not replace the first.
+    platform::ui::SetControlText(page, "1083", "cvs -z3");
+    ASSERT_TRUE(page.OnApply());
+    EXPECT_EQ(gList, "cvs -z3\acvs -q\acvs\a");
+    page.OnCancel();
+    EXPECT_EQ(gSetting, 0);
+    EXPECT_EQ(gText, "cvs");
+    EXPECT_EQ(gList, "cvs\a");
 }
 
 } // namespace
