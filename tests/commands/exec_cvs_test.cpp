@@ -172,16 +172,19 @@ TEST_F(ExecCvsTest, RemoveRunsOnlyAfterYes) {
 }
 
 TEST_F(ExecCvsTest, RedirectedOutputLandsInTheFileOfTheFolder) {
+    CommitElsewhere("main.c", "int main = 4;\n");
     EXPECT_EQ(
         exec.QueueCvsCommand(MakeTargetsText({cvs.Path("main.c"), cvs.Path("sub/two words.c")}),
-                             "cvs status > out.txt"),
+                             "cvs update > out.txt"),
         2);
     EXPECT_EQ(exec.StartQueued(0), 2);
     ASSERT_TRUE(glue.WaitUntilIdle(kRunTimeout));
-    EXPECT_TRUE(Contains(ReadFile(cvs.Path("out.txt")), "File: main.c"));
-    EXPECT_TRUE(Contains(ReadFile(cvs.Path("sub/out.txt")), "File: two words.c"));
-    EXPECT_FALSE(Contains(output.Pane(), "Status: Up-to-date")) << output.Pane();
-    EXPECT_EQ(output.CountLinesStartingWith("Orvix: (1/2) cvs -z8 status main.c (in"), 1)
+    EXPECT_EQ(ReadFile(cvs.Path("main.c")), "int main = 4;\n");
+    EXPECT_EQ(ReadFile(cvs.Path("out.txt")), "U main.c\n");
+    EXPECT_FALSE(Contains(output.Pane(), "U main.c")) << output.Pane();
+    EXPECT_EQ(output.CountLinesStartingWith("Orvix: (1/2) cvs -z8 update main.c (in"), 1)
+        << output.Pane();
+    EXPECT_EQ(output.CountLinesStartingWith("Orvix: (2/2) cvs -z8 update \"two words.c\" (in"), 1)
         << output.Pane();
     EXPECT_EQ(output.CountLinesStartingWith("Orvix: Sending output to file: \"out.txt\""), 2)
         << output.Pane();
