@@ -273,6 +273,8 @@ int Main(int argc, char** argv) {
     }
     if (std::string message = platform::Registry::Default().TakeRecoveryMessage(); !message.empty())
         std::fprintf(stderr, "orvix: %s\n", message.c_str());
+    // What every installation has, so that registering and unregistering find it.
+    hosting::EnsureStandardKeys(platform::Registry::Default());
 
     CliPrompts prompts(o.answer);
     platform::IPrompts* previous = platform::SetPrompts(&prompts);

@@ -1,0 +1,373 @@
+// The host core with the real add-in module: registration, the three kinds of connection,
+// the command target, disconnection and unregistration while the host runs.
+#include "hosts/common/addin_module.h"
+#include "hosts/common/host_core.h"
+#include "platform/com/variant.h"
+#include "platform/prompts/scripted_prompts.h"
+#include "platform/registry/registry.h"
+#include "support/test_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+
+namespace orvix::hosting {
+namespace {
+
+using platform::Hive;
+
+constexpr const char* kProgId = "OrvixVC8.Connect";
+
+// The rows that carry a toolbar button, in table order.
+const std::vector<std::string> kButtons = {
+    "OrvixOptions",     "OrvixRunWinCvs", "OrvixStopCVS",     "OrvixUpdate",       "OrvixCommit",
+    "OrvixQueryUpdate", "OrvixDiff",      "OrvixOfflineDiff", "OrvixLog",          "OrvixStatus",
+    "OrvixEdit",        "OrvixUnedit",    "OrvixWatch",       "OrvixReleasewatch", "OrvixEditors",
+    "OrvixWatchers",    "OrvixTag",       "OrvixUntag",       "OrvixFork",         "OrvixUnlock",
+    "OrvixGraph",       "OrvixWizard"};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class HostCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registryPath_ = dir_ / "registry.db";
+        // The module keeps its own copy of the registry layer and finds the file through
+        // the environment, as under the command-line host; the host channel lives in the
+        // test's folder.
+        setenv("ORVIX_REGISTRY", registryPath_.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+        platform::Registry::SetDefaultPath(registryPath_);
+        EnsureStandardKeys(registry());
+    }
+
+    platform::Registry& registry() { return platform::Registry::Default(); }
+
+    void RegisterModule() {
+        AddInModule module;
+        std::string error;
+        ASSERT_TRUE(module.Load(ORVIX_MODULE_FILE, error)) << error;
+        com::HRESULT hr = com::E_FAIL;
+        ASSERT_TRUE(module.Register(hr, error)) << error;
+        ASSERT_EQ(hr, com::S_OK);
+    }
+
+    std::unique_ptr<HostCore> Connect(std::optional<ide::ext_ConnectMode> mode) {
+        auto core = std::make_unique<HostCore>(registry(), &prompts_);
+        std::string error;
+        EXPECT_TRUE(core->ConnectAddIn(kProgId, error, mode)) << error;
+        return core;
+    }
+
+    com::ComPtr<ide::IDTCommandTarget> Target(HostCore& core) {
+        return core.ConnectObject(kProgId).As<ide::IDTCommandTarget>();
+    }
+
+    std::vector<std::string> OrvixCommands(HostCore& core) {
+        std::vector<std::string> names;
+        for (const auto& c : core.model().Commands())
+            if (c.addIn == kProgId)
+                names.push_back(c.name);
+        return names;
+    }
+
+    test::TempDir dir_;
+    std::string registryPath_;
+    platform::ScriptedPrompts prompts_;
+};
+
+TEST_F(HostCoreTest, SetupConnectionRegistersAllCommandsAndTheToolbarInTableOrder) {
+    RegisterModule();
+    auto core = Connect(ide::ext_cm_UISetup);
+    EXPECT_EQ(OrvixCommands(*core).size(), 27u);
+    auto bar = core->model().FindCommandBar("Orvix");
+    ASSERT_TRUE(bar);
+    std::vector<std::string> expected;
+    for (const auto& b : kButtons)
+        expected.push_back(std::string(kProgId) + "." + b);
+    EXPECT_EQ(bar->controls, expected);
+    auto update = core->model().FindCommand("OrvixVC8.Connect.OrvixUpdate");
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->buttonText, "&Update File");
+    EXPECT_EQ(update->tooltip, "CVS update");
+    EXPECT_EQ(update->bitmapId, 123u);
+    EXPECT_EQ(update->status, 3);
+    EXPECT_EQ(update->style, 1);
+    EXPECT_EQ(update->controlType, 2);
+
+    // A second setup connection deletes and adds them again: still 27 and 22.
+    core->DisconnectAll();
+    core->model().DeleteCommand("OrvixVC8.Connect.OrvixLog");
+    std::string error;
+    ASSERT_TRUE(core->ConnectAddIn(kProgId, error, ide::ext_cm_UISetup)) << error;
+    EXPECT_EQ(OrvixCommands(*core).size(), 27u);
+    EXPECT_EQ(core->model().FindCommandBar("Orvix")->controls, expected);
+}
+
+TEST_F(HostCoreTest, WritesTheTwoStartUpLinesAndByeBye) {
+    RegisterModule();
+    auto core = Connect(ide::ext_cm_UISetup);
+    auto lines = Lines(core->model().PaneText("Orvix"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(std::regex_match(
+        lines[0], std::regex(R"(: Up and running! \[\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3}\])")))
+        << lines[0];
+    char resolved[PATH_MAX];
+    ASSERT_TRUE(realpath(ORVIX_MODULE_FILE, resolved));
+    EXPECT_EQ(lines[1], std::string("Orvix file: [") + resolved + "]");
+    EXPECT_EQ(core->model().ActivePane(), "Orvix");
+    core->DisconnectAll();
+    EXPECT_EQ(Lines(core->model().PaneText("Orvix")).back(), "Orvix: Bye bye!");
+}
+
+TEST_F(HostCoreTest, TheFirstConnectionIsTheSetupAndLaterOnesAreStartups) {
+    RegisterModule();
+    auto core = Connect(std::nullopt);
+    EXPECT_EQ(OrvixCommands(*core).size(), 27u);
+    core->DisconnectAll();
+    // Mode 1 with the toolbar in place registers nothing again.
+    core->model().DeleteCommand("OrvixVC8.Connect.OrvixForceEdit");
+    std::string error;
+    ASSERT_TRUE(core->ConnectAddIn(kProgId, error)) << error;
+    EXPECT_EQ(OrvixCommands(*core).size(), 26u);
+    EXPECT_TRUE(prompts_.messages().empty());
+}
+
+TEST_F(HostCoreTest, CommandLineConnectionWritesNothingToTheOutputWindow) {
+    RegisterModule();
+    auto core = Connect(ide::ext_cm_CommandLine);
+    EXPECT_TRUE(core->model().PaneNames().empty());
+    EXPECT_TRUE(OrvixCommands(*core).empty());
+    core->DisconnectAll();
+    EXPECT_TRUE(core->model().PaneNames().empty());
+}
+
+class EmptyToolbar : public HostCoreTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EmptyToolbar, AsksAndRebuildsOnlyOnYes) {
+    const bool yes = GetParam();
+    RegisterModule();
+    {
+        auto core = Connect(ide::ext_cm_UISetup);
+        core->DisconnectAll();
+        // The toolbar survives, but empty; one command is gone so a rebuild shows.
+        core->model().DeleteCommandBar("Orvix");
+        ASSERT_TRUE(core->model().AddCommandBar("Orvix", 23));
+        core->model().DeleteCommand("OrvixVC8.Connect.OrvixUpdate");
+    }
+    prompts_.QueueAnswer(yes ? platform::MessageAnswer::Yes : platform::MessageAnswer::No);
+    auto core = Connect(ide::ext_cm_Startup);
+    ASSERT_EQ(prompts_.messages().size(), 1u);
+    const platform::MessageBoxRequest question = prompts_.messages()[0];
+    EXPECT_EQ(question.buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(question.text,
+              "The contents of the Orvix toolbar are missing.  Most likely, this is because "
+              "Visual Studio .NET crashed and did not properly save the contents of the "
+              "toolbar.\n\nPress Yes to recreate the toolbar.  Press No to leave it as is.");
+    EXPECT_EQ(OrvixCommands(*core).size(), yes ? 27u : 26u);
+    EXPECT_EQ(core->model().FindCommandBar("Orvix")->controls.size(), yes ? 22u : 0u);
+    // The pane opens either way.
+    auto lines = Lines(core->model().PaneText("Orvix"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind(": Up and running! [", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("Orvix file: [", 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EmptyToolbar, ::testing::Values(false, true),
+                         [](const auto& param) { return param.param ? "Yes" : "No"; });
+
+struct StatusCase {
+    const char* name;
+    ide::vsCommandStatusTextWanted wanted;
+    int expected; // 99: untouched
+};
+
+class QueryStatusCases : public HostCoreTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(QueryStatusCases, AnswersOnlyFullNamesWithoutTextRequests) {
+    RegisterModule();
+    auto core = Connect(ide::ext_cm_UISetup);
+    auto target = Target(*core);
+    ASSERT_TRUE(target);
+    auto status = static_cast<ide::vsCommandStatus>(99);
+    EXPECT_EQ(
+        target->QueryStatus(com::Bstr(GetParam().name).get(), GetParam().wanted, &status, nullptr),
+        com::S_OK);
+    EXPECT_EQ(status, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, QueryStatusCases,
+    ::testing::Values(
+        StatusCase{"OrvixVC8.Connect.OrvixUpdate", ide::vsCommandStatusTextWantedNone, 3},
+        StatusCase{"orvixvc8.connect.ORVIXUPDATE", ide::vsCommandStatusTextWantedNone, 3},
+        StatusCase{"OrvixVC8.Connect.OrvixForceEdit", ide::vsCommandStatusTextWantedNone, 3},
+        StatusCase{"OrvixUpdate", ide::vsCommandStatusTextWantedNone, 99},
+        StatusCase{"OrvixVC8.Connect.OrvixNothing", ide::vsCommandStatusTextWantedNone, 99},
+        StatusCase{"OrvixVC8.Connect.OrvixUpdate", ide::vsCommandStatusTextWantedName, 99},
+        StatusCase{"OrvixVC8.Connect.OrvixUpdate", ide::vsCommandStatusTextWantedStatus, 99}));
+
+struct ExecCase {
+    const char* name;
+    ide::vsCommandExecOption option;
+    bool handled;
+};
+
+class ExecCases : public HostCoreTest, public ::testing::WithParamInterface<ExecCase> {};
+
+TEST_P(ExecCases, MarksTheAddInsOwnCommandsHandled) {
+    RegisterModule();
+    auto core = Connect(ide::ext_cm_UISetup);
+    auto target = Target(*core);
+    ASSERT_TRUE(target);
+    const std::string before = core->model().PaneText("Orvix");
+    com::VARIANT_BOOL handled = 7;
+    EXPECT_EQ(target->Exec(com::Bstr(GetParam().name).get(), GetParam().option, nullptr, nullptr,
+                           &handled),
+              com::S_OK);
+    EXPECT_EQ(handled, GetParam().handled ? com::VARIANT_TRUE : com::VARIANT_FALSE);
+    if (!GetParam().handled) {
+        EXPECT_EQ(core->model().PaneText("Orvix"), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ExecCases,
+    ::testing::Values(
+        ExecCase{"OrvixVC8.Connect.OrvixForceEdit", ide::vsCommandExecOptionDoDefault, true},
+        ExecCase{"ORVIXVC8.CONNECT.orvixreservededit", ide::vsCommandExecOptionDoDefault, true},
+        ExecCase{"OrvixForceEdit", ide::vsCommandExecOptionDoDefault, false},
+        ExecCase{"OrvixVC8.Connect.OrvixForceEdit", ide::vsCommandExecOptionPromptUser, false},
+        ExecCase{"OrvixVC8.Connect.", ide::vsCommandExecOptionDoDefault, false}));
+
+TEST_F(HostCoreTest, ForceEditIsHandledAndDoesNothing) {
+    RegisterModule();
+    auto core = Connect(ide::ext_cm_UISetup);
+    const std::string before = core->model().PaneText("Orvix");
+    EXPECT_EQ(core->ExecuteCommand("OrvixVC8.Connect.OrvixForceEdit"), HostCore::ExecResult::Done);
+    EXPECT_EQ(core->model().PaneText("Orvix"), before);
+    EXPECT_EQ(core->model().StatusText(), "");
+}
+
+TEST_F(HostCoreTest, AFileCommandWithoutACurrentFileSaysSo) {
+    RegisterModule();
+    auto core = Connect(ide::ext_cm_UISetup);
+    EXPECT_EQ(core->ExecuteCommand("orvixvc8.connect.orvixupdate"), HostCore::ExecResult::Done);
+    const std::string message = "No argument for command, please specify file or directory.";
+    EXPECT_EQ(Lines(core->model().PaneText("Orvix")).back(), "Orvix: " + message);
+    EXPECT_EQ(core->model().StatusText(), message);
+    int exitCode = -1;
+    EXPECT_TRUE(core->WaitForAddIn(kProgId, 10000, exitCode));
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(HostCoreTest, DisconnectingSavesAllSixtyFiveSettings) {
+    RegisterModule();
+    auto core = Connect(ide::ext_cm_UISetup);
+    core->DisconnectAll();
+    auto values = registry().EnumValues(Hive::CurrentUser, "Software\\CVSDravn\\ORVIXVC8");
+    EXPECT_EQ(values.size(), 65u);
+}
+
+TEST_F(HostCoreTest, RegisteringThenUnregisteringLeavesTheRegistryAsItWas) {
+    registry().SetString(Hive::ClassesRoot, "CLSID\\{00000000-1111-2222-3333-444444444444}", "",
+                         "Someone else");
+    registry().SetDword(Hive::CurrentUser, std::string(kIdeKey) + "\\AddIns\\Other.Connect",
+                        "LoadBehavior", 1);
+    const std::string classes = registry().ExportText("HKEY_CLASSES_ROOT");
+    const std::string addIns =
+        registry().ExportText("HKEY_CURRENT_USER\\Software\\Microsoft\\VisualStudio\\8.0\\AddIns");
+    RegisterModule();
+    ASSERT_NE(registry().ExportText("HKEY_CLASSES_ROOT"), classes);
+    auto server = registry().GetValue(
+        Hive::ClassesRoot, "CLSID\\{16AE9B51-5E1E-455C-AA6A-7662BED42682}\\InprocServer32", "");
+    ASSERT_TRUE(server);
+    char resolved[PATH_MAX];
+    ASSERT_TRUE(realpath(ORVIX_MODULE_FILE, resolved));
+    EXPECT_EQ(server->text, resolved);
+    EXPECT_TRUE(registry().KeyExists(
+        Hive::ClassesRoot, "TypeLib\\{C381B1FD-BECD-403D-9B5D-8D80D2AF3780}\\1.0\\0\\win32"));
+
+    AddInModule module;
+    std::string error;
+    ASSERT_TRUE(module.Load(ORVIX_MODULE_FILE, error)) << error;
+    com::HRESULT hr = com::E_FAIL;
+    ASSERT_TRUE(module.Unregister(hr, error));
+    EXPECT_EQ(hr, com::S_OK);
+    EXPECT_EQ(registry().ExportText("HKEY_CLASSES_ROOT"), classes);
+    EXPECT_EQ(
+        registry().ExportText("HKEY_CURRENT_USER\\Software\\Microsoft\\VisualStudio\\8.0\\AddIns"),
+        addIns);
+}
+
+TEST_F(HostCoreTest, UnregisteringRemovesTheCommandsAndTheBarOfARunningHost) {
+    RegisterModule();
+    auto core = Connect(ide::ext_cm_UISetup);
+    core->DisconnectAll();
+    // Somebody else's command stays.
+    NamedCommand other;
+    other.name = "Other.Connect.Thing";
+    other.addIn = "Other.Connect";
+    ASSERT_TRUE(core->model().AddCommand(other));
+    std::string error;
+    ASSERT_TRUE(core->StartChannel(error)) << error;
+    auto result = test::Run({ORVIX_CLI_FILE, "unregister", "--module", ORVIX_MODULE_FILE});
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_TRUE(OrvixCommands(*core).empty());
+    EXPECT_FALSE(core->model().FindCommandBar("Orvix"));
+    EXPECT_TRUE(core->model().FindCommand("Other.Connect.Thing"));
+    core->StopChannel();
+    // The removal is persistent.
+    IdeModel reloaded(registry());
+    EXPECT_FALSE(reloaded.FindCommand("OrvixVC8.Connect.OrvixUpdate"));
+}
+
+TEST_F(HostCoreTest, ASecondHostDoesNotTakeTheChannelOfALiveOne) {
+    HostCore first(registry(), &prompts_);
+    HostCore second(registry(), &prompts_);
+    std::string error;
+    ASSERT_TRUE(first.StartChannel(error)) << error;
+    EXPECT_FALSE(second.StartChannel(error));
+    EXPECT_THAT(error, ::testing::HasSubstr("Another host listens"));
+    first.StopChannel();
+    EXPECT_TRUE(second.StartChannel(error)) << error;
+}
+
+struct LoadFailure {
+    const char* file;
+    const char* reason;
+};
+
+class ModuleLoadFailures : public ::testing::TestWithParam<LoadFailure> {};
+
+TEST_P(ModuleLoadFailures, NameTheFileAndTheReason) {
+    test::TempDir dir;
+    std::string path = dir / GetParam().file;
+    if (std::string(GetParam().file) == "not-a-module.so")
+        test::WriteFile(path, "plain text\n");
+    if (std::string(GetParam().file) == "libc-copy.so")
+        path = "/lib/x86_64-linux-gnu/libm.so.6";
+    AddInModule module;
+    std::string error;
+    EXPECT_FALSE(module.Load(path, error));
+    EXPECT_THAT(error, ::testing::HasSubstr(path));
+    EXPECT_THAT(error, ::testing::HasSubstr(GetParam().reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ModuleLoadFailures,
+                         ::testing::Values(LoadFailure{"missing.so", "the file is missing"},
+                                           LoadFailure{"not-a-module.so", "cannot be loaded"},
+                                           LoadFailure{"libc-copy.so",
+                                                       "lacks the entry point DllGetClassObject"}));
+
+} // namespace
+} // namespace orvix::hosting

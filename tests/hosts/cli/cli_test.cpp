@@ -1,0 +1,162 @@
+// orvix end to end: each test has its own registry file and host channel folder.
+#include "hosts/cli/cli_options.h"
+#include "support/test_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace orvix::cli {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class CliTest : public ::testing::Test {
+protected:
+    test::RunResult Orvix(std::vector<std::string> args) {
+        std::vector<std::string> argv = {"/usr/bin/env", "ORVIX_REGISTRY=" + dir_ / "registry.db",
+                                         "XDG_RUNTIME_DIR=" + dir_.path(), ORVIX_CLI_FILE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return test::Run(argv, dir_.path());
+    }
+    test::TempDir dir_;
+};
+
+TEST_F(CliTest, AnswersHelpAndVersion) {
+    auto help = Orvix({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_THAT(help.out, HasSubstr("reg export [KEY]"));
+    auto version = Orvix({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_THAT(version.out, HasSubstr("orvix "));
+}
+
+class UsageErrors : public CliTest,
+                    public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(UsageErrors, ExitWithTwo) {
+    EXPECT_EQ(Orvix(GetParam()).exitCode, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, UsageErrors,
+                         ::testing::Values(std::vector<std::string>{},
+                                           std::vector<std::string>{"frobnicate"},
+                                           std::vector<std::string>{"exec"},
+                                           std::vector<std::string>{"exec", "OrvixUpdate", "x"},
+                                           std::vector<std::string>{"--bogus", "commands"},
+                                           std::vector<std::string>{"exec", "--file"},
+                                           std::vector<std::string>{"reg", "dance"}));
+
+TEST_F(CliTest, ExecRegistersConnectsRunsAndSaysGoodbye) {
+    auto r = Orvix({"exec", "OrvixForceEdit", "--show-status"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("the add-in is not registered yet; registering"));
+    EXPECT_TRUE(std::regex_search(
+        r.out,
+        std::regex(R"((^|\n): Up and running! \[\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3}\]\n)")))
+        << r.out;
+    EXPECT_THAT(r.out, HasSubstr("Orvix file: ["));
+    EXPECT_THAT(r.out, HasSubstr("Orvix: Bye bye!\n"));
+    // Registered once: the second run says nothing about it.
+    auto again = Orvix({"exec", "OrvixVC8.Connect.OrvixForceEdit"});
+    EXPECT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_THAT(again.out, Not(HasSubstr("registering")));
+}
+
+TEST_F(CliTest, CommandsListsTheToolbarInTableOrder) {
+    ASSERT_EQ(Orvix({"exec", "OrvixForceEdit"}).exitCode, 0);
+    auto r = Orvix({"commands"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("Command bar \"Orvix\":\n  1\tOrvixVC8.Connect.OrvixOptions\n"
+                                 "  2\tOrvixVC8.Connect.OrvixRunWinCvs\n"
+                                 "  3\tOrvixVC8.Connect.OrvixStopCVS\n"));
+    EXPECT_THAT(r.out, HasSubstr("  22\tOrvixVC8.Connect.OrvixWizard\n"));
+    EXPECT_THAT(r.out, Not(HasSubstr("  23\t")));
+    EXPECT_THAT(r.out, HasSubstr("OrvixVC8.Connect.OrvixReservedEdit\t\"&Reserved Edit File\""));
+}
+
+TEST_F(CliTest, AFileCommandWithoutAFileReportsOnPaneAndStatusBar) {
+    auto r = Orvix({"exec", "OrvixUpdate", "--show-status"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    const std::string message = "No argument for command, please specify file or directory.";
+    EXPECT_THAT(r.out, HasSubstr("Orvix: " + message + "\n"));
+    EXPECT_THAT(r.out, HasSubstr("status: " + message + "\n"));
+}
+
+TEST_F(CliTest, AnUnknownCommandIsAUsageError) {
+    auto r = Orvix({"exec", "OrvixNothing"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.out, HasSubstr("no command OrvixVC8.Connect.OrvixNothing"));
+}
+
+TEST_F(CliTest, AMissingModuleExitsWithThreeAndNamesTheFile) {
+    const std::string missing = dir_ / "nowhere/ORVIXVC8.so";
+    auto r = Orvix({"register", "--module", missing});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_THAT(r.out, HasSubstr(missing));
+    EXPECT_THAT(r.out, HasSubstr("the file is missing"));
+    auto e = Orvix({"exec", "OrvixUpdate", "--module", missing});
+    EXPECT_EQ(e.exitCode, 3);
+}
+
+TEST_F(CliTest, RegisterAndUnregisterLeaveTheRegistryAsItWas) {
+    const std::string addIns = "HKEY_CURRENT_USER\\Software\\Microsoft\\VisualStudio\\8.0\\AddIns";
+    auto classesBefore = Orvix({"reg", "export", "HKEY_CLASSES_ROOT"});
+    auto addInsBefore = Orvix({"reg", "export", addIns});
+    ASSERT_EQ(classesBefore.exitCode, 0) << classesBefore.out;
+    auto reg = Orvix({"register", "--module", ORVIX_MODULE_FILE});
+    ASSERT_EQ(reg.exitCode, 0) << reg.out;
+    auto during = Orvix({"reg", "export", addIns + "\\OrvixVC8.Connect"});
+    EXPECT_THAT(during.out, HasSubstr("\"CommandPreload\"=dword:00000001"));
+    EXPECT_THAT(during.out,
+                HasSubstr("\"Description\"=\"Orvix - CVS addin for Visual Sutdio 2005\""));
+    auto unreg = Orvix({"unregister"});
+    ASSERT_EQ(unreg.exitCode, 0) << unreg.out;
+    EXPECT_EQ(Orvix({"reg", "export", "HKEY_CLASSES_ROOT"}).out, classesBefore.out);
+    EXPECT_EQ(Orvix({"reg", "export", addIns}).out, addInsBefore.out);
+}
+
+TEST_F(CliTest, SettingsAreSavedAtDisconnection) {
+    ASSERT_EQ(Orvix({"exec", "OrvixForceEdit"}).exitCode, 0);
+    auto r = Orvix({"reg", "export", "HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("\"CVSCompressionLevel\"=dword:00000008"));
+    std::size_t values = 0;
+    for (std::size_t p = r.out.find("\n\""); p != std::string::npos; p = r.out.find("\n\"", p + 1))
+        ++values;
+    EXPECT_EQ(values, 65u);
+}
+
+TEST_F(CliTest, ImportsRegistryTextAndTakesTheRegistryOption) {
+    test::WriteFile(dir_ / "in.reg",
+                    "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Test]\n\"Name\"=\"Value\"\n");
+    const std::string other = dir_ / "other.db";
+    ASSERT_EQ(Orvix({"reg", "import", "in.reg", "--registry", other}).exitCode, 0);
+    EXPECT_THAT(
+        Orvix({"--registry", other, "reg", "export", "HKEY_CURRENT_USER\\Software\\Test"}).out,
+        HasSubstr("\"Name\"=\"Value\""));
+    // The default registry of the test did not get it.
+    EXPECT_THAT(Orvix({"reg", "export", "HKEY_CURRENT_USER"}).out, Not(HasSubstr("Test")));
+    auto bad = Orvix({"reg", "import", "missing.reg"});
+    EXPECT_EQ(bad.exitCode, 1);
+}
+
+TEST(CliOptions, TakeOptionsBeforeAndAfterTheArguments) {
+    const char* argv[] = {"orvix",       "--yes", "exec",          "OrvixUpdate", "--file=a.c",
+                          "--workspace", "w.sln", "--show-status", "--registry",  "r.db"};
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(10, const_cast<char**>(argv), o, error)) << error;
+    EXPECT_EQ(o.subcommand, "exec");
+    EXPECT_EQ(o.arguments, std::vector<std::string>{"OrvixUpdate"});
+    EXPECT_EQ(o.file, "a.c");
+    EXPECT_EQ(o.workspace, "w.sln");
+    EXPECT_EQ(o.registry, "r.db");
+    EXPECT_TRUE(o.showStatus);
+    EXPECT_EQ(o.answer, true);
+}
+
+} // namespace
+} // namespace orvix::cli
