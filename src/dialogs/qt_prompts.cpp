@@ -31,7 +31,9 @@ bool QtPrompts::AskPassword(const std::string& name, std::string& password) {
     return confirmed;
 }
 
-ScopedQtPrompts::ScopedQtPrompts() : previous_(platform::SetPrompts(&prompts_)) {}
+ScopedQtPrompts::ScopedQtPrompts() : previous_(platform::SetPrompts(&prompts_)) {
+    platform::ui::InstallUiRequestPump();
+}
 
 ScopedQtPrompts::~ScopedQtPrompts() {
     platform::SetPrompts(previous_);

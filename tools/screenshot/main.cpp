@@ -225,3 +225,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: orvix-screenshot --list | --all FOLDER | ID FILE.png\n");
     return 2;
 }
+
+// fontconfig's caches are never freed; they are not ours to report under the leak checker.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

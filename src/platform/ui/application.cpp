@@ -1,5 +1,7 @@
 #include "platform/ui/application.h"
 
+#include "platform/ui/ui_thread.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 
@@ -26,13 +28,16 @@ bool EnvironmentHasDisplay() {
 } // namespace
 
 void EnsureApplication() {
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
+        InstallUiRequestPump();
         return;
+    }
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     const bool chosen = platform && *platform;
     // Without a display and without a platform chosen by the user, Qt would abort.
     gArgc = (!chosen && !EnvironmentHasDisplay()) ? 3 : 1;
     gOwnApplication = new QApplication(gArgc, gArgv);
+    InstallUiRequestPump();
 }
 
 void ReleaseApplication() {

@@ -2,10 +2,15 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QSocketNotifier>
 #include <QThread>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -23,6 +28,22 @@ std::mutex gMutex;
 std::condition_variable gChanged; // a request was queued or finished
 std::deque<std::shared_ptr<Request>> gQueue;
 QCoreApplication* gWatchedApp = nullptr; // the application whose end cancels the queue
+int gWakeFd = -1;                        // the UI thread's wake-up eventfd, under gMutex
+
+// Wakes the UI thread. Through the eventfd when the pump is installed: a plain write, so
+// the worker touches nothing of Qt's; else through a queued call.
+void WakeUiThread(QCoreApplication* app) {
+    {
+        std::lock_guard lock(gMutex);
+        if (gWakeFd >= 0) {
+            const std::uint64_t one = 1;
+            if (::write(gWakeFd, &one, sizeof one) == sizeof one)
+                return;
+        }
+    }
+    QMetaObject::invokeMethod(
+        app, [] { PumpUiRequests(); }, Qt::QueuedConnection);
+}
 
 std::shared_ptr<Request> TakeNext() {
     std::lock_guard lock(gMutex);
@@ -77,12 +98,42 @@ bool CallOnUiThread(const std::function<void()>& fn) {
         });
     }
     gChanged.notify_all();
-    QMetaObject::invokeMethod(
-        app, [] { PumpUiRequests(); }, Qt::QueuedConnection);
+    WakeUiThread(app);
 
     std::unique_lock lock(gMutex);
     gChanged.wait(lock, [&] { return request->finished; });
     return request->ran;
+}
+
+void InstallUiRequestPump() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!IsUiThread())
+        return;
+    {
+        std::lock_guard lock(gMutex);
+        if (gWakeFd >= 0)
+            return;
+    }
+    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (fd < 0)
+        return;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, app);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd] {
+        std::uint64_t count = 0;
+        if (::read(fd, &count, sizeof count) < 0) {
+        } // only the wake-up matters
+        PumpUiRequests();
+    });
+    QObject::connect(notifier, &QObject::destroyed, [fd] {
+        {
+            std::lock_guard lock(gMutex);
+            gWakeFd = -1;
+            ::close(fd);
+        }
+        CancelUiRequests();
+    });
+    std::lock_guard lock(gMutex);
+    gWakeFd = fd;
 }
 
 void PumpUiRequests() {

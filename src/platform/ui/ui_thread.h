@@ -20,6 +20,11 @@ namespace orvix::platform::ui {
 // no application, or the requests were cancelled (CancelUiRequests) before it ran.
 [[nodiscard]] bool CallOnUiThread(const std::function<void()>& fn);
 
+// On the UI thread: lets workers wake it through a descriptor of its own rather than
+// through Qt's cross-thread event posting. EnsureApplication installs it; a host that makes
+// its own QApplication calls it once after. Without it, requests still arrive (posted).
+void InstallUiRequestPump();
+
 // On the UI thread: runs every queued request. Does nothing elsewhere.
 void PumpUiRequests();
 

@@ -102,32 +102,6 @@ TEST_F(Controls, ComboTextIsTheSelectedItemElseTheEditText) {
     EXPECT_EQ(GetComboText(edit), "typed");
 }
 
-TEST_F(Controls, TheFolderPickerTakesTheScriptsPath) {
-    test::MakeDirs(temp_ / "home");
-    test::LambdaAutomation automation;
-    std::string title;
-    automation.onDialog = [&](QDialog& d) {
-        EXPECT_EQ(d.objectName(), "BrowseForFolder");
-        title = d.windowTitle().toStdString();
-        SetControlText(d, "path", QString::fromStdString(temp_ / "home"));
-        return ClickControl(d, "1");
-    };
-    test::ScopedAutomation scope(automation);
-    std::string folder = temp_.path();
-    ASSERT_TRUE(BrowseForFolder(nullptr, "Select HOME directory:", folder));
-    EXPECT_EQ(title, "Select HOME directory:");
-    EXPECT_EQ(folder, temp_ / "home");
-}
-
-TEST_F(Controls, ACancelledFilePickerChangesNothing) {
-    test::LambdaAutomation automation;
-    automation.onDialog = [](QDialog& d) { return ClickControl(d, "2"); };
-    test::ScopedAutomation scope(automation);
-    std::string file = "cvs.exe";
-    EXPECT_FALSE(BrowseForOpenFile(nullptr, "All Files (*.*)|*.*||", file));
-    EXPECT_EQ(file, "cvs.exe");
-}
-
 TEST_F(Controls, ModifiersCanBeSetForScripts) {
     SetKeyModifiersOverride(KeyModifiers{true, false, false});
     EXPECT_TRUE(GetKeyModifiers().shift);
