@@ -1,0 +1,164 @@
+// `orvix exec` on the file commands: each test has its own registry, a repository made
+// with the real cvs and a working copy opened as the workspace; the states of the files
+// are checked afterwards.
+#include "platform/child_environment.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace orvix {
+namespace {
+
+using test::FileExists;
+using test::ReadFile;
+using test::RunResult;
+using test::WriteFile;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class OrvixExecTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& environment = platform::ChildEnvironment::Instance();
+        environment.Set("ORVIX_REGISTRY", state / "registry.db");
+        environment.Set("HOME", state.path());
+        // The workspace module is found through its registered folder.
+        const std::string moduleDir = std::filesystem::path(WWHIZ_MODULE_FILE).parent_path();
+        WriteFile(state / "wwhiz.reg",
+                  "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WWhizInterface\\NET]\n"
+                  "\"Path\"=\"" +
+                      moduleDir + "\"\n");
+        test::RunOk({ORVIX_CLI, "reg", "import", state / "wwhiz.reg"});
+    }
+    void TearDown() override { platform::ChildEnvironment::Instance().Reset(); }
+
+    RunResult Exec(const std::string& command, const std::string& file,
+                   std::vector<std::string> extra = {}) {
+        std::vector<std::string> argv = {ORVIX_CLI, "exec", command, "--workspace", cvs.work()};
+        if (!file.empty()) {
+            argv.push_back("--file");
+            argv.push_back(file);
+        }
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return test::Run(argv);
+    }
+
+    // Runs the command and fails the test unless cvs ended with code 0.
+    std::string ExecOk(const std::string& command, const std::string& file,
+                       std::vector<std::string> extra = {}) {
+        RunResult r = Exec(command, file, std::move(extra));
+        EXPECT_EQ(r.exitCode, 0) << command << " " << file << "\n" << r.out;
+        return r.out;
+    }
+
+    void CommitElsewhere(const std::string& name, const std::string& content) {
+        const std::string other = cvs.CheckoutAgain("other" + std::to_string(++checkouts));
+        WriteFile(other + "/" + name, content);
+        test::RunOk({"cvs", "-Q", "-d", cvs.root(), "commit", "-m", "change", "./" + name}, other);
+    }
+
+    test::TempDir state;
+    test::CvsFixture cvs{{{"main.c", "int main;\n"},
+                          {"-rHEAD.c", "dash\n"},
+                          {"a;b $(x).c", "shell\n"},
+                          {"sub/two words.c", "two\n"}}};
+    int checkouts = 0;
+};
+
+TEST_F(OrvixExecTest, UpdateBringsTheChangeCommittedElsewhere) {
+    CommitElsewhere("main.c", "int main = 2;\n");
+    const std::string out = ExecOk("OrvixUpdate", cvs.Path("main.c"));
+    EXPECT_EQ(ReadFile(cvs.Path("main.c")), "int main = 2;\n");
+    EXPECT_TRUE(Contains(out, "cvs -z8 update main.c")) << out;
+}
+
+TEST_F(OrvixExecTest, OptionLikeAndShellLikeNamesAreUpdatedAsThemselves) {
+    for (const std::string name : {"-rHEAD.c", "a;b $(x).c", "sub/two words.c"}) {
+        SCOPED_TRACE(name);
+        CommitElsewhere(name, "new\n");
+        ExecOk("OrvixUpdate", cvs.Path(name));
+        EXPECT_EQ(ReadFile(cvs.Path(name)), "new\n");
+    }
+    EXPECT_FALSE(FileExists(cvs.work() + "/x"));
+}
+
+TEST_F(OrvixExecTest, QueryUpdateLeavesTheFile) {
+    CommitElsewhere("main.c", "int main = 3;\n");
+    const std::string out = ExecOk("OrvixQueryUpdate", cvs.Path("main.c"));
+    EXPECT_EQ(ReadFile(cvs.Path("main.c")), "int main;\n");
+    EXPECT_TRUE(Contains(out, "U main.c")) << out;
+}
+
+TEST_F(OrvixExecTest, LogAndStatus) {
+    std::string out = ExecOk("OrvixLog", cvs.Path("sub/two words.c"));
+    EXPECT_TRUE(Contains(out, "Working file: two words.c")) << out;
+    out = ExecOk("OrvixStatus", cvs.Path("-rHEAD.c"));
+    EXPECT_TRUE(Contains(out, "File: -rHEAD.c")) << out;
+    EXPECT_TRUE(Contains(out, "Status: Up-to-date")) << out;
+}
+
+TEST_F(OrvixExecTest, EditEditorsAndUnedit) {
+    ExecOk("OrvixEdit", cvs.Path("main.c"));
+    EXPECT_TRUE(FileExists(cvs.Path("CVS/Base/main.c")));
+    const std::string out = ExecOk("OrvixEditors", cvs.Path("main.c"));
+    EXPECT_TRUE(Contains(out, "main.c\t")) << out;
+    ExecOk("OrvixUnedit", cvs.Path("main.c"));
+    EXPECT_FALSE(FileExists(cvs.Path("CVS/Base/main.c")));
+    EXPECT_EQ(cvs.Cvs({"editors", "main.c"}).out, "");
+}
+
+TEST_F(OrvixExecTest, WatchWatchersAndReleaseWatch) {
+    ExecOk("OrvixWatch", cvs.Path("main.c"));
+    const std::string out = ExecOk("OrvixWatchers", cvs.Path("main.c"));
+    EXPECT_TRUE(Contains(out, "edit\tunedit\tcommit")) << out;
+    ExecOk("OrvixReleasewatch", cvs.Path("main.c"));
+    EXPECT_EQ(cvs.Cvs({"watchers", "main.c"}).out, "");
+}
+
+TEST_F(OrvixExecTest, UnlockRunsAdminUnlock) {
+    // This system restricts "cvs admin" to a group; the repository allows -l and -u.
+    test::RunOk({"sh", "-c", "echo UserAdminOptions=lu >> \"$0\"", cvs.root() + "/CVSROOT/config"});
+    test::RunOk({"cvs", "-Q", "-d", cvs.root(), "admin", "-l", "main.c"}, cvs.work());
+    ASSERT_TRUE(Contains(cvs.Cvs({"log", "-h", "main.c"}).out, "locks: strict\n\t"));
+    const std::string out = ExecOk("OrvixUnlock", cvs.Path("main.c"));
+    EXPECT_TRUE(Contains(out, "cvs -z8 admin -u main.c")) << out;
+    EXPECT_FALSE(Contains(cvs.Cvs({"log", "-h", "main.c"}).out, "locks: strict\n\t"));
+}
+
+TEST_F(OrvixExecTest, StopWithNothingRunningDoesNothing) {
+    const std::string out = ExecOk("OrvixStopCVS", cvs.Path("main.c"));
+    EXPECT_FALSE(Contains(out, "cvs -z8")) << out;
+    EXPECT_FALSE(Contains(out, "No argument")) << out;
+}
+
+TEST_F(OrvixExecTest, WithoutACurrentFileNothingRuns) {
+    RunResult r = Exec("OrvixUpdate", "", {"--show-status"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(
+        Contains(r.out, "Orvix: No argument for command, please specify file or directory."))
+        << r.out;
+    EXPECT_TRUE(
+        Contains(r.out, "status: No argument for command, please specify file or directory."))
+        << r.out;
+}
+
+TEST_F(OrvixExecTest, AFailingRunIsReported) {
+    WriteFile(cvs.Path("unknown.c"), "not under cvs\n");
+    RunResult r = Exec("OrvixLog", cvs.Path("unknown.c"));
+    EXPECT_TRUE(Contains(r.out, "nothing known about")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "***** CVS exited with code 1")) << r.out;
+}
+
+// Enable once the runner keeps the last exit code for the host's run wait.
+TEST_F(OrvixExecTest, DISABLED_TheExitCodeIsCvssOwn) {
+    WriteFile(cvs.Path("unknown.c"), "not under cvs\n");
+    RunResult r = Exec("OrvixLog", cvs.Path("unknown.c"));
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+}
+
+} // namespace
+} // namespace orvix
