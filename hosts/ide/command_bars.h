@@ -1,0 +1,74 @@
+// CommandBarsView presents the host's command bars and named commands as widgets: one tool
+// bar per command bar, with a button per control (image from the add-in's resource module,
+// button text, tooltip), and a submenu per add-in with its commands at the end of a menu. Buttons ask the owner to run
+// their command; their enabled state comes from the owner's status query.
+#pragma once
+
+#include "hosts/common/ide_model.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+
+namespace orvix::ide {
+
+class CommandIcons;
+
+class CommandBarsView : public QObject {
+    Q_OBJECT
+public:
+    // The state of a command: supported and enabled, hidden, or not available at all (its
+    // add-in is not connected).
+    struct Status {
+        bool enabled = false;
+        bool visible = true;
+    };
+    using StatusQuery = std::function<Status(const hosting::NamedCommand&)>;
+    // The title under which an add-in's commands are listed.
+    using AddInTitle = std::function<QString(const std::string& progId)>;
+
+    CommandBarsView(QMainWindow& window, QMenu& menu, CommandIcons& icons);
+
+    void setStatusQuery(StatusQuery query) { query_ = std::move(query); }
+    void setAddInTitle(AddInTitle title) { title_ = std::move(title); }
+
+    // Rebuilds the tool bars and the menu from the model (UI thread).
+    void rebuild(const hosting::IdeModel& model);
+    // Asks every command's status again.
+    void updateStates();
+
+    QToolBar* toolBar(const QString& barName) const;
+    QList<QToolBar*> toolBars() const;
+    QAction* menuAction(const QString& commandName) const;
+
+    // "&Update File" -> "Update File" ("&&" stays one "&").
+    static QString PlainText(const QString& text);
+
+signals:
+    void commandTriggered(const QString& name);
+
+private:
+    QAction* makeAction(QObject* parent, const hosting::NamedCommand& command, bool onBar);
+
+    QMainWindow& window_;
+    QMenu& menu_;
+    CommandIcons& icons_;
+    StatusQuery query_;
+    AddInTitle title_;
+    std::map<QString, QPointer<QToolBar>> bars_; // by lower-case bar name
+    QHash<QString, QAction*> menuActions_;        // by lower-case command name
+    QList<QPointer<QMenu>> addInMenus_;           // one per add-in, at the end of the menu
+    QList<QPair<QPointer<QAction>, hosting::NamedCommand>> actions_;
+};
+
+} // namespace orvix::ide

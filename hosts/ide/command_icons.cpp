@@ -1,0 +1,84 @@
+#include "command_icons.h"
+
+#include "hosts/common/ide_model.h"
+#include "platform/registry/registry.h"
+#include "resources/images/satellite_module.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+namespace orvix::ide {
+
+using platform::Hive;
+using platform::RegValueType;
+
+QIcon IconFromSvg(const std::string& svg) {
+    QSvgRenderer renderer(QByteArray(svg.data(), qsizetype(svg.size())));
+    if (!renderer.isValid())
+        return {};
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+struct CommandIcons::Satellite {
+    resources::SatelliteModule module;
+    QString problem;
+    QHash<std::uint32_t, QIcon> icons;
+};
+
+CommandIcons::CommandIcons(platform::Registry& registry) : registry_(registry) {}
+
+CommandIcons::~CommandIcons() = default;
+
+CommandIcons::Satellite& CommandIcons::satellite(const std::string& progId) {
+    const QString key = QString::fromStdString(progId).toLower();
+    auto it = satellites_.find(key);
+    if (it != satellites_.end())
+        return **it;
+    auto s = std::make_shared<Satellite>();
+    const std::string addInKey = std::string(hosting::kIdeKey) + "\\AddIns\\" + progId;
+    auto name = registry_.GetValue(Hive::CurrentUser, addInKey, "SatelliteDllName");
+    auto path = registry_.GetValue(Hive::CurrentUser, addInKey, "SatelliteDllPath");
+    if (!name || name->type != RegValueType::String || name->text.empty()) {
+        s->problem = QString("The add-in %1 names no resource module (SatelliteDllName).")
+                         .arg(QString::fromStdString(progId));
+    } else {
+        const std::string folder =
+            path && path->type == RegValueType::String ? path->text : std::string();
+        std::string error;
+        if (!s->module.Open(folder, name->text, error))
+            s->problem = QString::fromStdString(error);
+    }
+    satellites_.insert(key, s);
+    return *s;
+}
+
+QIcon CommandIcons::icon(const std::string& progId, std::uint32_t bitmapId) {
+    if (bitmapId == 0)
+        return {};
+    Satellite& s = satellite(progId);
+    if (!s.module.IsOpen())
+        return {};
+    auto it = s.icons.find(bitmapId);
+    if (it != s.icons.end())
+        return *it;
+    QIcon icon = IconFromSvg(s.module.Bitmap(int(bitmapId)));
+    s.icons.insert(bitmapId, icon);
+    return icon;
+}
+
+QString CommandIcons::problem(const std::string& progId) const {
+    auto it = satellites_.find(QString::fromStdString(progId).toLower());
+    return it == satellites_.end() ? QString() : (*it)->problem;
+}
+
+} // namespace orvix::ide

@@ -1,0 +1,231 @@
+#include "document_tabs.h"
+
+#include "code_editor.h"
+#include "platform/ui/message_box.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace orvix::ide {
+
+namespace {
+
+bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString NormalDocumentPath(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+DocumentTabs::DocumentTabs(QWidget* parent) : QTabWidget(parent), saver_(WriteFileBytes) {
+    setObjectName("documents");
+    setDocumentMode(true);
+    setTabsClosable(true);
+    setMovable(true);
+    connect(this, &QTabWidget::tabCloseRequested, this, [this](int index) {
+        if (const Document* d = document(widget(index)))
+            closeDocument(d->path);
+    });
+    connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+        const Document* d = index < 0 ? nullptr : document(widget(index));
+        emit currentDocumentChanged(d ? d->path : QString());
+    });
+}
+
+const DocumentTabs::Document* DocumentTabs::document(const QWidget* editor) const {
+    auto it = documents_.find(editor);
+    return it == documents_.end() ? nullptr : &*it;
+}
+
+int DocumentTabs::indexOf(const QString& path) const {
+    for (int i = 0; i < count(); ++i)
+        if (const Document* d = document(widget(i)); d && d->path == path)
+            return i;
+    return -1;
+}
+
+CodeEditor* DocumentTabs::editor(const QString& path) const {
+    const int index = indexOf(NormalDocumentPath(path));
+    return index < 0 ? nullptr : static_cast<CodeEditor*>(widget(index));
+}
+
+bool DocumentTabs::openDocument(const QString& rawPath, QString& error) {
+    const QString path = NormalDocumentPath(rawPath);
+    if (int index = indexOf(path); index >= 0) {
+        setCurrentIndex(index);
+        return true;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QString("Cannot open %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    Document d;
+    d.path = path;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        d.latin1 = true;
+        text = QString::fromLatin1(bytes);
+    }
+    if (text.contains(QLatin1String("\r\n"))) {
+        d.crlf = true;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    }
+    auto* editor = new CodeEditor(this);
+    editor->setObjectName("editor:" + path);
+    editor->setPlainText(text);
+    editor->document()->setModified(false);
+    documents_.insert(editor, d);
+    connect(editor->document(), &QTextDocument::modificationChanged, this,
+            [this, editor](bool modified) {
+                const Document* doc = document(editor);
+                if (!doc)
+                    return;
+                updateTitle(indexOf(doc->path));
+                emit modificationChanged(doc->path, modified);
+            });
+    const int index = addTab(editor, QFileInfo(path).fileName());
+    setTabToolTip(index, path);
+    emit documentOpened(path);
+    setCurrentIndex(index);
+    return true;
+}
+
+void DocumentTabs::updateTitle(int index) {
+    if (index < 0)
+        return;
+    auto* editor = static_cast<CodeEditor*>(widget(index));
+    const Document* d = document(editor);
+    if (!d)
+        return;
+    QString title = QFileInfo(d->path).fileName();
+    if (editor->document()->isModified())
+        title += " *";
+    setTabText(index, title);
+}
+
+QByteArray DocumentTabs::bytes(const QString& rawPath) const {
+    const QString path = NormalDocumentPath(rawPath);
+    const int index = indexOf(path);
+    if (index < 0)
+        return {};
+    const Document* d = document(widget(index));
+    QString text = static_cast<CodeEditor*>(widget(index))->toPlainText();
+    if (d->crlf)
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return d->latin1 ? text.toLatin1() : text.toUtf8();
+}
+
+bool DocumentTabs::isModified(const QString& path) const {
+    CodeEditor* e = editor(path);
+    return e && e->document()->isModified();
+}
+
+QStringList DocumentTabs::modifiedPaths() const {
+    QStringList out;
+    for (int i = 0; i < count(); ++i)
+        if (const Document* d = document(widget(i));
+            d && static_cast<CodeEditor*>(widget(i))->document()->isModified())
+            out << d->path;
+    return out;
+}
+
+bool DocumentTabs::saveDocument(const QString& rawPath) {
+    const QString path = NormalDocumentPath(rawPath);
+    CodeEditor* e = editor(path);
+    if (!e)
+        return false;
+    QString error;
+    if (!saver_(path, bytes(path), error)) {
+        platform::MessageBoxRequest request;
+        request.text = QString("Cannot save %1: %2").arg(path, error).toStdString();
+        request.caption = "Save";
+        request.icon = platform::MessageIcon::Error;
+        platform::ui::ShowMessageBox(request, this);
+        return false;
+    }
+    e->document()->setModified(false);
+    return true;
+}
+
+bool DocumentTabs::saveCurrent() {
+    const QString path = currentPath();
+    return path.isEmpty() || saveDocument(path);
+}
+
+bool DocumentTabs::saveAll() {
+    bool ok = true;
+    for (const QString& path : modifiedPaths())
+        ok = saveDocument(path) && ok;
+    return ok;
+}
+
+void DocumentTabs::refreshSavedState() {
+    for (const QString& path : modifiedPaths()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.readAll() == bytes(path))
+            editor(path)->document()->setModified(false);
+    }
+}
+
+bool DocumentTabs::closeDocument(const QString& rawPath, bool ask) {
+    const QString path = NormalDocumentPath(rawPath);
+    const int index = indexOf(path);
+    if (index < 0)
+        return true;
+    CodeEditor* e = static_cast<CodeEditor*>(widget(index));
+    if (ask && e->document()->isModified()) {
+        setCurrentIndex(index);
+        platform::MessageBoxRequest request;
+        request.text =
+            QString("Save the changes to %1?").arg(QFileInfo(path).fileName()).toStdString();
+        request.caption = "Save changes";
+        request.buttons = platform::MessageButtons::YesNoCancel;
+        request.icon = platform::MessageIcon::Question;
+        const platform::MessageAnswer answer = platform::ui::ShowMessageBox(request, this);
+        if (answer == platform::MessageAnswer::Cancel)
+            return false;
+        if (answer == platform::MessageAnswer::Yes && !saveDocument(path))
+            return false;
+    }
+    removeTab(index);
+    documents_.remove(e);
+    e->deleteLater();
+    emit documentClosed(path);
+    return true;
+}
+
+bool DocumentTabs::closeAll(bool ask) {
+    for (const QString& path : paths())
+        if (!closeDocument(path, ask))
+            return false;
+    return true;
+}
+
+QString DocumentTabs::currentPath() const {
+    const Document* d = currentWidget() ? document(currentWidget()) : nullptr;
+    return d ? d->path : QString();
+}
+
+QStringList DocumentTabs::paths() const {
+    QStringList out;
+    for (int i = 0; i < count(); ++i)
+        if (const Document* d = document(widget(i)))
+            out << d->path;
+    return out;
+}
+
+} // namespace orvix::ide

@@ -1,0 +1,78 @@
+// DocumentTabs holds the open documents: one tab per file with a plain-text editor, the file
+// name as title with a "*" while it has unsaved changes, and the full path as tooltip. A file
+// keeps its line ends (LF or CRLF) and its encoding (UTF-8, else Latin-1) when saved, so that
+// saving an unchanged text writes the same bytes back.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+
+#include <functional>
+
+namespace orvix::ide {
+
+class CodeEditor;
+
+class DocumentTabs : public QTabWidget {
+    Q_OBJECT
+public:
+    // Writes a document's bytes; false with a message when it could not.
+    using Saver = std::function<bool(const QString& path, const QByteArray& bytes, QString& error)>;
+
+    explicit DocumentTabs(QWidget* parent = nullptr);
+
+    // Opens the file in a new tab, or shows its tab. False with a message when it cannot be
+    // read. The path is made absolute.
+    bool openDocument(const QString& path, QString& error);
+    // Closes the tab; when ask is set and the text has changes, asks whether to save them
+    // first. False when the user cancelled or saving failed.
+    bool closeDocument(const QString& path, bool ask = true);
+    bool closeAll(bool ask = true);
+
+    // Saves through the saver (by default straight to the file). False with a message box
+    // when writing failed.
+    bool saveDocument(const QString& path);
+    bool saveCurrent();
+    bool saveAll();
+
+    // The text as it would be written: with the file's line ends and encoding.
+    QByteArray bytes(const QString& path) const;
+    bool isModified(const QString& path) const;
+    QStringList modifiedPaths() const;
+    // Clears the unsaved mark of every document whose file now holds exactly its text
+    // (someone else saved it).
+    void refreshSavedState();
+
+    QString currentPath() const;
+    QStringList paths() const;
+    CodeEditor* editor(const QString& path) const;
+    void setSaver(Saver saver) { saver_ = std::move(saver); }
+
+signals:
+    void currentDocumentChanged(const QString& path);
+    void documentOpened(const QString& path);
+    void documentClosed(const QString& path);
+    void modificationChanged(const QString& path, bool modified);
+
+private:
+    struct Document {
+        QString path;
+        bool crlf = false;
+        bool latin1 = false;
+    };
+
+    int indexOf(const QString& path) const;
+    const Document* document(const QWidget* editor) const;
+    void updateTitle(int index);
+
+    QHash<const QWidget*, Document> documents_;
+    Saver saver_;
+};
+
+// Absolute, with "." and ".." folded; symbolic links are kept as named.
+[[nodiscard]] QString NormalDocumentPath(const QString& path);
+
+} // namespace orvix::ide

@@ -1,0 +1,150 @@
+// orvix-ide: the GUI host. A Qt main window around the host core that loads the registered
+// add-ins as the IDE does; see main_window.h.
+#include "bundled_addin.h"
+#include "host_prompts.h"
+#include "ide_options.h"
+#include "main_window.h"
+
+#include "hosts/common/host_core.h"
+#include "platform/ide/host_channel.h"
+#include "platform/prompts/prompts.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/application.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_thread.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+std::string Absolute(const std::string& path) {
+    if (path.empty() || path.front() == '/')
+        return path;
+    char cwd[PATH_MAX];
+    return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
+}
+
+void Report(const std::string& caption, const std::string& text, orvix::platform::MessageIcon icon) {
+    std::fprintf(stderr, "orvix-ide: %s\n", text.c_str());
+    orvix::platform::MessageBoxRequest request;
+    request.caption = caption;
+    request.text = text;
+    request.icon = icon;
+    orvix::platform::ui::ShowMessageBox(request);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace orvix;
+
+    // What must be known before Qt starts: --help, --version and the registry file. Qt's
+    // own options (-platform, ...) are left to it and the rest is parsed afterwards.
+    std::vector<std::string> raw(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < raw.size() && raw[i] != "--"; ++i) {
+        if (raw[i] == "--help" || raw[i] == "-h") {
+            std::fputs(ide::IdeUsageText().c_str(), stdout);
+            return 0;
+        }
+        if (raw[i] == "--version") {
+            std::printf("orvix-ide %s\n", ORVIX_VERSION);
+            return 0;
+        }
+    }
+    for (std::size_t i = 0; i < raw.size() && raw[i] != "--"; ++i) {
+        std::string registry;
+        if (raw[i] == "--registry" && i + 1 < raw.size())
+            registry = raw[i + 1];
+        else if (raw[i].rfind("--registry=", 0) == 0)
+            registry = raw[i].substr(std::strlen("--registry="));
+        if (!registry.empty()) {
+            // The add-in keeps its own copy of the registry layer and finds the file through
+            // the environment; set before any thread exists.
+            const std::string path = Absolute(registry);
+            setenv("ORVIX_REGISTRY", path.c_str(), 1);
+            platform::Registry::SetDefaultPath(path);
+        }
+    }
+    if (!platform::ui::HasDisplay() && !std::getenv("QT_QPA_PLATFORM")) {
+        std::fputs("orvix-ide: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                   "Run it in a desktop session, under xvfb-run, or with QT_QPA_PLATFORM=offscreen.\n",
+                   stderr);
+        return kExitFailure;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("orvix-ide");
+    QApplication::setApplicationDisplayName("Orvix IDE");
+    QApplication::setApplicationVersion(ORVIX_VERSION);
+    QApplication::setOrganizationName("Orvix");
+    QApplication::setDesktopFileName("orvix-ide");
+    QApplication::setWindowIcon(QIcon(":/orvix-ide.svg"));
+
+    QStringList qtArgs = QApplication::arguments();
+    std::vector<std::string> args;
+    for (qsizetype i = 1; i < qtArgs.size(); ++i)
+        args.push_back(qtArgs[i].toStdString());
+    ide::IdeOptions options;
+    std::string error;
+    if (!ide::ParseIdeOptions(args, options, error)) {
+        std::fprintf(stderr, "orvix-ide: %s\n%s", error.c_str(), ide::IdeUsageText().c_str());
+        return kExitUsage;
+    }
+
+    ide::HostPrompts prompts;
+    platform::IPrompts* previousPrompts = platform::SetPrompts(&prompts);
+    struct RestorePrompts {
+        platform::IPrompts* previous;
+        ~RestorePrompts() {
+            platform::SetPrompts(previous);
+            platform::ui::CancelUiRequests();
+        }
+    } restorePrompts{previousPrompts};
+
+    platform::Registry& registry = platform::Registry::Default();
+    if (std::string message = registry.TakeRecoveryMessage(); !message.empty())
+        Report("Orvix IDE", message, platform::MessageIcon::Warning);
+
+    hosting::HostCore core(registry, &prompts);
+
+    // One window per user: the host channel is the user's socket.
+    std::string channelError;
+    if (!core.StartChannel(channelError)) {
+        std::vector<ide::HostReply> replies;
+        std::string ignored;
+        if (ide::SendHostRequests({}, replies, ignored)) {
+            Report("Orvix IDE",
+                   "Orvix IDE is already running for this user (" + ide::HostChannelPath() +
+                       "). Close that window first.",
+                   platform::MessageIcon::Information);
+            return kExitFailure;
+        }
+        std::fprintf(stderr, "orvix-ide: unregistration cannot reach this window: %s\n",
+                     channelError.c_str());
+    }
+
+    bool registered = false;
+    if (!ide::EnsureBundledAddInRegistered(registry, registered, error))
+        std::fprintf(stderr, "orvix-ide: %s\n", error.c_str());
+
+    ide::MainWindow window(core, &prompts);
+    window.show();
+    std::vector<std::string> files;
+    QStringList fileList;
+    for (const std::string& f : options.files)
+        fileList << QString::fromStdString(Absolute(f));
+    window.startUp(QString::fromStdString(Absolute(options.workspace)), fileList);
+    const int rc = app.exec();
+    window.shutDown();
+    return rc;
+}

@@ -1,0 +1,656 @@
+#include "main_window.h"
+
+#include "code_editor.h"
+#include "command_bars.h"
+#include "command_icons.h"
+#include "command_window.h"
+#include "document_tabs.h"
+#include "host_prompts.h"
+#include "output_window.h"
+#include "solution_explorer.h"
+#include "window_settings.h"
+#include "workspace_index.h"
+
+#include "platform/com/bstr.h"
+#include "platform/ide/addin.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/message_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace orvix::ide {
+
+using hosting::HostCore;
+using platform::Hive;
+using platform::RegValueType;
+
+namespace {
+
+constexpr const char* kGeneralPane = "General";
+constexpr int kStateIntervalMs = 500;
+
+std::string AddInsKey() { return std::string(hosting::kIdeKey) + "\\AddIns"; }
+
+void ShowError(QWidget* parent, const QString& caption, const QString& text) {
+    platform::MessageBoxRequest request;
+    request.text = text.toStdString();
+    request.caption = caption.toStdString();
+    request.icon = platform::MessageIcon::Error;
+    platform::ui::ShowMessageBox(request, parent);
+}
+
+} // namespace
+
+MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
+    : QMainWindow(parent), core_(core), model_(core.model()), prompts_(prompts),
+      settings_(std::make_unique<WindowSettings>(core.registry())),
+      icons_(std::make_unique<CommandIcons>(core.registry())),
+      workspace_(std::make_unique<wwhiz::WorkspaceIndex>(&core.model())) {
+    setObjectName("mainWindow");
+    setWindowIcon(QIcon::fromTheme("orvix-ide", QIcon(":/orvix-ide.svg")));
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+    resize(1100, 720);
+
+    documents_ = new DocumentTabs(this);
+    setCentralWidget(documents_);
+    documents_->setSaver([this](const QString& path, const QByteArray& bytes, QString& error) {
+        const std::string file = path.toStdString();
+        model_.SetDocumentText(file, bytes.toStdString());
+        modelHoldsText_.remove(path);
+        if (!model_.SaveDocument(file)) {
+            error = "the file could not be written";
+            return false;
+        }
+        return true;
+    });
+    buildDocks();
+    buildMenus();
+
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName("statusText");
+    statusLabel_->setTextFormat(Qt::PlainText);
+    positionLabel_ = new QLabel(this);
+    positionLabel_->setObjectName("cursorPosition");
+    statusBar()->addWidget(statusLabel_, 1);
+    statusBar()->addPermanentWidget(positionLabel_);
+
+    commandBars_ = new CommandBarsView(*this, *toolsMenu_, *icons_);
+    commandBars_->setStatusQuery([this](const hosting::NamedCommand& command) {
+        CommandBarsView::Status status;
+        auto connect = core_.ConnectObject(command.addIn);
+        auto target = connect ? connect.As<ide::IDTCommandTarget>() : nullptr;
+        if (!target)
+            return status;
+        com::Bstr name(command.name);
+        auto flags = ide::vsCommandStatusUnsupported;
+        target->QueryStatus(name.get(), ide::vsCommandStatusTextWantedNone, &flags, nullptr);
+        status.enabled = (flags & ide::vsCommandStatusSupported) && (flags & ide::vsCommandStatusEnabled);
+        status.visible = !(flags & ide::vsCommandStatusInvisible);
+        return status;
+    });
+    commandBars_->setAddInTitle([this](const std::string& progId) {
+        for (const AddInChoice& a : registeredAddIns())
+            if (QString::fromStdString(a.progId).compare(QString::fromStdString(progId),
+                                                         Qt::CaseInsensitive) == 0 &&
+                !a.friendlyName.empty())
+                return QString::fromStdString(a.friendlyName);
+        return QString::fromStdString(progId);
+    });
+    connect(commandBars_, &CommandBarsView::commandTriggered, this,
+            [this](const QString& name) { runCommand(name); });
+
+    connect(documents_, &DocumentTabs::documentOpened, this,
+            [this](const QString& path) { model_.OpenDocument(path.toStdString()); });
+    connect(documents_, &DocumentTabs::documentClosed, this, [this](const QString& path) {
+        model_.CloseDocument(path.toStdString());
+        modelHoldsText_.remove(path);
+    });
+    connect(documents_, &DocumentTabs::currentDocumentChanged, this, [this](const QString& path) {
+        if (!path.isEmpty())
+            model_.OpenDocument(path.toStdString());
+        positionLabel_->clear();
+        if (CodeEditor* editor = documents_->editor(path)) {
+            auto showPosition = [this, editor] {
+                if (documents_->currentWidget() != editor)
+                    return;
+                const QTextCursor cursor = editor->textCursor();
+                positionLabel_->setText(QString("Ln %1, Col %2")
+                                            .arg(cursor.blockNumber() + 1)
+                                            .arg(cursor.positionInBlock() + 1));
+            };
+            connect(editor, &QPlainTextEdit::cursorPositionChanged, this, showPosition,
+                    Qt::UniqueConnection);
+            showPosition();
+        }
+        updateTitle();
+    });
+    connect(documents_, &DocumentTabs::modificationChanged, this, [this] { updateTitle(); });
+
+    // What the model holds already (a host core that lived before this window).
+    for (const std::string& pane : model_.PaneNames())
+        output_->append(pane, model_.PaneText(pane));
+    model_.AddObserver(this);
+    rebuildCommands();
+    syncDocumentsFromModel();
+    refreshExplorer();
+    showStatus();
+
+    stateTimer_.setInterval(kStateIntervalMs);
+    connect(&stateTimer_, &QTimer::timeout, this, &MainWindow::updateCommandStates);
+    stateTimer_.start();
+
+    if (const QByteArray geometry = settings_->geometry(); !geometry.isEmpty())
+        restoreGeometry(geometry);
+    updateTitle();
+}
+
+MainWindow::~MainWindow() {
+    // Nothing may reach this window from other threads any more.
+    core_.StopChannel();
+    model_.RemoveObserver(this);
+}
+
+void MainWindow::buildDocks() {
+    explorer_ = new SolutionExplorer(this);
+    explorerDock_ = new QDockWidget(tr("Solution Explorer"), this);
+    explorerDock_->setObjectName("solutionExplorerDock");
+    explorerDock_->setWidget(explorer_);
+    addDockWidget(Qt::LeftDockWidgetArea, explorerDock_);
+    connect(explorer_, &SolutionExplorer::fileActivated, this,
+            [this](const QString& path) { openFile(path); });
+
+    output_ = new OutputWindow(this);
+    outputDock_ = new QDockWidget(tr("Output"), this);
+    outputDock_->setObjectName("outputDock");
+    outputDock_->setWidget(output_);
+    addDockWidget(Qt::BottomDockWidgetArea, outputDock_);
+
+    commandWindow_ = new CommandWindow(this);
+    commandDock_ = new QDockWidget(tr("Command Window"), this);
+    commandDock_->setObjectName("commandWindowDock");
+    commandDock_->setWidget(commandWindow_);
+    addDockWidget(Qt::BottomDockWidgetArea, commandDock_);
+    tabifyDockWidget(outputDock_, commandDock_);
+    outputDock_->raise();
+    connect(commandWindow_, &CommandWindow::commandEntered, this, &MainWindow::executeTyped);
+
+    resizeDocks({explorerDock_}, {260}, Qt::Horizontal);
+    resizeDocks({outputDock_}, {240}, Qt::Vertical);
+}
+
+void MainWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->setObjectName("fileMenu");
+    auto add = [this](QMenu* menu, const QString& name, const QString& text,
+                      QKeySequence shortcut, auto slot) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        if (!shortcut.isEmpty())
+            action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add(file, "openSolution", tr("Open &Solution..."), QKeySequence("Ctrl+Shift+O"),
+        [this] { openSolutionDialog(); });
+    add(file, "openFolder", tr("Open Fol&der..."), QKeySequence(), [this] { openFolderDialog(); });
+    add(file, "openFile", tr("&Open File..."), QKeySequence::Open, [this] { openFileDialog(); });
+    recentMenu_ = file->addMenu(tr("Recent &Workspaces"));
+    recentMenu_->setObjectName("recentMenu");
+    updateRecentMenu();
+    file->addSeparator();
+    add(file, "save", tr("&Save"), QKeySequence::Save, [this] { documents_->saveCurrent(); });
+    add(file, "saveAll", tr("Save A&ll"), QKeySequence("Ctrl+Shift+S"),
+        [this] { runCommand("FileSaveAll"); });
+    file->addSeparator();
+    add(file, "closeDocument", tr("&Close"), QKeySequence::Close, [this] {
+        if (const QString path = documents_->currentPath(); !path.isEmpty())
+            documents_->closeDocument(path);
+    });
+    add(file, "closeSolution", tr("Close Solu&tion"), QKeySequence(), [this] { closeWorkspace(); });
+    file->addSeparator();
+    add(file, "exit", tr("E&xit"), QKeySequence::Quit, [this] { close(); });
+
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->setObjectName("editMenu");
+    auto onEditor = [this](void (QPlainTextEdit::*fn)()) {
+        return [this, fn] {
+            if (auto* editor = qobject_cast<QPlainTextEdit*>(documents_->currentWidget()))
+                (editor->*fn)();
+        };
+    };
+    add(edit, "undo", tr("&Undo"), QKeySequence::Undo, onEditor(&QPlainTextEdit::undo));
+    add(edit, "redo", tr("&Redo"), QKeySequence::Redo, onEditor(&QPlainTextEdit::redo));
+    edit->addSeparator();
+    add(edit, "cut", tr("Cu&t"), QKeySequence::Cut, onEditor(&QPlainTextEdit::cut));
+    add(edit, "copy", tr("&Copy"), QKeySequence::Copy, onEditor(&QPlainTextEdit::copy));
+    add(edit, "paste", tr("&Paste"), QKeySequence::Paste, onEditor(&QPlainTextEdit::paste));
+    edit->addSeparator();
+    add(edit, "selectAll", tr("Select &All"), QKeySequence::SelectAll,
+        onEditor(&QPlainTextEdit::selectAll));
+
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    view->setObjectName("viewMenu");
+    QAction* showOutput = outputDock_->toggleViewAction();
+    showOutput->setText(tr("&Output"));
+    showOutput->setShortcut(QKeySequence("Ctrl+Alt+O"));
+    view->addAction(showOutput);
+    QAction* showExplorer = explorerDock_->toggleViewAction();
+    showExplorer->setText(tr("Solution &Explorer"));
+    showExplorer->setShortcut(QKeySequence("Ctrl+Alt+L"));
+    view->addAction(showExplorer);
+
+    toolsMenu_ = menuBar()->addMenu(tr("&Tools"));
+    toolsMenu_->setObjectName("toolsMenu");
+    toolsMenu_->setToolTipsVisible(true);
+    add(toolsMenu_, "addInManager", tr("&Add-in Manager..."), QKeySequence(),
+        [this] { showAddInManager(); });
+    QAction* showCommands = commandDock_->toggleViewAction();
+    showCommands->setText(tr("&Command Window"));
+    showCommands->setShortcut(QKeySequence("Ctrl+Alt+A"));
+    connect(showCommands, &QAction::triggered, this, [this](bool on) {
+        if (on) {
+            commandDock_->raise();
+            commandWindow_->input()->setFocus();
+        }
+    });
+    toolsMenu_->addAction(showCommands);
+    toolsMenu_->addSeparator();
+
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->setObjectName("helpMenu");
+    add(help, "about", tr("&About Orvix IDE"), QKeySequence(), [this] {
+        platform::MessageBoxRequest request;
+        request.caption = "About Orvix IDE";
+        request.icon = platform::MessageIcon::Information;
+        request.text = "Orvix IDE " + QApplication::applicationVersion().toStdString() +
+                       "\n\nAn IDE shell that loads IDE add-ins the way the IDE does.";
+        platform::ui::ShowMessageBox(request, this);
+    });
+}
+
+void MainWindow::updateRecentMenu() {
+    recentMenu_->clear();
+    const QStringList recent = settings_->recentWorkspaces();
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString path = recent[i];
+        QAction* action = recentMenu_->addAction(QString("&%1 %2").arg(i + 1).arg(path));
+        connect(action, &QAction::triggered, this, [this, path] {
+            if (!QFileInfo::exists(path)) {
+                ShowError(this, "Open Workspace", QString("%1 does not exist any more.").arg(path));
+                settings_->removeRecentWorkspace(path);
+                updateRecentMenu();
+                return;
+            }
+            openWorkspace(path);
+        });
+    }
+    recentMenu_->setEnabled(!recent.isEmpty());
+}
+
+void MainWindow::updateTitle() {
+    QString title = "Orvix IDE";
+    const std::string solution = model_.SolutionFullPath();
+    if (!solution.empty()) {
+        const QFileInfo info(QString::fromStdString(solution));
+        title = (info.isDir() ? info.fileName() : info.completeBaseName()) + " - " + title;
+    }
+    const QString current = documents_->currentPath();
+    if (!current.isEmpty())
+        title = QFileInfo(current).fileName() + (documents_->isModified(current) ? " *" : "") +
+                " - " + title;
+    setWindowTitle(title);
+}
+
+void MainWindow::note(const QString& message) {
+    model_.AddPane(kGeneralPane);
+    model_.PaneOutput(kGeneralPane, message.toStdString() + "\n");
+}
+
+// ---- observer ---------------------------------------------------------------------------
+
+void MainWindow::OnPaneText(const std::string& pane, const std::string& text) {
+    output_->append(pane, text);
+}
+
+void MainWindow::OnPaneActivated(const std::string& pane) {
+    output_->activate(pane);
+    QMetaObject::invokeMethod(
+        this, [this] { outputDock_->show(); outputDock_->raise(); }, Qt::QueuedConnection);
+}
+
+void MainWindow::OnStatusText(const std::string& text) {
+    {
+        std::lock_guard lock(statusMutex_);
+        pendingStatus_ = text;
+    }
+    if (!statusPosted_.exchange(true))
+        QMetaObject::invokeMethod(this, &MainWindow::showStatus, Qt::QueuedConnection);
+}
+
+void MainWindow::OnCommandsChanged() {
+    if (!commandsPosted_.exchange(true))
+        QMetaObject::invokeMethod(this, &MainWindow::rebuildCommands, Qt::QueuedConnection);
+}
+
+void MainWindow::OnCommandBarsChanged() { OnCommandsChanged(); }
+
+void MainWindow::OnDocumentsChanged() {
+    if (!documentsPosted_.exchange(true))
+        QMetaObject::invokeMethod(this, &MainWindow::syncDocumentsFromModel,
+                                  Qt::QueuedConnection);
+}
+
+void MainWindow::showStatus() {
+    statusPosted_ = false;
+    std::string text;
+    {
+        std::lock_guard lock(statusMutex_);
+        text = pendingStatus_;
+    }
+    statusLabel_->setText(QString::fromStdString(text));
+}
+
+QString MainWindow::statusText() const { return statusLabel_->text(); }
+
+// ---- commands ---------------------------------------------------------------------------
+
+void MainWindow::rebuildCommands() {
+    commandsPosted_ = false;
+    commandBars_->rebuild(model_);
+    QStringList names{"FileSaveAll"};
+    for (const hosting::NamedCommand& c : model_.Commands())
+        names << QString::fromStdString(c.name);
+    commandWindow_->setCommandNames(names);
+}
+
+void MainWindow::updateCommandStates() { commandBars_->updateStates(); }
+
+QToolBar* MainWindow::toolBar(const QString& barName) const { return commandBars_->toolBar(barName); }
+
+HostCore::ExecResult MainWindow::runCommand(const QString& name, const QString& arguments) {
+    syncDocumentsToModel();
+    const HostCore::ExecResult result = core_.ExecuteCommand(name.toStdString(), arguments.toStdString());
+    afterCommand();
+    switch (result) {
+    case HostCore::ExecResult::Done: break;
+    case HostCore::ExecResult::Unknown:
+        model_.SetStatusText("Command \"" + name.toStdString() + "\" is not valid.");
+        break;
+    case HostCore::ExecResult::NotHandled:
+        model_.SetStatusText("Command \"" + name.toStdString() + "\" is not available.");
+        break;
+    case HostCore::ExecResult::Failed:
+        model_.SetStatusText("Command \"" + name.toStdString() + "\" failed.");
+        break;
+    }
+    return result;
+}
+
+void MainWindow::executeTyped(const QString& name, const QString& arguments) {
+    switch (runCommand(name, arguments)) {
+    case HostCore::ExecResult::Done: break;
+    case HostCore::ExecResult::Unknown:
+        commandWindow_->log(QString("Command \"%1\" is not valid.").arg(name));
+        break;
+    case HostCore::ExecResult::NotHandled:
+        commandWindow_->log(QString("Command \"%1\" is not available.").arg(name));
+        break;
+    case HostCore::ExecResult::Failed:
+        commandWindow_->log(QString("Command \"%1\" failed.").arg(name));
+        break;
+    }
+}
+
+void MainWindow::afterCommand() {
+    documents_->refreshSavedState();
+    for (auto it = modelHoldsText_.begin(); it != modelHoldsText_.end();) {
+        // Unsaved text that has become the file's text was written by the model.
+        if (!documents_->isModified(*it))
+            it = modelHoldsText_.erase(it);
+        else
+            ++it;
+    }
+    updateCommandStates();
+    updateTitle();
+}
+
+// ---- documents --------------------------------------------------------------------------
+
+void MainWindow::syncDocumentsToModel() {
+    const QString current = documents_->currentPath();
+    bool reopened = false;
+    for (const QString& path : documents_->paths()) {
+        const std::string file = path.toStdString();
+        if (documents_->isModified(path)) {
+            model_.SetDocumentText(file, documents_->bytes(path).toStdString());
+            modelHoldsText_.insert(path);
+        } else if (modelHoldsText_.remove(path)) {
+            // The changes were undone: the model must not write its older copy.
+            model_.CloseDocument(file);
+            model_.OpenDocument(file);
+            reopened = true;
+        }
+    }
+    if (reopened && !current.isEmpty())
+        model_.OpenDocument(current.toStdString());
+}
+
+void MainWindow::syncDocumentsFromModel() {
+    documentsPosted_ = false;
+    const std::string active = model_.ActiveDocumentFullPath();
+    for (const std::string& path : model_.OpenDocumentPaths()) {
+        const QString file = QString::fromStdString(path);
+        if (documents_->editor(file))
+            continue;
+        QString error;
+        if (!documents_->openDocument(file, error)) {
+            note(error);
+            model_.SetStatusText(error.toStdString());
+            model_.CloseDocument(path);
+        }
+    }
+    if (!active.empty()) {
+        const QString file = QString::fromStdString(active);
+        if (documents_->editor(file) && documents_->currentPath() != NormalDocumentPath(file)) {
+            QString ignored;
+            documents_->openDocument(file, ignored);
+        }
+    }
+    if (model_.SolutionFullPath() != shownSolution_)
+        refreshExplorer();
+}
+
+bool MainWindow::openFile(const QString& path) {
+    QString error;
+    if (!documents_->openDocument(path, error)) {
+        ShowError(this, "Open File", error);
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::refreshExplorer() {
+    shownSolution_ = model_.SolutionFullPath();
+    if (shownSolution_.empty()) {
+        explorer_->showEmpty();
+        return;
+    }
+    explorer_->rebuild(*workspace_);
+    for (const std::string& message : workspace_->GetLoadMessages())
+        note(QString::fromStdString(message));
+}
+
+bool MainWindow::openWorkspace(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        ShowError(this, "Open Workspace", QString("%1 does not exist.").arg(path));
+        return false;
+    }
+    const QString full = NormalDocumentPath(path);
+    if (!model_.SolutionFullPath().empty() && !closeWorkspace())
+        return false;
+    model_.SetSolution(full.toStdString());
+    settings_->addRecentWorkspace(full);
+    updateRecentMenu();
+    refreshExplorer();
+    updateTitle();
+    return true;
+}
+
+bool MainWindow::closeWorkspace() {
+    if (!documents_->closeAll(true))
+        return false;
+    model_.SetSolution(std::string());
+    refreshExplorer();
+    updateTitle();
+    return true;
+}
+
+void MainWindow::openSolutionDialog() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Open Solution"), QString(),
+        tr("Solutions and projects (*.sln *.vcproj);;All files (*)"));
+    if (!path.isEmpty())
+        openWorkspace(path);
+}
+
+void MainWindow::openFolderDialog() {
+    const QString path = QFileDialog::getExistingDirectory(this, tr("Open Folder"));
+    if (!path.isEmpty())
+        openWorkspace(path);
+}
+
+void MainWindow::openFileDialog() {
+    QString folder;
+    if (const std::string solution = model_.SolutionFullPath(); !solution.empty()) {
+        const QFileInfo info(QString::fromStdString(solution));
+        folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    }
+    for (const QString& path : QFileDialog::getOpenFileNames(this, tr("Open File"), folder))
+        openFile(path);
+}
+
+// ---- add-ins ----------------------------------------------------------------------------
+
+std::vector<AddInChoice> MainWindow::registeredAddIns() const {
+    std::vector<AddInChoice> out;
+    platform::Registry& registry = core_.registry();
+    for (const std::string& progId : registry.EnumSubkeys(Hive::CurrentUser, AddInsKey())) {
+        AddInChoice a;
+        a.progId = progId;
+        const std::string key = AddInsKey() + "\\" + progId;
+        if (auto v = registry.GetValue(Hive::CurrentUser, key, "FriendlyName");
+            v && v->type == RegValueType::String)
+            a.friendlyName = v->text;
+        if (auto v = registry.GetValue(Hive::CurrentUser, key, "Description");
+            v && v->type == RegValueType::String)
+            a.description = v->text;
+        a.loaded = core_.IsConnected(progId);
+        a.startup = settings_->loadAtStartup(progId);
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
+bool MainWindow::connectAddIn(const std::string& progId, QString& error) {
+    std::string why;
+    const bool ok = core_.ConnectAddIn(progId, why);
+    if (!ok)
+        error = QString::fromStdString(why);
+    // The add-in may have been registered anew since its images were read.
+    icons_->reset();
+    rebuildCommands();
+    return ok;
+}
+
+void MainWindow::disconnectAddIn(const std::string& progId) {
+    if (!core_.IsConnected(progId))
+        return;
+    {
+        std::optional<HostPrompts::UiBlockedScope> blocked;
+        if (prompts_)
+            blocked.emplace(*prompts_);
+        core_.DisconnectAddIn(progId, ide::ext_dm_UserClosed);
+    }
+    updateCommandStates();
+}
+
+void MainWindow::applyAddInChoices(const std::vector<AddInChoice>& choices) {
+    for (const AddInChoice& a : choices) {
+        settings_->setLoadAtStartup(a.progId, a.startup);
+        if (a.loaded && !core_.IsConnected(a.progId)) {
+            QString error;
+            if (!connectAddIn(a.progId, error))
+                ShowError(this, "Add-in Manager", error);
+        } else if (!a.loaded && core_.IsConnected(a.progId)) {
+            disconnectAddIn(a.progId);
+        }
+    }
+}
+
+void MainWindow::showAddInManager() {
+    AddInManagerDialog dialog(registeredAddIns(), this);
+    if (platform::ui::ExecDialog(dialog) == QDialog::Accepted)
+        applyAddInChoices(dialog.choices());
+}
+
+// ---- start and end ----------------------------------------------------------------------
+
+void MainWindow::startUp(const QString& workspace, const QStringList& files) {
+    for (const AddInChoice& a : registeredAddIns()) {
+        if (!a.startup)
+            continue;
+        QString error;
+        if (!connectAddIn(a.progId, error)) {
+            note(error);
+            model_.SetStatusText(error.toStdString());
+        }
+    }
+    if (!layoutRestored_) {
+        layoutRestored_ = true;
+        if (const QByteArray state = settings_->windowState(); !state.isEmpty())
+            restoreState(state);
+    }
+    if (!workspace.isEmpty())
+        openWorkspace(workspace);
+    for (const QString& file : files)
+        openFile(file);
+}
+
+bool MainWindow::shutDown() {
+    if (shutDown_)
+        return true;
+    if (!documents_->closeAll(true))
+        return false;
+    settings_->saveLayout(saveGeometry(), saveState());
+    stateTimer_.stop();
+    {
+        std::optional<HostPrompts::UiBlockedScope> blocked;
+        if (prompts_)
+            blocked.emplace(*prompts_);
+        core_.DisconnectAll();
+    }
+    shutDown_ = true;
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (shutDown())
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace orvix::ide

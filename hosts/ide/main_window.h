@@ -1,0 +1,150 @@
+// MainWindow: the IDE shell around the host core. It presents the IDE model with widgets —
+// tool bars and a Tools menu built from the command bars and named commands, document tabs
+// that are the model's open documents, the Solution Explorer, the output window with its
+// panes, the status bar — and connects the registered add-ins as the IDE does.
+//
+// The model's observer callbacks arrive on any thread; pane text goes straight into the
+// output window's queue, everything else is handed to the UI thread.
+#pragma once
+
+#include "addin_manager.h"
+#include "hosts/common/host_core.h"
+
+#include <QMainWindow>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+namespace orvix::wwhiz {
+class WorkspaceIndex;
+}
+
+namespace orvix::ide {
+
+class CommandBarsView;
+class CommandIcons;
+class CommandWindow;
+class DocumentTabs;
+class HostPrompts;
+class OutputWindow;
+class SolutionExplorer;
+class WindowSettings;
+
+class MainWindow : public QMainWindow, private hosting::IIdeObserver {
+    Q_OBJECT
+public:
+    // prompts may be null (questions from worker threads are then never refused).
+    MainWindow(hosting::HostCore& core, HostPrompts* prompts, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Connects every registered add-in that is to load at start-up, then opens the
+    // workspace (may be empty) and the files. Problems go to the status bar and the
+    // "General" pane.
+    void startUp(const QString& workspace, const QStringList& files);
+
+    bool openWorkspace(const QString& path);
+    // False when the user kept unsaved documents open.
+    bool closeWorkspace();
+    bool openFile(const QString& path);
+    // Runs a named command ("FileSaveAll" or an add-in's "ProgID.Name") as a click does.
+    hosting::HostCore::ExecResult runCommand(const QString& name, const QString& arguments = {});
+
+    // The add-ins registered under the IDE's AddIns key.
+    std::vector<AddInChoice> registeredAddIns() const;
+    bool connectAddIn(const std::string& progId, QString& error);
+    void disconnectAddIn(const std::string& progId);
+    // Applies what the Add-in Manager hands back.
+    void applyAddInChoices(const std::vector<AddInChoice>& choices);
+    void showAddInManager();
+
+    // What closing the window does: asks about unsaved documents, disconnects the
+    // add-ins and saves the window's settings. False when the user cancelled.
+    bool shutDown();
+
+    OutputWindow* output() const { return output_; }
+    DocumentTabs* documents() const { return documents_; }
+    SolutionExplorer* explorer() const { return explorer_; }
+    CommandWindow* commandWindow() const { return commandWindow_; }
+    CommandBarsView* commandBars() const { return commandBars_; }
+    QToolBar* toolBar(const QString& barName) const;
+    QString statusText() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // IIdeObserver, any thread.
+    void OnPaneText(const std::string& pane, const std::string& text) override;
+    void OnPaneActivated(const std::string& pane) override;
+    void OnStatusText(const std::string& text) override;
+    void OnCommandsChanged() override;
+    void OnCommandBarsChanged() override;
+    void OnDocumentsChanged() override;
+
+    void buildMenus();
+    void buildDocks();
+    void rebuildCommands();
+    void updateCommandStates();
+    void updateRecentMenu();
+    void updateTitle();
+    void showStatus();
+    void note(const QString& message);
+
+    // The model's documents -> the tabs, and the tabs' unsaved text -> the model.
+    void syncDocumentsFromModel();
+    void syncDocumentsToModel();
+    void afterCommand();
+    void refreshExplorer();
+
+    void openSolutionDialog();
+    void openFolderDialog();
+    void openFileDialog();
+    void executeTyped(const QString& name, const QString& arguments);
+
+    hosting::HostCore& core_;
+    hosting::IdeModel& model_;
+    HostPrompts* prompts_;
+    std::unique_ptr<WindowSettings> settings_;
+    std::unique_ptr<CommandIcons> icons_;
+    std::unique_ptr<wwhiz::WorkspaceIndex> workspace_;
+
+    OutputWindow* output_ = nullptr;
+    DocumentTabs* documents_ = nullptr;
+    SolutionExplorer* explorer_ = nullptr;
+    CommandWindow* commandWindow_ = nullptr;
+    CommandBarsView* commandBars_ = nullptr;
+    QDockWidget* outputDock_ = nullptr;
+    QDockWidget* explorerDock_ = nullptr;
+    QDockWidget* commandDock_ = nullptr;
+    QMenu* toolsMenu_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QLabel* positionLabel_ = nullptr;
+    QTimer stateTimer_;
+
+    // Documents whose unsaved text the model holds.
+    QSet<QString> modelHoldsText_;
+    std::string shownSolution_;
+    bool shutDown_ = false;
+    bool layoutRestored_ = false;
+
+    // Handed over from other threads.
+    std::mutex statusMutex_;
+    std::string pendingStatus_;
+    std::atomic<bool> statusPosted_{false};
+    std::atomic<bool> commandsPosted_{false};
+    std::atomic<bool> documentsPosted_{false};
+};
+
+} // namespace orvix::ide
