@@ -325,6 +325,7 @@ void CCvsGlue::ReportExitOnce(int code, bool killed) {
 }
 
 void CCvsGlue::ReportExit(int code, bool killed) {
+    lastExitCode_ = code;
     {
         std::lock_guard lock(lineMutex_);
         outputFile_.reset();

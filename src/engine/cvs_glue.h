@@ -60,6 +60,8 @@ public:
     std::optional<std::string> getEnv(const std::string& name, CvsProcess* process) override;
     int onExit(int code, CvsProcess* process) override;
 
+    // The exit code of the last run that ended (0 before any).
+    int LastExitCode() const { return lastExitCode_.load(); }
     // Waits until no queue runs; true when idle within the timeout.
     bool WaitUntilIdle(std::chrono::milliseconds timeout);
     // The pause after each run; tests and benchmarks shorten it.
@@ -115,6 +117,7 @@ private:
     std::shared_ptr<PlainRun> currentRedirector_;
     std::shared_ptr<ProtocolRun> currentProtocol_;
     std::atomic<bool> exitReported_{false};
+    std::atomic<int> lastExitCode_{0};
     std::mutex killMutex_; // one KillCurrent at a time
 
     // The line lock: console line assembly, the pane writes it makes and the output file.

@@ -12,6 +12,7 @@
 #include "integration/wwhiz/wwhiz_loader.h"
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -23,6 +24,7 @@ struct ProcessObjects {
     std::unique_ptr<CCvsGlue> runner;
     std::unique_ptr<CvsGlueRunner> runnerView;
     std::unique_ptr<CCmdExec> executor;
+    int lastExitCode = 0; // of the last runner, once it is gone
 };
 
 ProcessObjects& Objects() {
@@ -65,6 +67,7 @@ void CreateAddInObjects(CCommands&, ide::IWorkspaceSource* workspace) {
     ProcessObjects& o = Objects();
     o.workspace =
         workspace ? LoadWWhizInterface(COrvixApp::Instance().ModulePath(), workspace) : nullptr;
+    o.lastExitCode = 0;
     o.runner = std::make_unique<CCvsGlue>();
     o.runnerView = std::make_unique<CvsGlueRunner>(*o.runner);
     CCmdExec::Hooks hooks;
@@ -83,6 +86,8 @@ void DestroyAddInObjects() {
         o.executor.reset();
     }
     o.runnerView.reset();
+    if (o.runner)
+        o.lastExitCode = o.runner->LastExitCode();
     o.runner.reset();
 }
 
@@ -102,11 +107,25 @@ std::string WorkspaceCurrentFile() {
 
 bool WaitForRunEnd(std::chrono::milliseconds limit) {
     CCvsGlue* runner = Objects().runner.get();
-    return !runner || runner->WaitUntilIdle(limit);
+    if (!runner)
+        return true;
+    // IsActive also counts a client that outlives its queue.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (runner->IsActive()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        const auto slice = std::min<std::chrono::steady_clock::duration>(
+            deadline - now, std::chrono::milliseconds(50));
+        if (runner->WaitUntilIdle(std::chrono::duration_cast<std::chrono::milliseconds>(slice)))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 int LastRunExitCode() {
-    return 0;
+    ProcessObjects& o = Objects();
+    return o.runner ? o.runner->LastExitCode() : o.lastExitCode;
 }
 
 } // namespace orvix

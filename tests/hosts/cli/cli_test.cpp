@@ -143,6 +143,35 @@ TEST_F(CliTest, ImportsRegistryTextAndTakesTheRegistryOption) {
     EXPECT_EQ(bad.exitCode, 1);
 }
 
+// A copy of the add-in with the workspace module beside it, so that --file reaches it.
+class CliCvsTest : public CliTest {
+protected:
+    void SetUp() override {
+        test::MakeDirs(dir_ / "bin");
+        module_ = dir_ / "bin/ORVIXVC8.so";
+        test::RunOk({"/bin/cp", ORVIX_MODULE_FILE, module_});
+        test::RunOk({"/bin/cp", ORVIX_WWHIZ_FILE, dir_ / "bin/WWhizInterface2.mod"});
+        auto r = Orvix({"register", "--module", module_});
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+    }
+    std::string module_;
+    test::CvsFixture cvs_{{{"src/a.c", "int a;\n"}}};
+};
+
+TEST_F(CliCvsTest, RunsTheClientOnTheFileAndExitsWithItsCode) {
+    auto r = Orvix({"exec", "OrvixStatus", "--file", cvs_.Path("src/a.c")});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("Up-to-date"));
+    EXPECT_THAT(r.out, HasSubstr("***** CVS exited with code 0 ["));
+    EXPECT_LT(r.out.find("exited with code 0"), r.out.find("Orvix: Bye bye!"));
+
+    // A file CVS does not know makes the log fail; orvix exits with the client's code.
+    test::WriteFile(cvs_.Path("src/new.c"), "int n;\n");
+    auto failed = Orvix({"exec", "OrvixLog", "--file", cvs_.Path("src/new.c")});
+    EXPECT_EQ(failed.exitCode, 1) << failed.out;
+    EXPECT_THAT(failed.out, HasSubstr("***** CVS exited with code 1 ["));
+}
+
 TEST(CliOptions, TakeOptionsBeforeAndAfterTheArguments) {
     const char* argv[] = {"orvix",       "--yes", "exec",          "OrvixUpdate", "--file=a.c",
                           "--workspace", "w.sln", "--show-status", "--registry",  "r.db"};
