@@ -227,11 +227,13 @@ HRESULT CCommands::OnDisconnection(ide::ext_DisconnectMode, com::VARIANT*) {
     SaveAddInSettings();
     DisconnectIntegration();
     // 2. to 4. Close the sessions, stop a run, destroy the executor and the runner.
+    const bool owned = ownsProcessObjects_;
     DestroyProcessObjects();
-    // 5.
-    OutputLine("Bye bye!", true);
+    // 5. Only into our own pane: the services may belong to another connection.
+    if (attached_)
+        OutputLine("Bye bye!", true);
     // 6. The workspace module goes last; an exception of its own is reported.
-    if (!UnloadWorkspaceModule())
+    if (owned && !UnloadWorkspaceModule())
         platform::MessageBox("Workspace Whiz has thrown an exception.",
                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
     // 7.
@@ -344,10 +346,14 @@ void CCommands::CreateProcessObjects() {
     if (application_)
         application_->get_WorkspaceSource(&source);
     CreateAddInObjects(*this, source);
+    ownsProcessObjects_ = true;
 }
 
 void CCommands::DestroyProcessObjects() {
+    if (!ownsProcessObjects_)
+        return;
     DestroyAddInObjects();
+    ownsProcessObjects_ = false;
 }
 
 void CCommands::ReleaseIdeObjects() {

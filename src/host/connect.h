@@ -88,6 +88,8 @@ private:
     platform::IPrompts* previousPrompts_ = nullptr;
     bool promptsInstalled_ = false;
     bool attached_ = false;
+    // The process-wide objects are this connection's (a stray instance leaves them alone).
+    bool ownsProcessObjects_ = false;
 };
 
 } // namespace orvix
