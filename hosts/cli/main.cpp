@@ -9,6 +9,7 @@
 #include "platform/registry/registry.h"
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -299,5 +300,8 @@ int Main(int argc, char** argv) {
 } // namespace orvix::cli
 
 int main(int argc, char** argv) {
+    // A closed standard output (orvix ... | head) must not kill the host in the middle of a
+    // run and leave the client behind: writes fail instead, and the run ends normally.
+    std::signal(SIGPIPE, SIG_IGN);
     return orvix::cli::Main(argc, argv);
 }

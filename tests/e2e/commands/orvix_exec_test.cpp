@@ -153,8 +153,7 @@ TEST_F(OrvixExecTest, AFailingRunIsReported) {
     EXPECT_TRUE(Contains(r.out, "***** CVS exited with code 1")) << r.out;
 }
 
-// Enable once the runner keeps the last exit code for the host's run wait.
-TEST_F(OrvixExecTest, DISABLED_TheExitCodeIsCvssOwn) {
+TEST_F(OrvixExecTest, TheExitCodeIsCvssOwn) {
     WriteFile(cvs.Path("unknown.c"), "not under cvs\n");
     RunResult r = Exec("OrvixLog", cvs.Path("unknown.c"));
     EXPECT_EQ(r.exitCode, 1) << r.out;
