@@ -18,14 +18,21 @@ void Put2(char* out, unsigned value) {
     out[1] = static_cast<char>('0' + value % 10);
 }
 
+// 0000-01-01 00:00:00 and 9999-12-31 23:59:59 UTC. Checked before the conversion, whose
+// year type would wrap for times tens of thousands of years away and show a wrong year.
+constexpr std::int64_t kFirstSecond = -62167219200;
+constexpr std::int64_t kLastSecond = 253402300799;
+
 // Formats into a fixed buffer; false when the year has no four digits.
 bool FormatInto(std::int64_t seconds, char (&out)[kFormattedSize]) {
     using namespace std::chrono;
+    if (seconds < kFirstSecond || seconds > kLastSecond)
+        return false;
     const sys_seconds tp{std::chrono::seconds{seconds}};
     const sys_days day = floor<days>(tp);
     const year_month_day ymd{day};
     const int y = static_cast<int>(ymd.year());
-    if (!ymd.ok() || y < 0 || y > 9999)
+    if (!ymd.ok())
         return false;
     const auto weekdayIndex = weekday{day}.c_encoding();
     const auto monthIndex = static_cast<unsigned>(ymd.month()) - 1;

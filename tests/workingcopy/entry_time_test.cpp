@@ -16,6 +16,12 @@ TEST(FormatEntryTimeTest, UtcWithLeadingZeroDay) {
     EXPECT_EQ(FormatEntryTime(-1), "Wed Dec 31 23:59:59 1969");
     EXPECT_EQ(FormatEntryTime(253402300799), "Fri Dec 31 23:59:59 9999");
     EXPECT_FALSE(FormatEntryTime(253402300800)); // year 10000 has no four-digit year
+    EXPECT_EQ(FormatEntryTime(-62167219200), "Sat Jan 01 00:00:00 0000");
+    EXPECT_FALSE(FormatEntryTime(-62167219201));
+    // Far beyond the year 9999, where the calendar's year would wrap round to 2007.
+    EXPECT_FALSE(FormatEntryTime(2069298507072));
+    EXPECT_FALSE(FormatEntryTime(INT64_MAX));
+    EXPECT_FALSE(FormatEntryTime(INT64_MIN));
 }
 
 TEST(CompareEntryTimeTest, Cases) {
@@ -38,6 +44,7 @@ TEST(CompareEntryTimeTest, Cases) {
         {t, "+", TimeConflictResolved},
         {std::nullopt, "Sun Feb  5 10:11:12 2006", TimeMissing},
         {253402300800, "whatever", TimeMissing},
+        {2069298507072, "Fri Jun 18 04:51:12 2007", TimeMissing}, // not the year 2007
         // The blank stands only for the tens of a day; day 15 keeps its digit.
         {t + 10 * 86400, "Wed Feb 15 10:11:12 2006", TimeSame},
         {t + 10 * 86400, "Wed Feb  5 10:11:12 2006", TimeChanged},
