@@ -2,6 +2,7 @@
 
 #include "engine/text_utils.h"
 #include "platform/child_environment.h"
+#include "platform/command_line.h"
 #include "settings/settings.h"
 
 #include <cstdio>
@@ -35,11 +36,12 @@ CCmdArgs::CCmdArgs(const std::vector<std::string>& targetPaths, int isCvs_, std:
     : isCvs(isCvs_), command(std::move(command_)), options(std::move(options_)),
       preOptions(std::move(preOptions_)) {
     for (const auto& path : targetPaths) {
-        std::string quoted = path;
-        QuoteIfNeeded(quoted, true);
-        if (quoted.empty())
-            quoted = "\"\"";
-        targets += quoted + " ";
+        // Leading and trailing quotes go; a quote inside the name is written so that the
+        // name still reaches the client as one argument.
+        std::string stripped = path;
+        if (QuoteIfNeeded(stripped, true))
+            stripped = stripped.substr(1, stripped.size() - 2);
+        targets += platform::QuoteArgument(stripped, true) + " ";
     }
     TrimAndSpace(targets);
 }

@@ -20,7 +20,8 @@ public:
 
     // isCvs: "cvs " + preOptions + command + options; otherwise the command unchanged.
     std::string GetCommand() const;
-    // Every target in double quotes, each followed by one blank.
+    // Every target in double quotes, each followed by one blank. A quote inside a name is
+    // doubled, so that SplitCommandLine gives every name back as one argument.
     std::string GetTargets() const { return targets; }
 
     int isCvs = 0;

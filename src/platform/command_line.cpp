@@ -59,8 +59,8 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
     return words;
 }
 
-std::string QuoteArgument(std::string_view argument) {
-    bool needsQuotes = argument.empty();
+std::string QuoteArgument(std::string_view argument, bool always) {
+    bool needsQuotes = always || argument.empty();
     for (char c : argument)
         if (IsBlank(c) || c == '"')
             needsQuotes = true;
@@ -75,8 +75,10 @@ std::string QuoteArgument(std::string_view argument) {
             continue;
         }
         if (c == '"') {
-            out.append(backslashes * 2 + 1, '\\');
-            out += '"';
+            // 2n backslashes give n and leave the quote to the grouping rule, where a
+            // doubled quote inside quotes is one literal quote.
+            out.append(backslashes * 2, '\\');
+            out += "\"\"";
         } else {
             out.append(backslashes, '\\');
             out += c;

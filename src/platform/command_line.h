@@ -17,8 +17,10 @@ namespace orvix::platform {
 
 std::vector<std::string> SplitCommandLine(std::string_view line);
 
-// The inverse for display and for building lines: quotes one argument so that
-// SplitCommandLine gives it back unchanged.
-std::string QuoteArgument(std::string_view argument);
+// The inverse for display and for building lines: quotes one argument (when it holds a
+// blank, tab or quote, is empty, or always is set) so that SplitCommandLine gives it back
+// unchanged. A quote inside is written doubled, never as \", so that every quote of the
+// result pairs up and a scan for quoted stretches (SplitRedirection) stays in step.
+std::string QuoteArgument(std::string_view argument, bool always = false);
 
 } // namespace orvix::platform

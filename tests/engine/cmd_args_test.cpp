@@ -2,7 +2,9 @@
 
 #include "engine/text_utils.h"
 #include "platform/child_environment.h"
+#include "platform/command_line.h"
 #include "settings/settings.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,32 @@ TEST_F(CmdArgsTest, TargetsAreQuotedAndSeparatedByOneBlank) {
     CCmdArgs args({"a.c", "\"my file.c\"", "sub dir/x.c"}, 1, "update ");
     EXPECT_EQ(args.GetTargets(), "\"a.c\" \"my file.c\" \"sub dir/x.c\" ");
     EXPECT_EQ(CCmdArgs({}, 1, "update ").GetTargets(), "");
+}
+
+// Names with blanks, quotes and shell characters reach a child as one argument each, along
+// the road a run takes: targets text, redirection cut, splitter, spawn.
+TEST_F(CmdArgsTest, EveryTargetReachesTheChildAsOneArgument) {
+    const std::vector<std::string> names = {
+        "my file.c",     "a;b.c",      "$HOME.c",   "`id`.c",    "a&b | c.c", "say \"hi\".c",
+        "x\" -d \"y",    "trail\\",    "tab\tname", "> out.txt", ">",         "a>b",
+        "back\\\"slash", "two  blanks"};
+    CCmdArgs args(names, 0, "printf [%s]\\n ");
+    EXPECT_EQ(CCmdArgs({"\"quoted.c\""}, 1, "log ").GetTargets(), "\"quoted.c\" ");
+
+    std::string line = args.GetCommand() + args.GetTargets();
+    std::string file;
+    SplitRedirection(line, file);
+    EXPECT_EQ(file, "") << line;
+    std::vector<std::string> argv = platform::SplitCommandLine(line);
+    ASSERT_EQ(argv.size(), names.size() + 2) << line;
+    EXPECT_EQ(std::vector<std::string>(argv.begin() + 2, argv.end()), names) << line;
+
+    std::string expected;
+    for (const auto& name : names)
+        expected += "[" + name + "]\n";
+    test::RunResult run = test::Run(argv);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, expected);
 }
 
 TEST_F(CmdArgsTest, GetCommandJoinsPreOptionsCommandAndOptions) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace orvix::platform {
 namespace {
 
@@ -38,6 +40,12 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{R"("a\\" b)", {R"(a\)", "b"}},
         // A doubled quote inside quotes is one literal quote.
         SplitCase{R"("a""b")", {R"(a"b)"}}, SplitCase{R"(-m "say ""hi""")", {"-m", R"(say "hi")"}},
+        SplitCase{R"("""")", {R"(")"}}, SplitCase{R"("a"" b" c)", {R"(a" b)", "c"}},
+        // Outside quotes two quotes open and close a group: nothing literal.
+        SplitCase{R"(a""b)", {"ab"}},
+        // An even run before a doubled quote inside quotes: half the run, then one quote.
+        SplitCase{R"("x\\""y")", {R"(x\"y)"}}, SplitCase{R"(\\\\"a b")", {R"(\\a b)"}},
+        SplitCase{R"(end\\)", {R"(end\\)"}},
         // Shell characters are ordinary characters.
         SplitCase{R"(cvs update "a;b $(x) `y` & z.c")", {"cvs", "update", "a;b $(x) `y` & z.c"}},
         SplitCase{"a;b", {"a;b"}}, SplitCase{"$HOME", {"$HOME"}},
@@ -59,6 +67,34 @@ TEST(QuoteArgumentTest, RoundTripsThroughTheSplitter) {
     for (const auto& a : arguments)
         line += QuoteArgument(a) + " ";
     EXPECT_EQ(SplitCommandLine(line), arguments) << line;
+
+    std::string always;
+    for (const auto& a : arguments)
+        always += QuoteArgument(a, true) + " ";
+    EXPECT_EQ(SplitCommandLine(always), arguments) << always;
+}
+
+TEST(QuoteArgumentTest, QuotesPairUpSoThatQuotedStretchesCanBeFound) {
+    struct Case {
+        const char* argument;
+        bool always;
+        const char* quoted;
+    } cases[] = {
+        {"plain", false, "plain"},
+        {"plain", true, R"("plain")"},
+        {"", false, R"("")"},
+        {R"(a\b)", false, R"(a\b)"},
+        {R"(quote"inside)", false, R"("quote""inside")"},
+        {R"(back\"slash)", false, R"("back\\""slash")"},
+        {R"(trail\)", true, R"("trail\\")"},
+        {R"(x" --force "y)", false, R"("x"" --force ""y")"},
+    };
+    for (const auto& c : cases) {
+        const std::string quoted = QuoteArgument(c.argument, c.always);
+        EXPECT_EQ(quoted, c.quoted) << c.argument;
+        EXPECT_EQ(std::count(quoted.begin(), quoted.end(), '"') % 2, 0) << quoted;
+        EXPECT_EQ(SplitCommandLine(quoted), std::vector<std::string>{c.argument}) << quoted;
+    }
 }
 
 } // namespace
