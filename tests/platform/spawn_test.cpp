@@ -110,6 +110,68 @@ TEST(SpawnTest, OnlyTheGivenDescriptorsReachTheChild) {
     EXPECT_EQ(lines[3], "3") << out;
 }
 
+// Our descriptor 0 stands in for something else while a test runs (a closed standard
+// input, or a pipe end there); put back on destruction.
+class StdinSwap {
+public:
+    explicit StdinSwap(int replacement) : saved_(::fcntl(0, F_DUPFD_CLOEXEC, 3)) {
+        if (replacement >= 0)
+            ::dup2(replacement, 0);
+        else
+            ::close(0);
+    }
+    ~StdinSwap() { ::dup2(saved_.get(), 0); }
+    StdinSwap(const StdinSwap&) = delete;
+    StdinSwap& operator=(const StdinSwap&) = delete;
+
+private:
+    UniqueFd saved_;
+};
+
+TEST(SpawnTest, StandardDescriptorsAsSourcesAreNotOverwritten) {
+    // Our descriptor 0 (a pipe here) as the child's standard output, beside a standard
+    // input on /dev/null that is mapped to 0 first.
+    {
+        UniqueFd r, w;
+        ASSERT_TRUE(MakePipe(r, w));
+        SpawnRequest request;
+        request.argv = {"sh", "-c", "echo out"};
+        request.stdinFd = SpawnRequest::kNull;
+        request.stdoutFd = 0;
+        ProcessHandle child;
+        {
+            StdinSwap swap(w.get());
+            ASSERT_EQ(Spawn(request, child), 0);
+        }
+        w.reset();
+        EXPECT_EQ(ReadAll(r.get()), "out\n");
+        EXPECT_EQ(child.Wait(), 0);
+    }
+    // With our standard input closed, /dev/null must not land on 0 and be replaced there by
+    // the child's standard input before it is mapped to standard output.
+    {
+        UniqueFd inR, inW, errR, errW;
+        ASSERT_TRUE(MakePipe(inR, inW));
+        ASSERT_TRUE(MakePipe(errR, errW));
+        SpawnRequest request;
+        request.argv = {"sh", "-c", "cat; echo done >&2"};
+        request.stdinFd = inR.get();
+        request.stdoutFd = SpawnRequest::kNull;
+        request.stderrFd = errW.get();
+        ProcessHandle child;
+        {
+            StdinSwap swap(-1);
+            ASSERT_EQ(Spawn(request, child), 0);
+        }
+        inR.reset();
+        errW.reset();
+        ASSERT_EQ(::write(inW.get(), "hello\n", 6), 6);
+        inW.reset();
+        EXPECT_EQ(ReadAll(errR.get()), "done\n");
+        EXPECT_EQ(child.Wait(), 0);
+    }
+}
+
 TEST(SpawnTest, ExitCodesAndSignals) {
     struct Case {
         const char* script;

@@ -158,12 +158,32 @@ int Spawn(const SpawnRequest& request, ProcessHandle& child) {
             sources.push_back(fd);
         }
     }
+    // A stream's source among 0, 1 and 2 that is not its own target (our descriptor 0 as
+    // the child's standard output, say) would be overwritten by the mapping of that
+    // number: it is moved out of the way as well.
+    int streamSources[3] = {request.stdinFd, request.stdoutFd, request.stderrFd};
+    for (int target = 0; target < 3; ++target) {
+        int& source = streamSources[target];
+        if (source >= 0 && source < 3 && source != target) {
+            int copy = ::fcntl(source, F_DUPFD_CLOEXEC, firstFree);
+            if (copy < 0)
+                return errno;
+            moved.emplace_back(copy);
+            source = copy;
+        }
+    }
     UniqueFd devNull;
     auto needsNull = [](int fd) { return fd == SpawnRequest::kNull; };
     if (needsNull(request.stdinFd) || needsNull(request.stdoutFd) || needsNull(request.stderrFd)) {
         devNull.reset(::open("/dev/null", O_RDWR | O_CLOEXEC));
         if (!devNull)
             return errno;
+        if (devNull.get() < 3) { // one of our standard streams is closed
+            UniqueFd high(::fcntl(devNull.get(), F_DUPFD_CLOEXEC, firstFree));
+            if (!high)
+                return errno;
+            devNull = std::move(high);
+        }
     }
 
     FileActions actions;
@@ -178,9 +198,8 @@ int Spawn(const SpawnRequest& request, ProcessHandle& child) {
         int from = source == SpawnRequest::kNull ? devNull.get() : source;
         err = ::posix_spawn_file_actions_adddup2(actions.get(), from, target);
     };
-    mapStream(request.stdinFd, 0);
-    mapStream(request.stdoutFd, 1);
-    mapStream(request.stderrFd, 2);
+    for (int target = 0; target < 3; ++target)
+        mapStream(streamSources[target], target);
     for (size_t i = 0; i < sources.size() && !err; ++i)
         err =
             ::posix_spawn_file_actions_adddup2(actions.get(), sources[i], 3 + static_cast<int>(i));
