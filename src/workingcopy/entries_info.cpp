@@ -19,15 +19,21 @@ std::string_view EntriesSuffix(platform::PathStyle style) {
 
 // Opens and reads a whole file, recording its stamp from the open descriptor before the
 // first read, so that a change during or after the read shows as a newer stamp next time.
+// Only a plain file counts as opened: a folder, or a pipe or device that could block the
+// caller for ever, is taken as no file. The open itself does not wait for a pipe's writer.
 enum class ReadResult { Done, NotOpened, Failed };
 
 ReadResult ReadWholeFile(const std::string& path, std::string& text, FileStamp& stamp) {
-    platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd)
         return ReadResult::NotOpened;
     stamp = ReadFileStamp(fd.get());
-    if (!stamp.present || stamp.isDirectory)
+    if (!stamp.present)
         return ReadResult::Failed;
+    if (!stamp.isRegular) {
+        stamp = {};
+        return ReadResult::NotOpened;
+    }
     text.clear();
     if (stamp.size > 0)
         text.reserve(static_cast<std::size_t>(stamp.size));
@@ -43,6 +49,12 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text, FileStamp& 
             return ReadResult::Done;
         text.append(buffer, static_cast<std::size_t>(n));
     }
+}
+
+// The stamp of a plain file; anything else at the path counts as no file, as the read does.
+FileStamp PlainFileStamp(const std::string& path) {
+    FileStamp stamp = ReadFileStamp(path);
+    return stamp.isRegular ? stamp : FileStamp{};
 }
 
 // Splits a path at its last separator; false when it has none.
@@ -116,8 +128,8 @@ std::shared_ptr<const CEntriesSnapshot> CCvsEntriesInfo::GetEntries(const std::s
     logPath.reserve(key.size() + 4);
     logPath.append(key).append(".log");
 
-    const FileStamp entriesNow = ReadFileStamp(key);
-    const FileStamp logNow = ReadFileStamp(logPath);
+    const FileStamp entriesNow = PlainFileStamp(key);
+    const FileStamp logNow = PlainFileStamp(logPath);
     {
         std::lock_guard lock(mutex_);
         auto it = cache_.find(key);

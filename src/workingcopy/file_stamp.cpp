@@ -9,6 +9,7 @@ FileStamp FromStat(const struct stat& st) {
     FileStamp s;
     s.present = true;
     s.isDirectory = S_ISDIR(st.st_mode);
+    s.isRegular = S_ISREG(st.st_mode);
     s.ownerWritable = (st.st_mode & S_IWUSR) != 0;
     s.mtimeSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
     s.mtimeNanos = s.mtimeSeconds * 1000000000 + static_cast<std::int64_t>(st.st_mtim.tv_nsec);

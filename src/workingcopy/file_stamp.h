@@ -10,6 +10,7 @@ namespace orvix {
 struct FileStamp {
     bool present = false;
     bool isDirectory = false;
+    bool isRegular = false; // a plain file, not a folder, pipe or device
     bool ownerWritable = false;
     std::int64_t mtimeSeconds = 0; // whole seconds since 1970 (UTC)
     std::int64_t mtimeNanos = 0;   // full last-write time in nanoseconds since 1970

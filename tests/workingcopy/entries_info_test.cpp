@@ -4,8 +4,10 @@
 #include "wc_test_util.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <random>
 
@@ -104,6 +106,35 @@ TEST_F(EntriesInfoTest, NothingIsCachedWhenEntriesCannotBeRead) {
     std::string name;
     EXPECT_FALSE(reader_.GetEntries(temp_ / "other/a.c", name));
     EXPECT_EQ(reader_.CachedDirectories(), 0u);
+}
+
+// A pipe would block the reader for ever; a pipe or folder in place of either file counts
+// as no file at all.
+TEST_F(EntriesInfoTest, PipesAndFoldersInPlaceOfTheFilesAreNoFiles) {
+    WriteEntries(Dir(), "/a.c/1.1/t//\n");
+    struct Kind {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } kinds[] = {
+        {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0) << p; }},
+        {"folder", [](const std::string& p) { test::MakeDirs(p); }},
+    };
+    for (const auto& kind : kinds) {
+        kind.make(Log());
+        auto s = Snapshot();
+        ASSERT_TRUE(s) << kind.what;
+        EXPECT_FALSE(s->HasLog()) << kind.what;
+        EXPECT_EQ(reader_.FindEntryLine(Dir() + "/a.c"), "/a.c/1.1/t//") << kind.what;
+        EXPECT_EQ(Snapshot(), s) << kind.what; // kept while nothing changes
+        std::filesystem::remove_all(Log());
+    }
+    for (const auto& kind : kinds) {
+        ASSERT_TRUE(std::filesystem::remove_all(Entries()));
+        kind.make(Entries());
+        EXPECT_FALSE(Snapshot()) << kind.what;
+        EXPECT_EQ(reader_.ParseEntry(Dir() + "/a.c").kind, EntryAbsent) << kind.what;
+        EXPECT_EQ(reader_.CachedDirectories(), 0u) << kind.what;
+    }
 }
 
 TEST_F(EntriesInfoTest, AnEntriesFileThatGoesAwayLeavesTheCache) {
