@@ -169,10 +169,25 @@ bool CFilesTool::IsResourceFile(const std::string& path, PathStyle style) {
 }
 
 bool CFilesTool::CheckTextFile(const std::string& path, bool expectBinary, std::string* label) {
-    platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    // Only a plain file is scanned: a pipe or a terminal could block the scan for ever, so
+    // the open does not wait for a pipe's writer and such files count as unreadable.
+    platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     int readErrno = fd ? 0 : errno;
+    bool readable = static_cast<bool>(fd);
+    if (fd) {
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0) {
+            readErrno = errno;
+            readable = false;
+        } else if (S_ISDIR(st.st_mode)) {
+            readErrno = EISDIR;
+            readable = false;
+        } else if (!S_ISREG(st.st_mode)) {
+            readable = false;
+        }
+    }
     try {
-        if (fd) {
+        if (readable) {
             std::vector<unsigned char> block(kScanBlock);
             bool afterCarriageReturn = false;
             for (;;) {
@@ -210,7 +225,7 @@ bool CFilesTool::CheckTextFile(const std::string& path, bool expectBinary, std::
         return expectBinary;
     }
 
-    if (!fd || readErrno != 0) {
+    if (!readable || readErrno != 0) {
         std::string text = "Read error";
         const std::string reason = readErrno ? SystemReason(readErrno) : std::string();
         if (!reason.empty())

@@ -59,13 +59,24 @@ TEST(CheckTextFileTest, Contents) {
 
 TEST(CheckTextFileTest, UnreadableFileFailsInBothModes) {
     test::TempDir temp;
+    // A pipe without a writer would block the scan for ever; a device is no file to add.
+    const std::string pipe = temp / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* label;
+    } cases[] = {
+        {temp / "missing", "Read error, No such file or directory"},
+        {temp.path(), "Read error, Is a directory"},
+        {pipe, "Read error"},
+        {"/dev/null", "Read error"},
+    };
     for (bool expectBinary : {false, true}) {
-        std::string label;
-        EXPECT_FALSE(CFilesTool::CheckTextFile(temp / "missing", expectBinary, &label));
-        EXPECT_EQ(label, "Read error, No such file or directory");
-        label.clear();
-        EXPECT_FALSE(CFilesTool::CheckTextFile(temp.path(), expectBinary, &label)); // a folder
-        EXPECT_EQ(label, "Read error, Is a directory");
+        for (const auto& c : cases) {
+            std::string label;
+            EXPECT_FALSE(CFilesTool::CheckTextFile(c.path, expectBinary, &label)) << c.path;
+            EXPECT_EQ(label, c.label) << c.path;
+        }
     }
 }
 
