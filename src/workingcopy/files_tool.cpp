@@ -46,6 +46,24 @@ std::string SystemReason(int code) {
     return reason;
 }
 
+// directory + admin folder + item (+ the file name): a path below the administrative folder
+// of the file's directory. Whether it exists; false with out untouched for a path without a
+// separator.
+bool AdminFilePath(const std::string& path, platform::PathStyle style, std::string_view admin,
+                   std::string_view item, bool withName, std::string& out) {
+    std::string name;
+    std::string directory;
+    if (!SplitPath(path, name, directory, false, style))
+        return false;
+    const char sep = Separator(style);
+    out = directory;
+    out.append(1, sep).append(admin).append(1, sep).append(item);
+    if (withName)
+        out.append(1, sep).append(name);
+    struct stat st {};
+    return ::stat(out.c_str(), &st) == 0;
+}
+
 // The scan's one problem, raised as the exception that ends it.
 [[noreturn]] void Fail(const char* message, const std::string& path) {
     throw CFilesToolException(message, path);
@@ -125,29 +143,12 @@ bool CFilesTool::IsNotCvsCopy(const std::string& path, std::string* label, PathS
 }
 
 bool CFilesTool::GetBasePath(const std::string& path, std::string& basePath, PathStyle style) {
-    std::string name;
-    std::string directory;
-    if (!SplitPath(path, name, directory, false, style))
-        return false;
-    const char sep = Separator(style);
-    basePath = directory;
-    basePath.append(1, sep).append(AdminDir(style)).append(1, sep).append("Base");
-    basePath.append(1, sep).append(name);
-    struct stat st {};
-    return ::stat(basePath.c_str(), &st) == 0;
+    return AdminFilePath(path, style, AdminDir(style), "Base", true, basePath);
 }
 
 bool CFilesTool::GetTemplatePath(const std::string& path, std::string& templatePath,
                                  PathStyle style) {
-    std::string name;
-    std::string directory;
-    if (!SplitPath(path, name, directory, false, style))
-        return false;
-    const char sep = Separator(style);
-    templatePath = directory;
-    templatePath.append(1, sep).append(platform::kCvsAdminDir).append(1, sep).append("Template");
-    struct stat st {};
-    return ::stat(templatePath.c_str(), &st) == 0;
+    return AdminFilePath(path, style, platform::kCvsAdminDir, "Template", false, templatePath);
 }
 
 bool CFilesTool::IsResourceName(std::string_view title, std::string_view extension) {
