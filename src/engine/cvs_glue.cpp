@@ -269,7 +269,8 @@ bool CCvsGlue::KillCurrent() {
             std::lock_guard lock(currentMutex_);
             run = currentProtocol_;
         }
-        if (!run || !run->IsRegistered())
+        // After its quit message the record is gone, but the client may still run.
+        if (!run || (!run->IsRegistered() && run->HasEnded()))
             return false;
         if (!run->StopAndWait(kProtocolStopWaitMs) && !run->Terminate())
             return false;

@@ -402,6 +402,9 @@ void ReleaseProtocolProcess(CvsProcess* record) {
     for (std::thread* t : {&record->reader, &record->pumpOut, &record->pumpErr})
         if (t->joinable() && t->get_id() != self)
             t->join();
+    // A client closed after its quit message may still run; a release does not leave it.
+    // Every other thread of the record has ended, so the process is ours alone here.
+    KillProcessWindows(record);
     delete record;
 }
 
@@ -611,6 +614,10 @@ CvsguiRun::~CvsguiRun() {
 bool CvsguiRun::IsRegistered() const {
     std::lock_guard lock(gRegistryLock);
     return IsRegisteredLocked(record_) && record_->serial == serial_;
+}
+
+bool CvsguiRun::HasEnded() const {
+    return WaitForExit(0);
 }
 
 void CvsguiRun::WaitForEnd() {

@@ -40,6 +40,7 @@ public:
     CvsguiRun& operator=(const CvsguiRun&) = delete;
 
     bool IsRegistered() const override;
+    bool HasEnded() const override;
     // Joins the exit watcher: the record is released, every callback has returned.
     void WaitForEnd() override;
     bool StopAndWait(int timeoutMs) override;

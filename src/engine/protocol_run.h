@@ -15,6 +15,8 @@ public:
     virtual ~ProtocolRun() = default;
     // True while the protocol layer still holds the client's record.
     virtual bool IsRegistered() const = 0;
+    // True once the client process has ended (it may outlive its record after its quit).
+    virtual bool HasEnded() const = 0;
     // Waits until the client has ended; returns at once when the layer has released it.
     virtual void WaitForEnd() = 0;
     // Signals the client's stop event and waits up to timeoutMs; true when it has ended.

@@ -193,6 +193,22 @@ TEST_F(RunnerProtocolTest, StopEndsTheClientAndSkipsTheRest) {
     EXPECT_THAT(pane_.lines(), ::testing::Not(Contains("second")));
 }
 
+TEST_F(RunnerProtocolTest, StopReachesAClientThatGoesOnAfterItsQuit) {
+    runner_->AddEntry(PeerLine({"out started\\n", "quit 4", "ignoreterm", "sleep 600000"}),
+                      dir_.path());
+    runner_->AddEntry(PeerLine({"out second\\n", "quit 0"}), dir_.path());
+    ASSERT_GT(runner_->Start(true, 0, false, false, false), 0);
+    for (int i = 0; i < 6000 && pane_.exits().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_THAT(pane_.exits(), ::testing::ElementsAre("***** CVS exited with code 4"));
+    EXPECT_TRUE(runner_->Stop());
+    ASSERT_TRUE(runner_->WaitUntilIdle(std::chrono::seconds(60)));
+    // The run was reported once; the client is gone and the rest was skipped.
+    EXPECT_THAT(pane_.exits(), ::testing::ElementsAre("***** CVS exited with code 4"));
+    EXPECT_THAT(pane_.lines(), ::testing::Not(Contains("second")));
+    EXPECT_THAT(test::ChildProcesses(), IsEmpty());
+}
+
 TEST_F(RunnerProtocolTest, ClientThatCannotStartWritesOnlyTheHeader) {
     RunLines({"/nonexistent/orvix-cvs update", PeerLine({"out next\\n", "quit 0"})});
     EXPECT_THAT(pane_.lines(), Contains(HasSubstr("in: CreateProcess")));
