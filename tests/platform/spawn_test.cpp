@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -110,21 +113,22 @@ TEST(SpawnTest, OnlyTheGivenDescriptorsReachTheChild) {
     EXPECT_EQ(lines[3], "3") << out;
 }
 
-// Our descriptor 0 stands in for something else while a test runs (a closed standard
-// input, or a pipe end there); put back on destruction.
-class StdinSwap {
+// One of our standard descriptors stands in for something else while a test runs (closed,
+// or a pipe end there); put back on destruction.
+class DescriptorSwap {
 public:
-    explicit StdinSwap(int replacement) : saved_(::fcntl(0, F_DUPFD_CLOEXEC, 3)) {
+    DescriptorSwap(int fd, int replacement) : fd_(fd), saved_(::fcntl(fd, F_DUPFD_CLOEXEC, 3)) {
         if (replacement >= 0)
-            ::dup2(replacement, 0);
+            ::dup2(replacement, fd);
         else
-            ::close(0);
+            ::close(fd);
     }
-    ~StdinSwap() { ::dup2(saved_.get(), 0); }
-    StdinSwap(const StdinSwap&) = delete;
-    StdinSwap& operator=(const StdinSwap&) = delete;
+    ~DescriptorSwap() { ::dup2(saved_.get(), fd_); }
+    DescriptorSwap(const DescriptorSwap&) = delete;
+    DescriptorSwap& operator=(const DescriptorSwap&) = delete;
 
 private:
+    int fd_;
     UniqueFd saved_;
 };
 
@@ -140,7 +144,7 @@ TEST(SpawnTest, StandardDescriptorsAsSourcesAreNotOverwritten) {
         request.stdoutFd = 0;
         ProcessHandle child;
         {
-            StdinSwap swap(w.get());
+            DescriptorSwap swap(0, w.get());
             ASSERT_EQ(Spawn(request, child), 0);
         }
         w.reset();
@@ -160,7 +164,7 @@ TEST(SpawnTest, StandardDescriptorsAsSourcesAreNotOverwritten) {
         request.stderrFd = errW.get();
         ProcessHandle child;
         {
-            StdinSwap swap(-1);
+            DescriptorSwap swap(0, -1);
             ASSERT_EQ(Spawn(request, child), 0);
         }
         inR.reset();
@@ -230,6 +234,73 @@ TEST(LaunchProcessTest, StartsDetachedAndReportsMissingPrograms) {
     std::string missing = dir / "missing";
     EXPECT_FALSE(LaunchProcess("true", &missing, kShowNormal, nullptr));
     EXPECT_FALSE(LaunchProcess("   ", nullptr, kShowNormal, nullptr));
+    EXPECT_TRUE(test::ChildProcesses().empty());
+}
+
+// The line of /proc/PID/status that begins with field ("SigBlk:"), without the field.
+std::string StatusField(pid_t pid, const std::string& field) {
+    const std::string status = test::ReadFile("/proc/" + std::to_string(pid) + "/status");
+    const size_t at = status.find("\n" + field);
+    if (at == std::string::npos)
+        return "?";
+    const size_t begin = status.find_first_not_of(" \t", at + 1 + field.size());
+    return status.substr(begin, status.find('\n', begin) - begin);
+}
+
+TEST(LaunchProcessTest, ProgramRunsAloneWithNullStreamsAndDefaultSignals) {
+    // The caller blocks and ignores signals; the program must start with neither.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+    ProcessInformation info;
+    bool started = false;
+    std::thread caller([&] {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGUSR1);
+        sigaddset(&blocked, SIGTERM);
+        ::pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+        started = LaunchProcess("sleep 60", nullptr, kShowNormal, &info);
+    });
+    caller.join();
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    ASSERT_TRUE(started);
+    const pid_t pid = info.processId;
+    ASSERT_GT(pid, 0);
+
+    EXPECT_EQ(StatusField(pid, "SigBlk:"), "0000000000000000");
+    EXPECT_EQ(StatusField(pid, "SigIgn:"), "0000000000000000");
+    EXPECT_NE(::getsid(pid), ::getsid(0));
+    EXPECT_NE(::getpgid(pid), ::getpgid(0));
+    std::vector<std::string> fds;
+    const std::string fdDir = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(fdDir))
+        fds.push_back(entry.path().filename().string() + " " +
+                      std::filesystem::read_symlink(entry.path()).string());
+    std::sort(fds.begin(), fds.end());
+    EXPECT_EQ(fds, (std::vector<std::string>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
+    EXPECT_TRUE(test::ChildProcesses().empty());
+    ::kill(pid, SIGKILL);
+}
+
+TEST(LaunchProcessTest, AProgramThatCannotBeExecutedIsAFailure) {
+    test::TempDir dir;
+    const std::string bad = dir / "not-a-program";
+    test::WriteFile(bad, std::string("\x7f"
+                                     "ELF but not really",
+                                     19));
+    ASSERT_EQ(::chmod(bad.c_str(), 0755), 0);
+    EXPECT_FALSE(LaunchProcess(QuoteArgument(bad), nullptr, kShowNormal, nullptr));
+    bool started = true;
+    {
+        // With our standard input and output closed the report pipe would land on 0 and 1,
+        // where the program's streams go.
+        DescriptorSwap in(0, -1);
+        DescriptorSwap out(1, -1);
+        started = LaunchProcess(QuoteArgument(bad), nullptr, kShowNormal, nullptr);
+    }
+    EXPECT_FALSE(started);
     EXPECT_TRUE(test::ChildProcesses().empty());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/unique_fd.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -90,7 +91,19 @@ bool LaunchProcess(const std::string& commandLine, const std::string* directory,
     UniqueFd reportRead, reportWrite;
     if (!MakePipe(reportRead, reportWrite))
         return false;
+    if (reportWrite.get() < 3) { // a standard stream of ours is closed: keep clear of 0-2
+        UniqueFd high(::fcntl(reportWrite.get(), F_DUPFD_CLOEXEC, 3));
+        if (!high)
+            return false;
+        reportWrite = std::move(high);
+    }
     const int reportFd = reportWrite.get();
+    // The program starts with no signal blocked and none ignored, whatever the calling
+    // thread had.
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
 
     pid_t intermediate = ::fork();
     if (intermediate < 0)
@@ -103,6 +116,9 @@ bool LaunchProcess(const std::string& commandLine, const std::string* directory,
             WriteAll(reportFd, &report, sizeof report);
             ::_exit(0);
         }
+        for (int signo = 1; signo < NSIG; ++signo)
+            ::sigaction(signo, &defaultAction, nullptr);
+        ::sigprocmask(SIG_SETMASK, &noSignals, nullptr);
         int error = 0;
         if (dir && ::chdir(dir) != 0)
             error = errno;
