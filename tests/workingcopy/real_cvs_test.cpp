@@ -128,6 +128,41 @@ TEST_F(RealCvsTest, ConflictThenResolved) {
                 ImageConflictResolved, "saved again");
 }
 
+// Through the client/server protocol the client writes "dummy timestamp" for added and
+// removed files, and "Result of merge+" with the file's time after a conflicting merge.
+TEST_F(RealCvsTest, ClientServerModeTimestamps) {
+    const auto forkOk = [&](std::vector<std::string> args, const std::string& dir = {}) {
+        args.insert(args.begin(), {"cvs", "-d", ":fork:" + cvs_.root()});
+        test::RunResult r = test::Run(args, dir.empty() ? cvs_.work() : dir);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        return r.out;
+    };
+    test::WriteFile(cvs_.Path("new.c"), "n\r\n");
+    forkOk({"-Q", "add", "new.c"});
+    const CFileStatus added = Status("new.c");
+    EXPECT_EQ(added.timestamp, "dummy timestamp");
+    ExpectState(added, "Modified", CVSFILE_MODIFIED | CVSFILE_ADDED, ImageAddedText, "added");
+
+    ASSERT_EQ(std::remove(cvs_.Path("c.c").c_str()), 0);
+    forkOk({"-Q", "remove", "c.c"});
+    const CFileStatus removed = Status("c.c");
+    EXPECT_EQ(removed.timestamp, "dummy timestamp");
+    ExpectState(removed, "Removed", CVSFILE_MODIFIED | CVSFILE_REMOVED, ImageRemoved, "removed");
+
+    const std::string other = cvs_.CheckoutAgain("other");
+    test::WriteFile(other + "/a.c", "one\r\nTHEIRS\r\nthree\r\n");
+    CvsOk({"-Q", "commit", "-m", "theirs", "a.c"}, other);
+    Edit("a.c", "one\r\nMINE\r\nthree\r\n");
+    test::Run({"cvs", "-d", ":fork:" + cvs_.root(), "update", "a.c"}, cvs_.work());
+    const CFileStatus conflict = Status("a.c");
+    EXPECT_EQ(conflict.timestamp.rfind("Result of merge+", 0), 0u) << conflict.timestamp;
+    ExpectState(conflict, "Conflict", CVSFILE_MODIFIED | CVSFILE_CONFLICT, ImageConflict,
+                "conflict");
+    Edit("a.c", "one\r\nRESOLVED\r\nthree\r\n");
+    ExpectState(Status("a.c"), "Conflict Res.", CVSFILE_MODIFIED | CVSFILE_CONFLICT_RESOLVED,
+                ImageConflictResolved, "saved again");
+}
+
 TEST_F(RealCvsTest, StickyTagAndDate) {
     CvsOk({"-Q", "tag", "rel_1", "b.c"});
     CvsOk({"-Q", "update", "-r", "rel_1", "b.c"});
