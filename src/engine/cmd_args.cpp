@@ -106,7 +106,12 @@ void ApplyHome() {
     } else {
         home = settings::CVSCvsHome;
     }
-    platform::ChildEnvironment::Instance().Set("HOME", home);
+    // An empty HOME is no folder at all: the client would look for its files at the root.
+    // Without one it asks the password database instead.
+    if (home.empty())
+        platform::ChildEnvironment::Instance().Unset("HOME");
+    else
+        platform::ChildEnvironment::Instance().Set("HOME", home);
 }
 
 std::string CapturedHome() {

@@ -43,7 +43,8 @@ std::string GetClientPrefix(const std::string& client);
 
 // Remembers the environment's HOME; called once while the add-in connects.
 void CaptureHome();
-// Gives the clients started from now on the captured HOME or CVSCvsHome, by the settings.
+// Gives the clients started from now on the captured HOME or CVSCvsHome, by the settings;
+// when that text is empty they start without HOME.
 void ApplyHome();
 // The HOME text taken by CaptureHome (empty before).
 std::string CapturedHome();

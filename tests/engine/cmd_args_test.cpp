@@ -17,6 +17,7 @@ protected:
     void TearDown() override {
         settings::ResetSettingsToDefaults();
         platform::ChildEnvironment::Instance().Reset();
+        CaptureHome();
     }
 };
 
@@ -126,6 +127,18 @@ TEST_F(CmdArgsTest, HomeFollowsTheSettings) {
     settings::CVSCvsHome = "/srv/cvshome";
     ApplyHome();
     EXPECT_EQ(env.Get("HOME").value_or("?"), "/srv/cvshome");
+
+    // An empty text leaves the clients without HOME rather than with an empty one.
+    settings::CVSCvsHome = "";
+    ApplyHome();
+    EXPECT_FALSE(env.Get("HOME").has_value());
+    env.Unset("HOME");
+    CaptureHome(); // an environment without HOME
+    EXPECT_EQ(CapturedHome(), "");
+    settings::CVSCvsUseEnvHome = 1;
+    env.Set("HOME", "/stale");
+    ApplyHome();
+    EXPECT_FALSE(env.Get("HOME").has_value());
 }
 
 } // namespace
