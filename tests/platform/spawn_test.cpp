@@ -63,6 +63,36 @@ TEST(SpawnTest, StartsInTheGivenFolderWithTheChildEnvironment) {
     EXPECT_EQ(out, dir.path() + "\nvalue 1\n");
 }
 
+TEST(SpawnTest, ProgramsAreLookedUpOnThePathOfTheChildEnvironment) {
+    test::TempDir dir;
+    test::MakeDirs(dir / "bin");
+    test::WriteFile(dir / "bin/orvix-path-probe", "#!/bin/sh\necho probe \"$1\"\n");
+    ASSERT_EQ(::chmod((dir / "bin/orvix-path-probe").c_str(), 0755), 0);
+    test::WriteFile(dir / "bin/orvix-not-executable", "#!/bin/sh\n");
+
+    auto& env = ChildEnvironment::Instance();
+    const auto savedPath = env.Get("PATH");
+    env.Set("PATH", "/nonexistent:" + dir.path() + "/bin:/usr/bin:/bin");
+    SpawnRequest request;
+    request.argv = {"orvix-path-probe", "x y"};
+    request.directory = dir.path();
+    auto [out, code] = Capture(request);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out, "probe x y\n");
+    EXPECT_EQ(FindProgram("orvix-path-probe", env.Snapshot()), dir / "bin/orvix-path-probe");
+    EXPECT_EQ(FindProgram("orvix-not-executable", env.Snapshot()), "");
+    EXPECT_TRUE(LaunchProcess("orvix-path-probe", nullptr, kShowNormal, nullptr));
+
+    // The add-in's own PATH is not consulted.
+    if (savedPath)
+        env.Set("PATH", *savedPath);
+    else
+        env.Unset("PATH");
+    ProcessHandle child;
+    EXPECT_EQ(Spawn(request, child), ENOENT);
+    EXPECT_FALSE(LaunchProcess("orvix-path-probe", nullptr, kShowNormal, nullptr));
+}
+
 TEST(SpawnTest, StartFailuresAreReportedBeforeAnythingRuns) {
     test::TempDir dir;
     struct Case {
