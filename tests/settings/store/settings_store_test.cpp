@@ -27,6 +27,97 @@ protected:
     Registry reg_{dir_ / "registry.db"};
 };
 
+// The tables as the add-in's users know them: names, order and defaults.
+TEST_F(SettingsStoreTest, TablesHoldTheNamesAndDefaultsInOrder) {
+    const std::vector<std::pair<std::string, int>> expectedInts = {
+        {"OrvixUseStatusBar", 1},
+        {"OrvixUseOutputWindow", 1},
+        {"OrvixUseLogFile", 1},
+        {"OrvixSoftWarnings", 0},
+        {"OrvixWarningCvsBaseFile", 1},
+        {"OrvixWarningCvsBackupFile", 1},
+        {"OrvixWarningResFilesReadOnly", 0},
+        {"OrvixWizardDiffWarningLimit", 10},
+        {"OrvixUseDialUp", 0},
+        {"OrvixSaveB4RunCVS", 1},
+        {"OrvixSaveB4RunWinCvs", 1},
+        {"OrvixReuseWinCvs", 1},
+        {"OrvixReuseWinCvs4Groups", 1},
+        {"OrvixFileGroupsDelimiter", 0},
+        {"WinCvsCloseOnExit", 1},
+        {"WinCvsRunStyle", 0},
+        {"CVSCvsUseEnvHome", 1},
+        {"CVSUseCvsguiProtocol", 0},
+        {"CVSShowTTY", 0},
+        {"CVSCheckoutReadOnly", 0},
+        {"CVSMessages", 0},
+        {"CVSTCP_IP", 1},
+        {"CVSCompressionLevel", 8},
+        {"CVSExternalDiff", 0},
+        {"CVSCommitDlgWordWrap", 0},
+        {"CVSCommitDlgCheckValidEdits", 0},
+        {"WizardDlgScope", 0},
+        {"WizardDlgInteractive", 0},
+        {"WizardDlgDontClose", 0},
+        {"WTSDKDisableTabs", 0},
+        {"WTSDKDisableMenus", 0},
+        {"WTSDKPrefixType", 1},
+        {"WTSDKIconsType", 1},
+        {"WTSDKUseColors", 1},
+        {"WTSDKModifiedColor", 255},
+        {"WTSDKShowCvsFilesIcon", 1},
+        {"WTSDKBrightIcons", 0},
+        {"WTSDKQuickInfoOnClick", 1},
+        {"CommandsSkipDiff", 0},
+        {"DiffUnifiedDiff", 0},
+        {"DiffIgnoreCase", 0},
+        {"DiffIgnoreWhitespace", 0},
+        {"DiffKeywordSubstitution", 0},
+    };
+    const std::vector<std::pair<std::string, std::string>> expectedStrings = {
+        {"WinCvsPath", "tkcvs -log"},
+        {"MRUWinCvsPath", "tkcvs -log\atkcvs"},
+        {"WinCvsWorkingDir", ""},
+        {"WinCvsSignature", "tkcvs"},
+        {"MRUWinCvsSignature", "tkcvs\a - "},
+        {"CVSCvsHome", ""},
+        {"MRUCVSCvsHome", ""},
+        {"CVSCvsCommandLine", "cvs"},
+        {"MRUCVSCvsCommandLine", "cvs\a/usr/bin/cvs"},
+        {"CVSOtherOptions", ""},
+        {"CVSExternalDiffPath", "tkdiff"},
+        {"MRUCVSExternalDiffPath", "tkdiff"},
+        {"CVSEditorPath", "xterm -e editor"},
+        {"MRUCVSEditorPath", "xterm -e editor"},
+        {"MRUPreviousMessage", "no message"},
+        {"MRUTagName", "1.1.1\aHEAD\abranch-release-1-0"},
+        {"MRUTagDate", "1998-3\a1998-3-24\a1998-3-24 20:55\a24 Mar\a24 Mar 1998"},
+        {"WizardDlgStrScope", ""},
+        {"WizardDlgCommand", "cvs"},
+        {"MRUWizardDlgCommand", "cvs"},
+        {"WTSDKCmdString", "Default"},
+        {"MRUDiffDiffOptions", ""},
+    };
+    std::size_t count = 0;
+    const IntSetting* ints = IntSettings(count);
+    std::vector<std::pair<std::string, int>> actualInts;
+    for (std::size_t i = 0; i < count; ++i) {
+        actualInts.emplace_back(ints[i].name, ints[i].defaultValue);
+        EXPECT_EQ(*ints[i].variable, ints[i].defaultValue) << ints[i].name;
+    }
+    EXPECT_EQ(actualInts, expectedInts);
+    const StringSetting* strings = StringSettings(count);
+    std::vector<std::pair<std::string, std::string>> actualStrings;
+    for (std::size_t i = 0; i < count; ++i) {
+        actualStrings.emplace_back(strings[i].name, strings[i].defaultValue);
+        EXPECT_EQ(*strings[i].variable, strings[i].defaultValue) << strings[i].name;
+    }
+    EXPECT_EQ(actualStrings, expectedStrings);
+    // The variables are the rows' own.
+    EXPECT_EQ(ints[20].variable, &CVSMessages);
+    EXPECT_EQ(strings[7].variable, &CVSCvsCommandLine);
+}
+
 TEST_F(SettingsStoreTest, FreshRegistryHoldsEveryValueAfterOneSave) {
     LoadSettings(reg_);
     EXPECT_EQ(CVSCompressionLevel, 8);
