@@ -28,8 +28,8 @@ AddInManagerDialog::AddInManagerDialog(const std::vector<AddInChoice>& addIns, Q
     list_->header()->setSectionResizeMode(kStartupColumn, QHeaderView::ResizeToContents);
     for (const AddInChoice& a : addIns_) {
         auto* item = new QTreeWidgetItem(list_);
-        item->setText(kNameColumn, QString::fromStdString(a.friendlyName.empty() ? a.progId
-                                                                                 : a.friendlyName));
+        item->setText(kNameColumn,
+                      QString::fromStdString(a.friendlyName.empty() ? a.progId : a.friendlyName));
         item->setToolTip(kNameColumn, QString::fromStdString(a.progId));
         item->setData(kNameColumn, Qt::UserRole, QString::fromStdString(a.progId));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -71,8 +71,9 @@ std::vector<AddInChoice> AddInManagerDialog::choices() const {
 bool AddInManagerDialog::setLoaded(const std::string& progId, bool loaded) {
     for (int i = 0; i < list_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = list_->topLevelItem(i);
-        if (item->data(kNameColumn, Qt::UserRole).toString().compare(
-                QString::fromStdString(progId), Qt::CaseInsensitive) == 0) {
+        if (item->data(kNameColumn, Qt::UserRole)
+                .toString()
+                .compare(QString::fromStdString(progId), Qt::CaseInsensitive) == 0) {
             item->setCheckState(kLoadedColumn, loaded ? Qt::Checked : Qt::Unchecked);
             return true;
         }

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kModuleFile = "ORVIXVC8.so";
 
 bool IsFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 } // namespace
@@ -43,7 +43,8 @@ bool EnsureBundledAddInRegistered(platform::Registry& registry, bool& registered
     hosting::EnsureStandardKeys(registry);
     hosting::AddInRegistration reg;
     std::string ignored;
-    if (hosting::ReadAddInRegistration(registry, kOrvixProgId, reg, ignored) && IsFile(reg.modulePath))
+    if (hosting::ReadAddInRegistration(registry, kOrvixProgId, reg, ignored) &&
+        IsFile(reg.modulePath))
         return true;
     const std::string path = BundledAddInModule();
     if (path.empty()) {

@@ -1,7 +1,7 @@
 // CommandBarsView presents the host's command bars and named commands as widgets: one tool
 // bar per command bar, with a button per control (image from the add-in's resource module,
-// button text, tooltip), and a submenu per add-in with its commands at the end of a menu. Buttons ask the owner to run
-// their command; their enabled state comes from the owner's status query.
+// button text, tooltip), and a submenu per add-in with its commands at the end of a menu. Buttons
+// ask the owner to run their command; their enabled state comes from the owner's status query.
 #pragma once
 
 #include "hosts/common/ide_model.h"
@@ -66,8 +66,8 @@ private:
     StatusQuery query_;
     AddInTitle title_;
     std::map<QString, QPointer<QToolBar>> bars_; // by lower-case bar name
-    QHash<QString, QAction*> menuActions_;        // by lower-case command name
-    QList<QPointer<QMenu>> addInMenus_;           // one per add-in, at the end of the menu
+    QHash<QString, QAction*> menuActions_;       // by lower-case command name
+    QList<QPointer<QMenu>> addInMenus_;          // one per add-in, at the end of the menu
     QList<QPair<QPointer<QAction>, hosting::NamedCommand>> actions_;
 };
 

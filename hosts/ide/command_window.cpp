@@ -19,7 +19,8 @@ CommandWindow::CommandWindow(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     input_->setObjectName("commandLine");
-    input_->setPlaceholderText(tr("Type a command by its full name, e.g. OrvixVC8.Connect.OrvixUpdate"));
+    input_->setPlaceholderText(
+        tr("Type a command by its full name, e.g. OrvixVC8.Connect.OrvixUpdate"));
     input_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto* completer = new QCompleter(names_, this);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
@@ -35,11 +36,17 @@ CommandWindow::CommandWindow(QWidget* parent)
     connect(input_, &QLineEdit::returnPressed, this, &CommandWindow::submit);
 }
 
-void CommandWindow::setCommandNames(const QStringList& names) { names_->setStringList(names); }
+void CommandWindow::setCommandNames(const QStringList& names) {
+    names_->setStringList(names);
+}
 
-void CommandWindow::log(const QString& line) { log_->appendPlainText(line); }
+void CommandWindow::log(const QString& line) {
+    log_->appendPlainText(line);
+}
 
-QString CommandWindow::logText() const { return log_->toPlainText(); }
+QString CommandWindow::logText() const {
+    return log_->toPlainText();
+}
 
 void CommandWindow::Split(const QString& line, QString& name, QString& arguments) {
     const QString trimmed = line.trimmed();

@@ -34,7 +34,8 @@ HostPrompts::UiBlockedScope::UiBlockedScope(HostPrompts& prompts) : prompts_(pro
         std::unique_lock lock(mutex_);
         do {
             platform::ui::CancelUiRequests();
-        } while (!done_.wait_for(lock, std::chrono::milliseconds(20), [this] { return finished_; }));
+        } while (
+            !done_.wait_for(lock, std::chrono::milliseconds(20), [this] { return finished_; }));
     });
 }
 

@@ -18,7 +18,7 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
 }
 
 bool IsFolder(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

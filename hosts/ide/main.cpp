@@ -34,7 +34,8 @@ std::string Absolute(const std::string& path) {
     return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
 }
 
-void Report(const std::string& caption, const std::string& text, orvix::platform::MessageIcon icon) {
+void Report(const std::string& caption, const std::string& text,
+            orvix::platform::MessageIcon icon) {
     std::fprintf(stderr, "orvix-ide: %s\n", text.c_str());
     orvix::platform::MessageBoxRequest request;
     request.caption = caption;
@@ -76,9 +77,10 @@ int main(int argc, char** argv) {
         }
     }
     if (!platform::ui::HasDisplay() && !std::getenv("QT_QPA_PLATFORM")) {
-        std::fputs("orvix-ide: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                   "Run it in a desktop session, under xvfb-run, or with QT_QPA_PLATFORM=offscreen.\n",
-                   stderr);
+        std::fputs(
+            "orvix-ide: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+            "Run it in a desktop session, under xvfb-run, or with QT_QPA_PLATFORM=offscreen.\n",
+            stderr);
         return kExitFailure;
     }
 

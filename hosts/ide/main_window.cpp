@@ -30,6 +30,11 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+// The icon built into the window's library (a static library must ask for its resources).
+static void InitIdeResources() {
+    Q_INIT_RESOURCE(orvix_ide);
+}
+
 namespace orvix::ide {
 
 using hosting::HostCore;
@@ -41,7 +46,9 @@ namespace {
 constexpr const char* kGeneralPane = "General";
 constexpr int kStateIntervalMs = 500;
 
-std::string AddInsKey() { return std::string(hosting::kIdeKey) + "\\AddIns"; }
+std::string AddInsKey() {
+    return std::string(hosting::kIdeKey) + "\\AddIns";
+}
 
 void ShowError(QWidget* parent, const QString& caption, const QString& text) {
     platform::MessageBoxRequest request;
@@ -59,6 +66,7 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
       icons_(std::make_unique<CommandIcons>(core.registry())),
       workspace_(std::make_unique<wwhiz::WorkspaceIndex>(&core.model())) {
     setObjectName("mainWindow");
+    InitIdeResources();
     setWindowIcon(QIcon::fromTheme("orvix-ide", QIcon(":/orvix-ide.svg")));
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     resize(1100, 720);
@@ -96,7 +104,8 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
         com::Bstr name(command.name);
         auto flags = ide::vsCommandStatusUnsupported;
         target->QueryStatus(name.get(), ide::vsCommandStatusTextWantedNone, &flags, nullptr);
-        status.enabled = (flags & ide::vsCommandStatusSupported) && (flags & ide::vsCommandStatusEnabled);
+        status.enabled =
+            (flags & ide::vsCommandStatusSupported) && (flags & ide::vsCommandStatusEnabled);
         status.visible = !(flags & ide::vsCommandStatusInvisible);
         return status;
     });
@@ -130,8 +139,9 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
                                             .arg(cursor.blockNumber() + 1)
                                             .arg(cursor.positionInBlock() + 1));
             };
-            connect(editor, &QPlainTextEdit::cursorPositionChanged, this, showPosition,
-                    Qt::UniqueConnection);
+            disconnect(positionConnection_);
+            positionConnection_ =
+                connect(editor, &QPlainTextEdit::cursorPositionChanged, this, showPosition);
             showPosition();
         }
         updateTitle();
@@ -193,8 +203,8 @@ void MainWindow::buildDocks() {
 void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName("fileMenu");
-    auto add = [this](QMenu* menu, const QString& name, const QString& text,
-                      QKeySequence shortcut, auto slot) {
+    auto add = [this](QMenu* menu, const QString& name, const QString& text, QKeySequence shortcut,
+                      auto slot) {
         QAction* action = menu->addAction(text);
         action->setObjectName(name);
         if (!shortcut.isEmpty())
@@ -327,7 +337,12 @@ void MainWindow::OnPaneText(const std::string& pane, const std::string& text) {
 void MainWindow::OnPaneActivated(const std::string& pane) {
     output_->activate(pane);
     QMetaObject::invokeMethod(
-        this, [this] { outputDock_->show(); outputDock_->raise(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            outputDock_->show();
+            outputDock_->raise();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::OnStatusText(const std::string& text) {
@@ -344,12 +359,13 @@ void MainWindow::OnCommandsChanged() {
         QMetaObject::invokeMethod(this, &MainWindow::rebuildCommands, Qt::QueuedConnection);
 }
 
-void MainWindow::OnCommandBarsChanged() { OnCommandsChanged(); }
+void MainWindow::OnCommandBarsChanged() {
+    OnCommandsChanged();
+}
 
 void MainWindow::OnDocumentsChanged() {
     if (!documentsPosted_.exchange(true))
-        QMetaObject::invokeMethod(this, &MainWindow::syncDocumentsFromModel,
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MainWindow::syncDocumentsFromModel, Qt::QueuedConnection);
 }
 
 void MainWindow::showStatus() {
@@ -362,7 +378,9 @@ void MainWindow::showStatus() {
     statusLabel_->setText(QString::fromStdString(text));
 }
 
-QString MainWindow::statusText() const { return statusLabel_->text(); }
+QString MainWindow::statusText() const {
+    return statusLabel_->text();
+}
 
 // ---- commands ---------------------------------------------------------------------------
 
@@ -375,16 +393,22 @@ void MainWindow::rebuildCommands() {
     commandWindow_->setCommandNames(names);
 }
 
-void MainWindow::updateCommandStates() { commandBars_->updateStates(); }
+void MainWindow::updateCommandStates() {
+    commandBars_->updateStates();
+}
 
-QToolBar* MainWindow::toolBar(const QString& barName) const { return commandBars_->toolBar(barName); }
+QToolBar* MainWindow::toolBar(const QString& barName) const {
+    return commandBars_->toolBar(barName);
+}
 
 HostCore::ExecResult MainWindow::runCommand(const QString& name, const QString& arguments) {
     syncDocumentsToModel();
-    const HostCore::ExecResult result = core_.ExecuteCommand(name.toStdString(), arguments.toStdString());
+    const HostCore::ExecResult result =
+        core_.ExecuteCommand(name.toStdString(), arguments.toStdString());
     afterCommand();
     switch (result) {
-    case HostCore::ExecResult::Done: break;
+    case HostCore::ExecResult::Done:
+        break;
     case HostCore::ExecResult::Unknown:
         model_.SetStatusText("Command \"" + name.toStdString() + "\" is not valid.");
         break;
@@ -400,7 +424,8 @@ HostCore::ExecResult MainWindow::runCommand(const QString& name, const QString& 
 
 void MainWindow::executeTyped(const QString& name, const QString& arguments) {
     switch (runCommand(name, arguments)) {
-    case HostCore::ExecResult::Done: break;
+    case HostCore::ExecResult::Done:
+        break;
     case HostCore::ExecResult::Unknown:
         commandWindow_->log(QString("Command \"%1\" is not valid.").arg(name));
         break;
@@ -519,9 +544,9 @@ bool MainWindow::closeWorkspace() {
 }
 
 void MainWindow::openSolutionDialog() {
-    const QString path = QFileDialog::getOpenFileName(
-        this, tr("Open Solution"), QString(),
-        tr("Solutions and projects (*.sln *.vcproj);;All files (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Open Solution"), QString(),
+                                     tr("Solutions and projects (*.sln *.vcproj);;All files (*)"));
     if (!path.isEmpty())
         openWorkspace(path);
 }

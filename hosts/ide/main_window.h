@@ -132,6 +132,7 @@ private:
     QLabel* statusLabel_ = nullptr;
     QLabel* positionLabel_ = nullptr;
     QTimer stateTimer_;
+    QMetaObject::Connection positionConnection_;
 
     // Documents whose unsaved text the model holds.
     QSet<QString> modelHoldsText_;

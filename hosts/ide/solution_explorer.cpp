@@ -20,8 +20,7 @@ const std::string* Attribute(const wwhiz::XmlNode& node, const char* name) {
 const wwhiz::XmlNode* FindFirst(const wwhiz::XmlNode& root, const std::string& name) {
     if (root.GetName() == name)
         return &root;
-    for (const wwhiz::XmlNode* child = root.GetFirstChild(); child;
-         child = child->GetNextSibling())
+    for (const wwhiz::XmlNode* child = root.GetFirstChild(); child; child = child->GetNextSibling())
         if (const wwhiz::XmlNode* found = FindFirst(*child, name))
             return found;
     return nullptr;
@@ -71,11 +70,11 @@ void SolutionExplorer::rebuild(wwhiz::WWhizInterface& workspace) {
     const QFileInfo solutionInfo(QString::fromStdString(name));
     const wwhiz::WWhizProjectList& projects = workspace.GetProjectList();
     auto* root = new QTreeWidgetItem(
-        this, {QString("%1 (%2 project%3)")
-                   .arg(solutionInfo.isDir() ? solutionInfo.fileName()
-                                             : solutionInfo.completeBaseName())
-                   .arg(projects.GetCount())
-                   .arg(projects.GetCount() == 1 ? "" : "s")});
+        this,
+        {QString("%1 (%2 project%3)")
+             .arg(solutionInfo.isDir() ? solutionInfo.fileName() : solutionInfo.completeBaseName())
+             .arg(projects.GetCount())
+             .arg(projects.GetCount() == 1 ? "" : "s")});
     root->setIcon(0, s->standardIcon(QStyle::SP_DriveHDIcon));
     root->setToolTip(0, solutionInfo.absoluteFilePath());
 

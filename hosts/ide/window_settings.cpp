@@ -9,8 +9,12 @@ using platform::RegValueType;
 
 namespace {
 
-std::string RecentKey() { return std::string(kIdeSettingsKey) + "\\Recent"; }
-std::string AddInsKey() { return std::string(kIdeSettingsKey) + "\\AddIns"; }
+std::string RecentKey() {
+    return std::string(kIdeSettingsKey) + "\\Recent";
+}
+std::string AddInsKey() {
+    return std::string(kIdeSettingsKey) + "\\AddIns";
+}
 
 QByteArray Blob(platform::Registry& registry, const char* name) {
     auto v = registry.GetValue(Hive::CurrentUser, kIdeSettingsKey, name);
@@ -21,9 +25,13 @@ QByteArray Blob(platform::Registry& registry, const char* name) {
 
 } // namespace
 
-QByteArray WindowSettings::geometry() const { return Blob(registry_, "Geometry"); }
+QByteArray WindowSettings::geometry() const {
+    return Blob(registry_, "Geometry");
+}
 
-QByteArray WindowSettings::windowState() const { return Blob(registry_, "WindowState"); }
+QByteArray WindowSettings::windowState() const {
+    return Blob(registry_, "WindowState");
+}
 
 void WindowSettings::saveLayout(const QByteArray& geometry, const QByteArray& state) {
     platform::Registry::Batch batch(registry_);
@@ -36,7 +44,8 @@ void WindowSettings::saveLayout(const QByteArray& geometry, const QByteArray& st
 QStringList WindowSettings::recentWorkspaces() const {
     QStringList out;
     for (int i = 1; i <= kMaxRecentWorkspaces; ++i) {
-        auto v = registry_.GetValue(Hive::CurrentUser, RecentKey(), "Workspace" + std::to_string(i));
+        auto v =
+            registry_.GetValue(Hive::CurrentUser, RecentKey(), "Workspace" + std::to_string(i));
         if (!v || v->type != RegValueType::String || v->text.empty())
             continue;
         const QString path = QString::fromStdString(v->text);

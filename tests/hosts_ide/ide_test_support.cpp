@@ -1,0 +1,69 @@
+#include "ide_test_support.h"
+
+#include <QThread>
+
+namespace orvix::ide::idetest {
+
+QApplication& App() {
+    static int argc = 3;
+    static char name[] = "orvix-ide-test";
+    static char platformFlag[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {name, platformFlag, platform, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return pred();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+RecordingAutomation::RecordingAutomation() : previous_(platform::ui::SetUiAutomation(this)) {}
+
+RecordingAutomation::~RecordingAutomation() {
+    platform::ui::SetUiAutomation(previous_);
+}
+
+void RecordingAutomation::QueueAnswer(platform::MessageAnswer answer) {
+    std::lock_guard lock(mutex_);
+    answers_.push_back(answer);
+}
+
+void RecordingAutomation::OnDialog(std::function<bool(QDialog&)> handler) {
+    std::lock_guard lock(mutex_);
+    dialog_ = std::move(handler);
+}
+
+std::vector<platform::MessageBoxRequest> RecordingAutomation::boxes() const {
+    std::lock_guard lock(mutex_);
+    return boxes_;
+}
+
+bool RecordingAutomation::OnDialogShown(QDialog& dialog) {
+    std::function<bool(QDialog&)> handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = dialog_;
+    }
+    return handler && handler(dialog);
+}
+
+std::optional<platform::MessageAnswer>
+RecordingAutomation::OnMessageBox(const platform::MessageBoxRequest& request) {
+    std::lock_guard lock(mutex_);
+    boxes_.push_back(request);
+    if (answers_.empty())
+        return std::nullopt;
+    const platform::MessageAnswer answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+}
+
+} // namespace orvix::ide::idetest

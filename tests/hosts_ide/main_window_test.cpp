@@ -1,0 +1,414 @@
+// The GUI host's window with the real add-in module, the real workspace module and a real
+// CVS repository: start-up, the tool bar, running commands, documents, the Add-in Manager,
+// restarts and unregistration while the window runs.
+#include "code_editor.h"
+#include "command_bars.h"
+#include "command_window.h"
+#include "document_tabs.h"
+#include "host_prompts.h"
+#include "ide_test_support.h"
+#include "main_window.h"
+#include "output_window.h"
+#include "solution_explorer.h"
+
+#include "hosts/common/addin_module.h"
+#include "hosts/common/host_core.h"
+#include "platform/com/bstr.h"
+#include "platform/registry/registry.h"
+#include "support/test_support.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace orvix::ide {
+namespace {
+
+using platform::Hive;
+using platform::MessageAnswer;
+
+constexpr const char* kProgId = "OrvixVC8.Connect";
+constexpr const char* kSettingsKey = "Software\\CVSDravn\\ORVIXVC8";
+
+// The table rows with a tool bar button, in table order.
+const std::vector<std::string> kButtons = {
+    "OrvixOptions",     "OrvixRunWinCvs", "OrvixStopCVS",     "OrvixUpdate",       "OrvixCommit",
+    "OrvixQueryUpdate", "OrvixDiff",      "OrvixOfflineDiff", "OrvixLog",          "OrvixStatus",
+    "OrvixEdit",        "OrvixUnedit",    "OrvixWatch",       "OrvixReleasewatch", "OrvixEditors",
+    "OrvixWatchers",    "OrvixTag",       "OrvixUntag",       "OrvixFork",         "OrvixUnlock",
+    "OrvixGraph",       "OrvixWizard"};
+
+std::string Full(const std::string& name) {
+    return std::string(kProgId) + "." + name;
+}
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+bool Contains(const QString& text, const QString& part) {
+    return text.contains(part);
+}
+
+// Counts what the model tells its observers while a window starts.
+class ChangeCounter final : public hosting::IIdeObserver {
+public:
+    void OnCommandsChanged() override { ++commands; }
+    std::atomic<int> commands{0};
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        idetest::App();
+        registryPath_ = dir_ / "registry.db";
+        // The module keeps its own copy of the registry layer and finds the file through the
+        // environment; the host channel lives in the test's folder.
+        setenv("ORVIX_REGISTRY", registryPath_.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+        platform::Registry::SetDefaultPath(registryPath_);
+        hosting::EnsureStandardKeys(registry());
+        // Where the add-in finds the workspace module when it is not beside it.
+        registry().SetString(Hive::LocalMachine, "SOFTWARE\\WWhizInterface\\NET", "Path",
+                             ORVIX_WWHIZ_FOLDER);
+        RegisterModule();
+    }
+
+    void TearDown() override { Stop(); }
+
+    platform::Registry& registry() { return platform::Registry::Default(); }
+
+    void RegisterModule() {
+        hosting::AddInModule module;
+        std::string error;
+        ASSERT_TRUE(module.Load(ORVIX_MODULE_FILE, error)) << error;
+        com::HRESULT hr = com::E_FAIL;
+        ASSERT_TRUE(module.Register(hr, error)) << error;
+        ASSERT_EQ(hr, com::S_OK);
+    }
+
+    void Start(const QString& workspace = {}, const QStringList& files = {},
+               hosting::IIdeObserver* observer = nullptr) {
+        core_ = std::make_unique<hosting::HostCore>(registry(), &prompts_);
+        if (observer)
+            core_->model().AddObserver(observer);
+        window_ = std::make_unique<MainWindow>(*core_, &prompts_);
+        window_->show();
+        window_->startUp(workspace, files);
+        if (observer)
+            core_->model().RemoveObserver(observer);
+    }
+
+    void Stop() {
+        if (window_) {
+            window_->shutDown();
+            window_.reset();
+        }
+        core_.reset();
+    }
+
+    QString Pane() { return window_->output()->paneText("Orvix"); }
+
+    bool WaitForPane(const QString& part) {
+        return idetest::WaitUntil([&] { return Pane().contains(part); });
+    }
+
+    QList<QAction*> Buttons() {
+        QToolBar* bar = window_->toolBar("Orvix");
+        return bar ? bar->actions() : QList<QAction*>();
+    }
+
+    QAction* Button(const std::string& name) {
+        for (QAction* a : Buttons())
+            if (a->data().toString() == QString::fromStdString(Full(name)))
+                return a;
+        return nullptr;
+    }
+
+    // Waits until the add-in's run has ended, with the event loop running.
+    bool WaitForIdle() {
+        return idetest::WaitUntil([&] {
+            int code = 0;
+            return core_->WaitForAddIn(kProgId, 0, code);
+        });
+    }
+
+    orvix::test::TempDir dir_;
+    std::string registryPath_;
+    idetest::RecordingAutomation automation_;
+    HostPrompts prompts_;
+    std::unique_ptr<hosting::HostCore> core_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowTest, StartUpConnectsTheAddInAndShowsItsButtonsInTableOrder) {
+    Start();
+    EXPECT_TRUE(core_->IsConnected(kProgId));
+    ASSERT_TRUE(WaitForPane("Up and running!")) << Pane().toStdString();
+    EXPECT_TRUE(Contains(Pane(), "Orvix file: [")) << Pane().toStdString();
+
+    const QList<QAction*> buttons = Buttons();
+    ASSERT_EQ(buttons.size(), int(kButtons.size()));
+    for (std::size_t i = 0; i < kButtons.size(); ++i) {
+        QAction* a = buttons[int(i)];
+        EXPECT_EQ(a->data().toString().toStdString(), Full(kButtons[i]));
+        EXPECT_FALSE(a->icon().isNull()) << kButtons[i];
+        EXPECT_TRUE(a->isEnabled()) << kButtons[i];
+    }
+    QAction* update = Button("OrvixUpdate");
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->text(), "&Update File");
+    EXPECT_EQ(update->toolTip(), "CVS update");
+    // The Tools menu lists all 27 commands.
+    for (const std::string& name : kButtons)
+        EXPECT_TRUE(window_->commandBars()->menuAction(QString::fromStdString(Full(name)))) << name;
+    EXPECT_TRUE(window_->commandBars()->menuAction(QString::fromStdString(Full("OrvixForceEdit"))));
+}
+
+TEST_F(MainWindowTest, UpdateFileRunsCvsOnTheFileInTheEditor) {
+    orvix::test::CvsFixture cvs(Files{{"src/main.c", "int main(void) { return 0; }\n"}});
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("src/main.c"))});
+    ASSERT_EQ(window_->documents()->currentPath().toStdString(), cvs.Path("src/main.c"));
+    EXPECT_EQ(core_->model().ActiveDocumentFullPath(), cvs.Path("src/main.c"));
+
+    // An edit in the editor: the add-in saves all documents before it runs cvs, so the
+    // client sees the change and reports the file as modified.
+    window_->documents()
+        ->editor(QString::fromStdString(cvs.Path("src/main.c")))
+        ->appendPlainText("/* changed in the editor */");
+    ASSERT_TRUE(window_->documents()->isModified(QString::fromStdString(cvs.Path("src/main.c"))));
+
+    QAction* update = Button("OrvixUpdate");
+    ASSERT_TRUE(update);
+    update->trigger();
+    ASSERT_TRUE(WaitForPane("***** CVS exited with code 0")) << Pane().toStdString();
+    ASSERT_TRUE(WaitForIdle());
+    const QString pane = Pane();
+    EXPECT_TRUE(Contains(pane, "Orvix: cvs ")) << pane.toStdString();
+    EXPECT_TRUE(Contains(pane, " update main.c (in directory \"" +
+                                   QString::fromStdString(cvs.Path("src")) + "\")"))
+        << pane.toStdString();
+    EXPECT_TRUE(Contains(pane, "\nM main.c\n")) << pane.toStdString();
+    EXPECT_EQ(window_->output()->currentPane(), "Orvix");
+    EXPECT_TRUE(idetest::WaitUntil([&] { return window_->statusText().contains("CVS exited"); }))
+        << window_->statusText().toStdString();
+    EXPECT_NE(orvix::test::ReadFile(cvs.Path("src/main.c")).find("changed in the editor"),
+              std::string::npos);
+    EXPECT_FALSE(window_->documents()->isModified(QString::fromStdString(cvs.Path("src/main.c"))));
+}
+
+TEST_F(MainWindowTest, StopEndsALongRun) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}});
+    // A repository lock held by nobody: the client waits for it until stopped.
+    orvix::test::MakeDirs(cvs.root() + "/proj/#cvs.lock");
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    Button("OrvixUpdate")->trigger();
+    ASSERT_TRUE(WaitForPane("waiting for")) << Pane().toStdString();
+    int code = 0;
+    EXPECT_FALSE(core_->WaitForAddIn(kProgId, 0, code));
+
+    Button("OrvixStopCVS")->trigger();
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_TRUE(WaitForPane("***** CVS process killed!")) << Pane().toStdString();
+    EXPECT_FALSE(Contains(Pane(), "***** CVS exited")) << Pane().toStdString();
+}
+
+TEST_F(MainWindowTest, AddInManagerUnloadsAndLoadsTheAddIn) {
+    Start();
+    ASSERT_TRUE(WaitForPane("Up and running!"));
+    registry().DeleteKeyTree(Hive::CurrentUser, kSettingsKey);
+
+    // Through the dialog: the Loaded box of the add-in is cleared and OK pressed.
+    automation_.OnDialog([](QDialog& dialog) {
+        auto* list = dialog.findChild<QTreeWidget*>("addIns");
+        if (!list || list->topLevelItemCount() != 1)
+            return false;
+        list->topLevelItem(0)->setCheckState(1, Qt::Unchecked);
+        dialog.accept();
+        return true;
+    });
+    window_->showAddInManager();
+    EXPECT_FALSE(core_->IsConnected(kProgId));
+    ASSERT_TRUE(WaitForPane("Orvix: Bye bye!")) << Pane().toStdString();
+    EXPECT_TRUE(registry().GetValue(Hive::CurrentUser, kSettingsKey, "CVSCvsCommandLine"));
+    // The tool bar stays, as the IDE keeps it, but its commands are not available.
+    ASSERT_EQ(Buttons().size(), int(kButtons.size()));
+    EXPECT_FALSE(Button("OrvixUpdate")->isEnabled());
+
+    std::vector<AddInChoice> choices = window_->registeredAddIns();
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_FALSE(choices[0].loaded);
+    choices[0].loaded = true;
+    window_->applyAddInChoices(choices);
+    EXPECT_TRUE(core_->IsConnected(kProgId));
+    ASSERT_TRUE(idetest::WaitUntil([&] { return Pane().count("Up and running!") == 2; }))
+        << Pane().toStdString();
+    EXPECT_TRUE(Button("OrvixUpdate")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowDisconnectsTheAddIn) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}});
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    Button("OrvixStatus")->trigger();
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_TRUE(window_->close());
+    EXPECT_FALSE(core_->IsConnected(kProgId));
+    EXPECT_TRUE(
+        Contains(QString::fromStdString(core_->model().PaneText("Orvix")), "Orvix: Bye bye!"));
+    EXPECT_TRUE(orvix::test::ChildProcesses().empty());
+    EXPECT_TRUE(registry().GetValue(Hive::CurrentUser, "Software\\Orvix\\IDE", "Geometry"));
+}
+
+TEST_F(MainWindowTest, RestartFindsTheToolBarAndConnectsInStartupMode) {
+    Start();
+    ASSERT_EQ(Buttons().size(), int(kButtons.size()));
+    Stop();
+    EXPECT_EQ(registry()
+                  .GetValue(Hive::CurrentUser,
+                            std::string(hosting::kIdeKey) + "\\PreloadAddinState", kProgId)
+                  ->dword,
+              1u);
+
+    // Start-up mode with the tool bar in place: the add-in registers nothing again.
+    ChangeCounter counter;
+    Start({}, {}, &counter);
+    EXPECT_TRUE(core_->IsConnected(kProgId));
+    EXPECT_EQ(counter.commands.load(), 0);
+    ASSERT_EQ(Buttons().size(), int(kButtons.size()));
+    EXPECT_TRUE(Button("OrvixUpdate")->isEnabled());
+    EXPECT_TRUE(automation_.boxes().empty());
+}
+
+TEST_F(MainWindowTest, AnEmptiedToolBarAsksWhetherToRecreateIt) {
+    Start();
+    Stop();
+    registry().DeleteKeyTree(Hive::CurrentUser,
+                             std::string(hosting::kIdeKey) + "\\CommandBars\\Orvix\\Controls");
+    registry().CreateKey(Hive::CurrentUser,
+                         std::string(hosting::kIdeKey) + "\\CommandBars\\Orvix\\Controls");
+
+    automation_.QueueAnswer(MessageAnswer::No);
+    Start();
+    auto boxes = automation_.boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_NE(boxes[0].text.find("The contents of the Orvix toolbar are missing."),
+              std::string::npos)
+        << boxes[0].text;
+    EXPECT_TRUE(core_->IsConnected(kProgId));
+    EXPECT_TRUE(Buttons().isEmpty());
+    Stop();
+
+    automation_.QueueAnswer(MessageAnswer::Yes);
+    Start();
+    EXPECT_EQ(automation_.boxes().size(), 2u);
+    EXPECT_EQ(Buttons().size(), int(kButtons.size()));
+}
+
+TEST_F(MainWindowTest, UnregisteringRemovesTheCommandsFromTheRunningWindow) {
+    Start();
+    std::string error;
+    ASSERT_TRUE(core_->StartChannel(error)) << error;
+    ASSERT_EQ(Buttons().size(), int(kButtons.size()));
+
+    hosting::AddInModule module;
+    ASSERT_TRUE(module.Load(ORVIX_MODULE_FILE, error)) << error;
+    com::HRESULT hr = com::E_FAIL;
+    ASSERT_TRUE(module.Unregister(hr, error)) << error;
+    EXPECT_TRUE(idetest::WaitUntil([&] { return window_->toolBar("Orvix") == nullptr; }));
+    EXPECT_TRUE(idetest::WaitUntil([&] {
+        return window_->commandBars()->menuAction(QString::fromStdString(Full("OrvixUpdate"))) ==
+               nullptr;
+    }));
+    // The window lets the add-in go first, so that the module can be unloaded here.
+    Stop();
+}
+
+TEST_F(MainWindowTest, DocumentsAreTheModelsOpenDocuments) {
+    orvix::test::TempDir files;
+    orvix::test::WriteFile(files / "a.c", "int a;\r\nint b;\r\n");
+    orvix::test::WriteFile(files / "b.c", "int c;\n");
+    Start(QString::fromStdString(files.path()), {QString::fromStdString(files / "a.c")});
+    DocumentTabs* docs = window_->documents();
+
+    // ItemOperations.OpenFile, as the add-in calls it, opens a tab that becomes current.
+    com::ComPtr<ide::IItemOperations> operations;
+    ASSERT_EQ(core_->application()->get_ItemOperations(operations.Receive()), com::S_OK);
+    com::Bstr path(files / "b.c");
+    com::Bstr any(ide::kViewKindAny);
+    ASSERT_EQ(operations->OpenFile(path.get(), any.get(), nullptr), com::S_OK);
+    ASSERT_TRUE(
+        idetest::WaitUntil([&] { return docs->currentPath().toStdString() == files / "b.c"; }));
+    EXPECT_EQ(docs->count(), 2);
+
+    // Switching tabs makes the other document the active one.
+    docs->setCurrentIndex(0);
+    EXPECT_EQ(core_->model().ActiveDocumentFullPath(), files / "a.c");
+
+    // An edit is marked; FileSaveAll writes it with the file's own line ends.
+    auto type = [&](const std::string& file, const QString& text) {
+        CodeEditor* e = docs->editor(QString::fromStdString(file));
+        e->moveCursor(QTextCursor::End);
+        e->insertPlainText(text);
+    };
+    type(files / "a.c", "int z;\n");
+    EXPECT_TRUE(docs->tabText(0).endsWith(" *"));
+    ASSERT_EQ(window_->runCommand("FileSaveAll"), hosting::HostCore::ExecResult::Done);
+    EXPECT_EQ(orvix::test::ReadFile(files / "a.c"), "int a;\r\nint b;\r\nint z;\r\n");
+    EXPECT_FALSE(docs->isModified(QString::fromStdString(files / "a.c")));
+    EXPECT_FALSE(docs->tabText(0).endsWith(" *"));
+
+    // An edit undone before the next save: the older text is not written.
+    type(files / "b.c", "int y;\n");
+    ASSERT_EQ(window_->runCommand("FileSaveAll"), hosting::HostCore::ExecResult::Done);
+    type(files / "b.c", "int w;\n");
+    window_->runCommand("OrvixVC8.Connect.OrvixForceEdit"); // hands the text to the model
+    docs->editor(QString::fromStdString(files / "b.c"))->undo();
+    ASSERT_FALSE(docs->isModified(QString::fromStdString(files / "b.c")));
+    ASSERT_EQ(window_->runCommand("FileSaveAll"), hosting::HostCore::ExecResult::Done);
+    EXPECT_EQ(orvix::test::ReadFile(files / "b.c"), "int c;\nint y;\n");
+}
+
+TEST_F(MainWindowTest, SolutionExplorerShowsProjectsFiltersAndFiles) {
+    orvix::test::TempDir copy;
+    orvix::test::RunOk({"cp", "-R", ORVIX_DEMO_SOLUTION_FOLDER "/.", copy.path()});
+    Start(QString::fromStdString(copy / "Demo.sln"));
+    SolutionExplorer* tree = window_->explorer();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_TRUE(root->text(0).startsWith("Demo")) << root->text(0).toStdString();
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->child(0)->text(0), "hello");
+    EXPECT_EQ(root->child(1)->text(0), "mathlib");
+
+    QTreeWidgetItem* main = tree->findFile(QString::fromStdString(copy / "hello/main.c"));
+    ASSERT_TRUE(main);
+    // main.c sits in a filter below the project.
+    ASSERT_TRUE(main->parent());
+    EXPECT_NE(main->parent(), root->child(0));
+    emit tree->itemActivated(main, 0);
+    EXPECT_EQ(window_->documents()->currentPath().toStdString(), copy / "hello/main.c");
+    EXPECT_EQ(core_->model().SolutionFullPath(), copy / "Demo.sln");
+}
+
+TEST_F(MainWindowTest, TheCommandWindowRunsCommandsByFullName) {
+    Start();
+    ASSERT_TRUE(WaitForPane("Up and running!"))
+        << Pane().toStdString() << core_->IsConnected(kProgId);
+    QLineEdit* line = window_->commandWindow()->input();
+    line->setText("OrvixVC8.Connect.OrvixForceEdit");
+    emit line->returnPressed();
+    EXPECT_FALSE(window_->commandWindow()->logText().contains("not"));
+    line->setText("No.Such.Command");
+    emit line->returnPressed();
+    EXPECT_TRUE(
+        window_->commandWindow()->logText().contains("Command \"No.Such.Command\" is not valid."))
+        << window_->commandWindow()->logText().toStdString();
+}
+
+} // namespace
+} // namespace orvix::ide

@@ -1,0 +1,142 @@
+// The GUI host's parts on their own: the command line, the window settings, the prompts
+// while the UI thread waits, and the command texts.
+#include "command_bars.h"
+#include "command_window.h"
+#include "host_prompts.h"
+#include "ide_options.h"
+#include "ide_test_support.h"
+#include "window_settings.h"
+
+#include "platform/registry/registry.h"
+#include "platform/ui/ui_thread.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+namespace orvix::ide {
+namespace {
+
+struct OptionsCase {
+    std::vector<std::string> args;
+    bool ok;
+    std::string workspace;
+    std::vector<std::string> files;
+};
+
+class IdeOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(IdeOptionsTest, Parses) {
+    orvix::test::TempDir dir;
+    orvix::test::MakeDirs(dir / "folder");
+    auto resolve = [&](std::string s) {
+        if (s.rfind("@", 0) == 0)
+            s = dir / s.substr(1);
+        return s;
+    };
+    std::vector<std::string> args;
+    for (const auto& a : GetParam().args)
+        args.push_back(resolve(a));
+    IdeOptions options;
+    std::string error;
+    ASSERT_EQ(ParseIdeOptions(args, options, error), GetParam().ok) << error;
+    if (!GetParam().ok) {
+        EXPECT_FALSE(error.empty());
+        return;
+    }
+    EXPECT_EQ(options.workspace, resolve(GetParam().workspace));
+    std::vector<std::string> files;
+    for (const auto& f : GetParam().files)
+        files.push_back(resolve(f));
+    EXPECT_EQ(options.files, files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IdeOptionsTest,
+    ::testing::Values(OptionsCase{{}, true, "", {}},
+                      OptionsCase{{"demo.sln"}, true, "demo.sln", {}},
+                      OptionsCase{{"Demo.SLN", "a.c", "b.c"}, true, "Demo.SLN", {"a.c", "b.c"}},
+                      OptionsCase{{"hello.vcproj"}, true, "hello.vcproj", {}},
+                      OptionsCase{{"@folder", "@folder/x.c"}, true, "@folder", {"@folder/x.c"}},
+                      // A plain file first is a file to open, not a workspace.
+                      OptionsCase{{"a.c", "demo.sln"}, true, "", {"a.c", "demo.sln"}},
+                      OptionsCase{{"--", "--help"}, true, "", {"--help"}},
+                      OptionsCase{{"--registry", "r.db", "a.c"}, true, "", {"a.c"}},
+                      OptionsCase{{"--registry"}, false, "", {}},
+                      OptionsCase{{"--registry="}, false, "", {}},
+                      OptionsCase{{"--frobnicate"}, false, "", {}}));
+
+TEST(WindowSettingsTest, RecentWorkspacesAreMostRecentFirstAndBounded) {
+    orvix::test::TempDir dir;
+    platform::Registry registry(dir / "registry.db");
+    WindowSettings settings(registry);
+    for (int i = 0; i < kMaxRecentWorkspaces + 3; ++i)
+        settings.addRecentWorkspace(QString("/w/%1").arg(i));
+    settings.addRecentWorkspace("/w/5");
+    QStringList recent = settings.recentWorkspaces();
+    ASSERT_EQ(recent.size(), kMaxRecentWorkspaces);
+    EXPECT_EQ(recent.front(), "/w/5");
+    EXPECT_EQ(recent[1], QString("/w/%1").arg(kMaxRecentWorkspaces + 2));
+    EXPECT_EQ(recent.count("/w/5"), 1);
+    settings.removeRecentWorkspace("/w/5");
+    EXPECT_FALSE(settings.recentWorkspaces().contains("/w/5"));
+
+    settings.saveLayout(QByteArray("\x01\x02geometry", 10), QByteArray("state"));
+    WindowSettings again(registry);
+    EXPECT_EQ(again.geometry(), QByteArray("\x01\x02geometry", 10));
+    EXPECT_EQ(again.windowState(), QByteArray("state"));
+    EXPECT_TRUE(again.loadAtStartup("Any.Connect"));
+    again.setLoadAtStartup("Any.Connect", false);
+    EXPECT_FALSE(settings.loadAtStartup("any.connect"));
+}
+
+// A worker's question is shown (here: answered by the hook) while the UI thread runs its
+// event loop, and answered as closed at once while the UI thread waits without one.
+TEST(HostPromptsTest, WorkerQuestionsNeverWaitForABlockedUiThread) {
+    idetest::App();
+    idetest::RecordingAutomation automation;
+    automation.QueueAnswer(platform::MessageAnswer::Yes);
+    HostPrompts prompts;
+    platform::MessageBoxRequest request;
+    request.text = "Proceed?";
+    request.buttons = platform::MessageButtons::YesNo;
+
+    auto asked = std::async(std::launch::async, [&] { return prompts.ShowMessageBox(request); });
+    ASSERT_TRUE(idetest::WaitUntil(
+        [&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(asked.get(), platform::MessageAnswer::Yes);
+
+    {
+        HostPrompts::UiBlockedScope blocked(prompts);
+        // The UI thread does not run its event loop here, as in a disconnection.
+        std::string password;
+        auto password_asked = std::async(
+            std::launch::async, [&] { return prompts.AskPassword("user@host", password); });
+        auto box_asked =
+            std::async(std::launch::async, [&] { return prompts.ShowMessageBox(request); });
+        EXPECT_EQ(box_asked.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        EXPECT_EQ(box_asked.get(), platform::MessageAnswer::No);
+        EXPECT_EQ(password_asked.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        EXPECT_FALSE(password_asked.get());
+    }
+    EXPECT_EQ(prompts.unansweredCount(), 2);
+    EXPECT_EQ(automation.boxes().size(), 1u);
+}
+
+TEST(CommandTextTest, SplitsNamesAndDropsMnemonics) {
+    QString name, arguments;
+    CommandWindow::Split("  OrvixVC8.Connect.OrvixUpdate   -d  x ", name, arguments);
+    EXPECT_EQ(name, "OrvixVC8.Connect.OrvixUpdate");
+    EXPECT_EQ(arguments, "-d  x");
+    CommandWindow::Split("FileSaveAll", name, arguments);
+    EXPECT_EQ(name, "FileSaveAll");
+    EXPECT_TRUE(arguments.isEmpty());
+    EXPECT_EQ(CommandBarsView::PlainText("&Update File"), "Update File");
+    EXPECT_EQ(CommandBarsView::PlainText("Lo&g File"), "Log File");
+    EXPECT_EQ(CommandBarsView::PlainText("Save && Run"), "Save & Run");
+}
+
+} // namespace
+} // namespace orvix::ide
