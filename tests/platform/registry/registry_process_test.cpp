@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +83,63 @@ TEST(RegistryProcessTest, ConcurrentWritersLoseNothing) {
     auto counter = reg.GetValue(Hive::CurrentUser, "Software\\Race", "Counter");
     ASSERT_TRUE(counter);
     EXPECT_EQ(counter->dword, static_cast<std::uint32_t>(kWriters * kIncrementsPerWriter));
+}
+
+// Several processes that start together on a damaged file: one sets it aside, all go on
+// with the same new file, and nothing any of them writes is lost.
+TEST(RegistryProcessTest, ProcessesOpeningADamagedFileTogetherShareOneRecovery) {
+    test::TempDir dir;
+    const std::string path = dir / "registry.db";
+    std::string garbage;
+    for (int i = 0; i < 200; ++i)
+        garbage += "damaged registry text\n";
+    test::WriteFile(path, garbage);
+
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(gate[1]);
+            char byte;
+            while (::read(gate[0], &byte, 1) < 0) {
+            }
+            ::dup2(::open("/dev/null", O_WRONLY | O_CLOEXEC), 2); // the expected report
+            Registry reg(path);
+            const bool reported = !reg.TakeRecoveryMessage().empty();
+            if (!reg.SetDword(Hive::CurrentUser, "Software\\Open", "p" + std::to_string(w), 1))
+                ::_exit(2);
+            ::_exit(reported ? 1 : 0);
+        }
+        children.push_back(pid);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    int reports = 0;
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_LE(WEXITSTATUS(status), 1);
+        reports += WEXITSTATUS(status) == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(reports, 1);
+
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("registry.db.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos) {
+            ++aside;
+            EXPECT_EQ(test::ReadFile(entry.path().string()), garbage);
+        }
+    }
+    EXPECT_EQ(aside, 1);
+    Registry reg(path);
+    EXPECT_EQ(reg.TakeRecoveryMessage(), "");
+    EXPECT_EQ(reg.EnumValues(Hive::CurrentUser, "Software\\Open").size(),
+              static_cast<std::size_t>(kWriters));
 }
 
 } // namespace
