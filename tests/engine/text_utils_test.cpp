@@ -107,6 +107,78 @@ TEST(ComparePathsTest, NativeStyleIsCaseSensitiveAndOrdersFolderFirst) {
     EXPECT_EQ(paths, (std::vector<std::string>{"/w/B.c", "/w/a.c", "/w/b.c", "/w/sub/x.c"}));
 }
 
+// Each Windows row beside its Linux counterpart under the native style.
+TEST(ComparePathsTest, TableUnderBothStyles) {
+    const auto W = PathStyle::Windows;
+    const auto N = PathStyle::Native;
+    struct Case {
+        PathStyle style;
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        // Same folder, names decide; Windows ignores case, Linux does not.
+        {W, "C:\\w\\b.c", "c:\\W\\a.c", 1},
+        {N, "/w/b.c", "/w/a.c", 1},
+        {N, "/w/b.c", "/W/a.c", 1}, // folders differ: 'W' before 'w'
+        {W, "C:\\w\\A.C", "c:\\W\\a.c", 0},
+        {N, "/w/A.c", "/w/a.c", -1},
+        // The folder comes first: w before w\sub, whatever the names.
+        {W, "C:\\w\\sub\\x.c", "C:\\w\\b.c", 1},
+        {W, "C:\\w\\sub\\a.c", "c:\\W\\z.c", 1},
+        {N, "/w/sub/a.c", "/w/z.c", 1},
+        {N, "/w/a.c", "/w/sub/a.c", -1},
+        // Without a separator in one of them the whole texts compare.
+        {W, "b.c", "C:\\w\\a.c", -1},
+        {W, "ABC", "abd", -1},
+        {N, "b.c", "/w/a.c", 1},
+        {N, "abc", "abd", -1},
+        {N, "B.c", "a.c", -1},
+        // The other style's separator is an ordinary character.
+        {N, "w\\b.c", "w\\a.c", 1},
+        {W, "w/b.c", "W/B.C", 0},
+    };
+    for (const auto& c : cases) {
+        const int r = ComparePaths(c.a, c.b, c.style);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+        const int back = ComparePaths(c.b, c.a, c.style);
+        EXPECT_EQ((back > 0) - (back < 0), -c.sign) << c.b << " vs " << c.a;
+    }
+}
+
+TEST(SortPathsTest, TableUnderBothStyles) {
+    struct Case {
+        PathStyle style;
+        bool descending;
+        std::vector<std::string> in;
+        std::vector<std::string> out;
+    } cases[] = {
+        {PathStyle::Windows,
+         false,
+         {"C:\\w\\sub\\x.c", "C:\\w\\b.c", "c:\\W\\a.c"},
+         {"c:\\W\\a.c", "C:\\w\\b.c", "C:\\w\\sub\\x.c"}},
+        {PathStyle::Windows,
+         true,
+         {"c:\\W\\a.c", "C:\\w\\sub\\x.c", "C:\\w\\b.c"},
+         {"C:\\w\\sub\\x.c", "C:\\w\\b.c", "c:\\W\\a.c"}},
+        {PathStyle::Native,
+         false,
+         {"/w/sub/x.c", "/w/b.c", "/w/a.c"},
+         {"/w/a.c", "/w/b.c", "/w/sub/x.c"}},
+        {PathStyle::Native,
+         true,
+         {"/w/a.c", "/w/sub/x.c", "/w/b.c"},
+         {"/w/sub/x.c", "/w/b.c", "/w/a.c"}},
+        // Equal under Windows rules: the input order stays.
+        {PathStyle::Windows, false, {"C:\\w\\A.c", "c:\\w\\a.C"}, {"C:\\w\\A.c", "c:\\w\\a.C"}},
+        {PathStyle::Native, false, {"/w/a.c", "/w/A.c"}, {"/w/A.c", "/w/a.c"}},
+    };
+    for (auto& c : cases) {
+        SortPaths(c.in, c.descending, c.style);
+        EXPECT_EQ(c.in, c.out);
+    }
+}
+
 TEST(SplitRedirectionTest, Cases) {
     struct Case {
         const char* in;
