@@ -168,25 +168,32 @@ bool StepDone(Registry::Impl& impl, sqlite3_stmt* stmt) {
 }
 } // namespace
 
+std::int64_t Registry::Impl::FindSubkey(std::int64_t parent, const std::string& name) {
+    sqlite3_stmt* stmt = Prepare(kFindKey);
+    if (stmt == nullptr)
+        return -1;
+    sqlite3_bind_int64(stmt, 1, parent);
+    BindText(stmt, 2, name);
+    std::int64_t id = 0;
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        id = sqlite3_column_int64(stmt, 0);
+    } else if (rc != SQLITE_DONE) {
+        NoteFault(rc);
+        id = -1;
+    }
+    sqlite3_reset(stmt);
+    return id;
+}
+
 std::int64_t Registry::Impl::FindKey(Hive hive, const std::string& key) {
     if (db == nullptr)
         return -1;
     std::int64_t id = RootId(hive);
     for (const std::string& part : SplitKeyPath(key)) {
-        sqlite3_stmt* stmt = Prepare(kFindKey);
-        if (stmt == nullptr)
-            return -1;
-        sqlite3_bind_int64(stmt, 1, id);
-        BindText(stmt, 2, part);
-        int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE)
-            return 0;
-        if (rc != SQLITE_ROW) {
-            NoteFault(rc);
-            return -1;
-        }
-        id = sqlite3_column_int64(stmt, 0);
-        sqlite3_reset(stmt);
+        id = FindSubkey(id, part);
+        if (id <= 0)
+            return id;
     }
     return id;
 }
@@ -194,20 +201,12 @@ std::int64_t Registry::Impl::FindKey(Hive hive, const std::string& key) {
 std::int64_t Registry::Impl::CreateKeyPath(Hive hive, const std::string& key) {
     std::int64_t id = RootId(hive);
     for (const std::string& part : SplitKeyPath(key)) {
-        sqlite3_stmt* stmt = Prepare(kFindKey);
-        if (stmt == nullptr)
+        const std::int64_t found = FindSubkey(id, part);
+        if (found < 0)
             return -1;
-        sqlite3_bind_int64(stmt, 1, id);
-        BindText(stmt, 2, part);
-        int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            id = sqlite3_column_int64(stmt, 0);
-            sqlite3_reset(stmt);
+        if (found > 0) {
+            id = found;
             continue;
-        }
-        if (rc != SQLITE_DONE) {
-            NoteFault(rc);
-            return -1;
         }
         sqlite3_stmt* insert = Prepare(kInsertKey);
         if (insert == nullptr)

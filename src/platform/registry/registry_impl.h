@@ -66,6 +66,7 @@ struct Registry::Impl {
     }
 
     // Key ids: 0 when the key does not exist, -1 on a database error.
+    std::int64_t FindSubkey(std::int64_t parent, const std::string& name);
     std::int64_t FindKey(Hive hive, const std::string& key);
     std::int64_t CreateKeyPath(Hive hive, const std::string& key);
 
