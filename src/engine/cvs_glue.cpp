@@ -156,6 +156,10 @@ void CCvsGlue::RunQueue() {
     } catch (const std::bad_alloc&) {
         OutputServices::OutputLine("Not enought memory...", true);
     }
+    // A run without an exit report (a protocol client that never sent its quit) leaves
+    // neither its last text nor its output file behind.
+    FlushLine();
+    SetOutputFile({});
     ClearEntries();
     stopRequested_ = false;
     {
@@ -188,13 +192,8 @@ bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::s
     const bool detached = StripDetachMark(command);
 
     ReportHeader(command, directory, file, index);
-    {
-        // The file of the previous run is closed; this run's file opens on its first text.
-        std::lock_guard lock(lineMutex_);
-        outputFile_.reset();
-        outputFileFailed_ = false;
-        outputFileName_ = ResolveInFolder(file, directory);
-    }
+    // The file of the previous run is closed; this run's file opens on its first text.
+    SetOutputFile(ResolveInFolder(file, directory));
     exitReported_ = false;
 
     if (detached) {
@@ -398,6 +397,13 @@ void CCvsGlue::OnConsole(const char* text, std::size_t length, bool error) {
     if (!HasIdeConnection())
         return;
     AppendConsole(std::string_view(text, length));
+}
+
+void CCvsGlue::SetOutputFile(std::string name) {
+    std::lock_guard lock(lineMutex_);
+    outputFile_.reset();
+    outputFileFailed_ = false;
+    outputFileName_ = std::move(name);
 }
 
 void CCvsGlue::WriteToFile(const char* text, std::size_t length) {

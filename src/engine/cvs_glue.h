@@ -90,6 +90,9 @@ private:
     // Needs lineMutex_.
     void AppendConsole(std::string_view text);
     void RememberLastLine(std::string_view block);
+    // Closes the output file; name is where the next run's standard output goes (empty:
+    // the pane).
+    void SetOutputFile(std::string name);
     void WriteToFile(const char* text, std::size_t length);
     void Pause(std::chrono::milliseconds duration) const;
     static bool HasIdeConnection();

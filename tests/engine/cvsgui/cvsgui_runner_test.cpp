@@ -209,6 +209,20 @@ TEST_F(RunnerProtocolTest, StopReachesAClientThatGoesOnAfterItsQuit) {
     EXPECT_THAT(test::ChildProcesses(), IsEmpty());
 }
 
+TEST_F(RunnerProtocolTest, LastRunWithoutExitReportLeavesNothingBehind) {
+    RunLines({PeerLine({"out warm\\n", "quit 0"})});
+    const auto before = test::OpenDescriptors();
+    // Without a quit message no exit report flushes the text or closes the file.
+    RunLines({PeerLine({"out tail without a line end"})});
+    EXPECT_THAT(pane_.lines(), Contains("tail without a line end"));
+    RunLines({PeerLine({"out into the file\\n"}) + " > out.txt"});
+    EXPECT_EQ(test::ReadFile(dir_ / "out.txt"), "into the file\n");
+    EXPECT_EQ(test::OpenDescriptors(), before);
+    // The reason a client did not start is shown even when it was the last entry.
+    RunLines({"/nonexistent/orvix-cvs update"});
+    EXPECT_THAT(pane_.lines(), Contains(HasSubstr("in: CreateProcess")));
+}
+
 TEST_F(RunnerProtocolTest, ClientThatCannotStartWritesOnlyTheHeader) {
     RunLines({"/nonexistent/orvix-cvs update", PeerLine({"out next\\n", "quit 0"})});
     EXPECT_THAT(pane_.lines(), Contains(HasSubstr("in: CreateProcess")));
