@@ -32,6 +32,9 @@ void CSmartComboBox::ApplyReadOnly() {
     if (QLineEdit* edit = lineEdit()) {
         platform::ui::SetControlId(edit, 1001);
         edit->setReadOnly((options_ & ReadOnlyEdit) != 0);
+        // Qt's inline completion would turn a typed "cvs" into the entry "cvs update": what
+        // the user typed is what the box holds.
+        edit->setCompleter(nullptr);
     }
 }
 

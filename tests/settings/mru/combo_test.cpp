@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 #include <QCheckBox>
 
+#include <QApplication>
+
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -140,6 +142,30 @@ TEST_F(Combos, DeleteOnTheOnlyEntryReachesTheEditPart) {
     EXPECT_TRUE(hook.questions.empty());
     EXPECT_EQ(Items(box), Texts{"only"});
     EXPECT_EQ(box.currentText(), "bc");
+}
+
+// Typing into the focused edit part of a box, key by key, as a person does.
+void Type(CSmartComboBox& box, const QString& text) {
+    box.show();
+    box.activateWindow();
+    QApplication::setActiveWindow(&box);
+    box.lineEdit()->clear();
+    box.lineEdit()->setFocus();
+    QCoreApplication::processEvents();
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(box.lineEdit(), &press);
+    }
+}
+
+TEST_F(Combos, ATypedPrefixOfAnEntryStaysWhatWasTyped) {
+    CMRUComboBox box;
+    box.LoadMRU("cvs update\acvs\a");
+    Type(box, "cvs");
+    EXPECT_EQ(box.currentText().toStdString(), "cvs");
+    EXPECT_EQ(box.SaveMRU(), "cvs\acvs update\a");
+    Type(box, "CV");
+    EXPECT_EQ(box.currentText().toStdString(), "CV");
 }
 
 TEST_F(Combos, TheDropDownIsCutAtTheScreenEdge) {
