@@ -403,15 +403,21 @@ void CCvsGlue::SetOutputFile(std::string name) {
     std::lock_guard lock(lineMutex_);
     outputFile_.reset();
     outputFileFailed_ = false;
+    outputFileWritten_ = false;
     outputFileName_ = std::move(name);
 }
 
 void CCvsGlue::WriteToFile(const char* text, std::size_t length) {
     if (!outputFile_ && !outputFileFailed_) {
+        // The run's first text rewrites the file; text that comes after the exit report
+        // closed it (a protocol client's standard output is read apart from its messages)
+        // is added, not written over what the run wrote before.
+        const int start = outputFileWritten_ ? O_APPEND : O_TRUNC;
         outputFile_.reset(
-            ::open(outputFileName_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+            ::open(outputFileName_.c_str(), O_WRONLY | O_CREAT | start | O_CLOEXEC, 0666));
         // A file that cannot be opened loses this run's standard output.
         outputFileFailed_ = !outputFile_;
+        outputFileWritten_ = true;
     }
     if (!outputFile_)
         return;

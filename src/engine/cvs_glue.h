@@ -130,6 +130,7 @@ private:
     std::string outputFileName_; // resolved against the run's folder; empty: no file
     platform::UniqueFd outputFile_;
     bool outputFileFailed_ = false;
+    bool outputFileWritten_ = false; // opened once in this run: opening again appends
 };
 
 } // namespace orvix

@@ -223,6 +223,18 @@ TEST_F(RunnerProtocolTest, LastRunWithoutExitReportLeavesNothingBehind) {
     EXPECT_THAT(pane_.lines(), Contains(HasSubstr("in: CreateProcess")));
 }
 
+TEST_F(RunnerProtocolTest, StandardOutputAfterTheExitReportKeepsTheFile) {
+    // The exit report (its status blink takes a while) closes the file while the client's
+    // standard output is still being read.
+    runner_->AddEntry(PeerLine({"stdout early\\n", "quit 1", "sleep 200", "stdout late\\n"}) +
+                          " > out.txt",
+                      dir_.path());
+    ASSERT_EQ(runner_->Start(true, 0, false, true, false), 1);
+    ASSERT_TRUE(runner_->WaitUntilIdle(std::chrono::seconds(60)));
+    // However late the last text came, what the run wrote before it is kept.
+    EXPECT_THAT(test::ReadFile(dir_ / "out.txt"), StartsWith("early\n"));
+}
+
 TEST_F(RunnerProtocolTest, ClientThatCannotStartWritesOnlyTheHeader) {
     RunLines({"/nonexistent/orvix-cvs update", PeerLine({"out next\\n", "quit 0"})});
     EXPECT_THAT(pane_.lines(), Contains(HasSubstr("in: CreateProcess")));
