@@ -27,16 +27,6 @@ constexpr unsigned kColourFailed = 0x0000FF;
 constexpr unsigned kColourSucceeded = 0x00FF00;
 constexpr int kFlashMs = 500;
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view TrimRight(std::string_view text) {
-    while (!text.empty() && IsSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // The redirection target as a file name: quotes removed, words joined by one blank.
 std::string UnquoteFileName(const std::string& file) {
     std::string name;
@@ -462,19 +452,12 @@ void CCvsGlue::AppendConsole(std::string_view text) {
 }
 
 void CCvsGlue::RememberLastLine(std::string_view block) {
-    // The last line of the block that is not blank.
-    std::string_view rest = block;
-    while (!rest.empty()) {
-        rest = TrimRight(rest);
-        const std::size_t start = rest.rfind('\n');
-        const std::string_view line =
-            start == std::string_view::npos ? rest : rest.substr(start + 1);
-        if (!TrimRight(line).empty()) {
-            lastLine_.assign(TrimRight(line));
-            return;
-        }
-        rest = start == std::string_view::npos ? std::string_view() : rest.substr(0, start);
-    }
+    // The last line of the block that is not blank, as the pane shows it.
+    const std::string_view rest = OutputServices::TrimLine(block);
+    if (rest.empty())
+        return;
+    const std::size_t start = rest.rfind('\n');
+    lastLine_.assign(start == std::string_view::npos ? rest : rest.substr(start + 1));
 }
 
 void CCvsGlue::FlushLine() {

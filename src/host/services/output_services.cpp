@@ -18,16 +18,6 @@ State& Shared() {
     return state;
 }
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view TrimRight(std::string_view text) {
-    while (!text.empty() && IsSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Applies the blank-line rule; false when the line must not be written.
 bool Admit(State& s, std::string_view trimmed) {
     if (trimmed.empty()) {
@@ -40,6 +30,15 @@ bool Admit(State& s, std::string_view trimmed) {
     return true;
 }
 } // namespace
+
+std::string_view OutputServices::TrimLine(std::string_view text) {
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
 
 void IOutputTarget::PaneOutputLines(std::string_view lines) {
     std::string line;
@@ -66,7 +65,7 @@ bool OutputServices::IsAttached() {
 }
 
 void OutputServices::OutputLine(std::string_view text, bool withPrefix) {
-    text = TrimRight(text);
+    text = TrimLine(text);
 
     State& s = Shared();
     std::lock_guard lock(s.mutex);
@@ -90,7 +89,7 @@ void OutputServices::OutputLines(std::string_view block) {
         const char* newline =
             static_cast<const char*>(std::memchr(block.data(), '\n', block.size()));
         const size_t length = newline ? static_cast<size_t>(newline - block.data()) : block.size();
-        const std::string_view line = TrimRight(block.substr(0, length));
+        const std::string_view line = TrimLine(block.substr(0, length));
         block.remove_prefix(newline ? length + 1 : length);
         if (!Admit(s, line))
             continue;

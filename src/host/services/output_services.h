@@ -41,6 +41,8 @@ public:
     // Writes every line of the block (lines end in "\n"; a last line may lack it) as
     // OutputLine without prefix would, under one lock and in one pane call.
     static void OutputLines(std::string_view block);
+    // The text as a line of the pane shows it: white space at its end removed.
+    static std::string_view TrimLine(std::string_view text);
     static void SetStatusText(std::string_view text);
     // Runs the command outside the lock, so it may write lines itself. Detach the target
     // only from the thread that runs commands.
