@@ -14,6 +14,13 @@ CAICIntegrationManager::TestHook& Hook() {
     static CAICIntegrationManager::TestHook hook;
     return hook;
 }
+
+// "FlashMargin <colour in hexadecimal> <milliseconds>".
+std::string FlashMarginCommand(unsigned colour, int milliseconds) {
+    char command[64];
+    std::snprintf(command, sizeof command, "FlashMargin %x %d", colour, milliseconds);
+    return command;
+}
 } // namespace
 
 AICHandle CInterfaceBase::Lookup() const {
@@ -33,10 +40,8 @@ std::string CInterfaceBase::GetVersionString() const {
 }
 
 int CVAInterface::FlashMargin(unsigned colour, int milliseconds) const {
-    char command[64];
-    std::snprintf(command, sizeof command, "FlashMargin %x %d", colour, milliseconds);
     // Sent even without the partner: the send itself decides what a null handle means.
-    return AICSendCommand(Lookup(), command);
+    return AICSendCommand(Lookup(), FlashMarginCommand(colour, milliseconds).c_str());
 }
 
 int CWTInterface::ForceTabUpdate() const {
@@ -47,9 +52,7 @@ int CWTInterface::ForceTabUpdate() const {
 }
 
 int CAICIntegrationManager::FlashMargin(unsigned colour, int milliseconds) {
-    char operation[64];
-    std::snprintf(operation, sizeof operation, "FlashMargin %x %d", colour, milliseconds);
-    Notify(operation);
+    Notify(FlashMarginCommand(colour, milliseconds));
     return visualAssist_.FlashMargin(colour, milliseconds);
 }
 
