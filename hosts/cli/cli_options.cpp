@@ -56,7 +56,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             for (auto [name, slot] :
                  {std::pair{"--module", &options.module}, std::pair{"--file", &options.file},
                   std::pair{"--workspace", &options.workspace},
-                  std::pair{"--registry", &options.registry}}) {
+                  std::pair{"--registry", &options.registry},
+                  std::pair{"--ui-script", &options.uiScript}}) {
                 if (!TakeValue(arg, name, i, argc, argv, *slot, error, matched))
                     return false;
                 if (matched)
@@ -95,10 +96,17 @@ Options (before or after the command):
   --registry FILE   use this registry file (also $ORVIX_REGISTRY)
   --show-status     write each status bar text to standard error as "status: TEXT"
   --yes, --no       answer Yes/No questions (otherwise asked on the terminal, or No)
+  --ui-script FILE  show the questions as the add-in's Qt dialogs and message boxes and
+                    answer them from FILE, a JSON list of steps used in order, e.g.
+                    [{"dialog": "175", "set": {"1111": "secret"}, "click": "1"},
+                     {"messagebox": "*", "answer": "yes"}]
+                    Without a display Qt runs offscreen, and a dialog no step answers is
+                    cancelled; unused steps are reported at exit. Not with --yes/--no.
   --help, --version
 
 Exit status: the last CVS run's exit code for exec (0 when nothing ran), 1 for a failure,
-2 for a usage error, 3 when the add-in module cannot be loaded.
+2 for a usage error or a ui script that cannot be read, 3 when the add-in module cannot be
+loaded.
 )";
 }
 

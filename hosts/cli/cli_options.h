@@ -15,6 +15,7 @@ struct Options {
     std::optional<std::string> file;
     std::optional<std::string> workspace;
     std::optional<std::string> registry;
+    std::optional<std::string> uiScript; // answers the Qt dialogs and message boxes
     bool showStatus = false;
     std::optional<bool> answer; // --yes / --no
     bool help = false;

@@ -9,7 +9,8 @@ namespace orvix::cli {
 using platform::MessageAnswer;
 using platform::MessageButtons;
 
-CliPrompts::CliPrompts(std::optional<bool> answer) : answer_(answer) {}
+CliPrompts::CliPrompts(std::optional<bool> answer, platform::IPrompts* ui)
+    : answer_(answer), ui_(ui) {}
 
 bool CliPrompts::HaveTerminal() const {
     if (!isatty(STDIN_FILENO))
@@ -24,6 +25,8 @@ bool CliPrompts::HaveTerminal() const {
 MessageAnswer CliPrompts::ShowMessageBox(const platform::MessageBoxRequest& request) {
     std::fprintf(stderr, "question: %s\n", request.text.c_str());
     std::fflush(stderr);
+    if (ui_)
+        return ui_->ShowMessageBox(request);
     const MessageButtons b = request.buttons;
     const bool yesNo = b == MessageButtons::YesNo || b == MessageButtons::YesNoCancel;
     if (answer_ && yesNo)
@@ -44,6 +47,11 @@ MessageAnswer CliPrompts::ShowMessageBox(const platform::MessageBoxRequest& requ
 }
 
 bool CliPrompts::AskPassword(const std::string& name, std::string& password) {
+    if (ui_) {
+        std::fprintf(stderr, "question: password for %s\n", name.c_str());
+        std::fflush(stderr);
+        return ui_->AskPassword(name, password);
+    }
     if (!HaveTerminal()) {
         std::fprintf(stderr, "question: password for %s (no terminal: cancelled)\n", name.c_str());
         return false;

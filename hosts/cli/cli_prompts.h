@@ -1,6 +1,7 @@
 // The command-line host's answers to the add-in's questions: each question is echoed to
-// standard error; --yes or --no answer it; otherwise a terminal is asked, and without one
-// the answer is No (OK for an OK box, Cancel where Cancel is offered).
+// standard error ("question: TEXT"; a password prompt names what is asked, never the
+// answer). With --ui-script the Qt prompts answer; else --yes or --no; else a terminal is
+// asked, and without one the answer is No (OK for an OK box, Cancel where Cancel is offered).
 #pragma once
 
 #include "platform/prompts/prompts.h"
@@ -12,7 +13,8 @@ namespace orvix::cli {
 
 class CliPrompts final : public platform::IPrompts {
 public:
-    explicit CliPrompts(std::optional<bool> answer);
+    // ui (may be null, borrowed): the prompts that answer instead of the terminal.
+    explicit CliPrompts(std::optional<bool> answer, platform::IPrompts* ui = nullptr);
 
     platform::MessageAnswer ShowMessageBox(const platform::MessageBoxRequest& request) override;
     bool AskPassword(const std::string& name, std::string& password) override;
@@ -21,6 +23,7 @@ private:
     bool HaveTerminal() const;
 
     std::optional<bool> answer_;
+    platform::IPrompts* ui_;
     platform::TerminalPrompts terminal_;
 };
 

@@ -3,6 +3,7 @@
 // and writes the registry as REGEDIT4 text.
 #include "hosts/cli/cli_options.h"
 #include "hosts/cli/cli_prompts.h"
+#include "hosts/cli/cli_ui.h"
 #include "hosts/common/addin_module.h"
 #include "hosts/common/host_core.h"
 #include "platform/prompts/prompts.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,7 +137,7 @@ int Unregister(const Options& o) {
     return 0;
 }
 
-int Exec(const Options& o, CliPrompts& prompts) {
+int Exec(const Options& o, CliPrompts& prompts, CliUi* ui) {
     if (o.arguments.size() != 1)
         return Fail(kExitUsage, "exec needs exactly one COMMAND (see orvix --help)");
     std::string name = o.arguments[0];
@@ -189,7 +191,13 @@ int Exec(const Options& o, CliPrompts& prompts) {
         return Fail(kExitFailure, "the command " + name + " failed");
     }
     int exitCode = 0;
-    while (!core.WaitForAddIn(kProgId, 1000, exitCode)) {
+    if (ui) {
+        // The client's questions come from a worker thread and are shown on this one: wait
+        // while showing them.
+        ui->WaitUntil([&] { return core.WaitForAddIn(kProgId, 0, exitCode); });
+    } else {
+        while (!core.WaitForAddIn(kProgId, 1000, exitCode)) {
+        }
     }
     return exitCode;
 }
@@ -265,6 +273,9 @@ int Main(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stderr);
         return kExitUsage;
     }
+    if (o.uiScript && o.answer)
+        return Fail(kExitUsage,
+                    "--ui-script answers the questions; it cannot go with --yes or --no");
     if (o.registry) {
         // The add-in module keeps its own copy of the registry layer and finds the file
         // through the environment; set before any thread exists.
@@ -277,7 +288,14 @@ int Main(int argc, char** argv) {
     // What every installation has, so that registering and unregistering find it.
     hosting::EnsureStandardKeys(platform::Registry::Default());
 
-    CliPrompts prompts(o.answer);
+    // Qt is started only for a script: plain use needs no display and no Qt platform.
+    std::unique_ptr<CliUi> ui;
+    if (o.uiScript) {
+        ui = std::make_unique<CliUi>();
+        if (!ui->Start(*o.uiScript, error))
+            return Fail(kExitUsage, "ui script " + error);
+    }
+    CliPrompts prompts(o.answer, ui ? &ui->Prompts() : nullptr);
     platform::IPrompts* previous = platform::SetPrompts(&prompts);
     int rc;
     if (o.subcommand == "register")
@@ -285,7 +303,7 @@ int Main(int argc, char** argv) {
     else if (o.subcommand == "unregister")
         rc = Unregister(o);
     else if (o.subcommand == "exec")
-        rc = Exec(o, prompts);
+        rc = Exec(o, prompts, ui.get());
     else if (o.subcommand == "commands")
         rc = Commands(o);
     else if (o.subcommand == "reg")

@@ -1,0 +1,51 @@
+#include "hosts/cli/cli_ui.h"
+
+#include "dialogs/qt_prompts.h"
+#include "platform/ui/application.h"
+#include "platform/ui/ui_script.h"
+#include "platform/ui/ui_thread.h"
+#include "settings/ui/mru_combo_box.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace orvix::cli {
+
+struct CliUi::State {
+    dialogs::QtPrompts prompts;
+    bool started = false;
+};
+
+CliUi::CliUi() : state_(std::make_unique<State>()) {}
+
+CliUi::~CliUi() {
+    if (!state_->started)
+        return;
+    if (const std::size_t unused = platform::ui::UnusedUiScriptSteps(); unused > 0) {
+        std::fprintf(stderr, "orvix: ui script: %zu step%s not used\n", unused,
+                     unused == 1 ? " was" : "s were");
+        std::fflush(stderr);
+    }
+    // A worker still waiting for an answer gets Cancel rather than a prompt that is gone.
+    platform::ui::CancelUiRequests();
+    platform::ui::UnloadUiScript();
+    platform::ui::ReleaseApplication();
+}
+
+bool CliUi::Start(const std::string& scriptPath, std::string& error) {
+    platform::ui::EnsureApplication();
+    state_->started = true;
+    settings::ui::UseSettingsKeyForUi();
+    return platform::ui::LoadUiScript(scriptPath, error);
+}
+
+platform::IPrompts& CliUi::Prompts() {
+    return state_->prompts;
+}
+
+void CliUi::WaitUntil(const std::function<bool()>& done) {
+    while (!platform::ui::WaitWhilePumping(done, std::chrono::hours(1))) {
+    }
+}
+
+} // namespace orvix::cli

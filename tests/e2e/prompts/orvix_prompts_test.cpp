@@ -1,0 +1,273 @@
+// The client's questions end to end: `orvix exec --ui-script` with the real add-in module,
+// the cvsgui protocol on, and the cvsgui test peer as the client. The peer asks for a
+// password or a yes/no answer and writes the answer it got back to the pane (only the test
+// peer does that: it proves delivery). The script answers the Qt password dialog and message
+// box; no display is set, so Qt runs offscreen and an unanswered prompt is cancelled.
+#include "platform/child_environment.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <vector>
+
+namespace orvix {
+namespace {
+
+using test::RunResult;
+using test::WriteFile;
+
+constexpr const char* kPasswordName = "CVS_GETPASS:pserver:anna@cvs.example.org:/cvsroot";
+constexpr const char* kPassword = "s3cr3t-Pw";
+constexpr const char* kKilled = "***** CVS process killed! [";
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+std::string PasswordStep(const std::string& password, const std::string& button) {
+    return R"({"dialog": "175", "set": {"1111": ")" + password + R"("}, "click": ")" + button +
+           R"("})";
+}
+
+class OrvixPromptsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& environment = platform::ChildEnvironment::Instance();
+        environment.Set("ORVIX_REGISTRY", state / "registry.db");
+        environment.Set("HOME", state.path());
+        // No display and no platform chosen: orvix picks the offscreen platform itself.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.Unset(name);
+        environment.Set("ORVIX_E2E_PEER_SCRIPT", state / "peer-script");
+        test::MakeDirs(state / "ws");
+        WriteFile(state / "ws/main.c", "int main;\n");
+
+        const std::string moduleDir = std::filesystem::path(WWHIZ_MODULE_FILE).parent_path();
+        WriteFile(state / "setup.reg",
+                  "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WWhizInterface\\NET]\n"
+                  "\"Path\"=\"" +
+                      moduleDir +
+                      "\"\n\n[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n"
+                      "\"CVSUseCvsguiProtocol\"=dword:00000001\n"
+                      "\"CVSCvsCommandLine\"=\"" PEER_LAUNCHER "\"\n");
+        test::RunOk({ORVIX_CLI, "reg", "import", state / "setup.reg"});
+    }
+    void TearDown() override { platform::ChildEnvironment::Instance().Reset(); }
+
+    // Runs OrvixUpdate on main.c with the peer playing peerLines and the ui script uiScript.
+    RunResult Exec(const std::vector<std::string>& peerLines, const std::string& uiScript) {
+        std::string peer;
+        for (const auto& line : peerLines)
+            peer += line + "\n";
+        WriteFile(state / "peer-script", peer);
+        const std::string script = state / ("ui" + std::to_string(++runs) + ".json");
+        WriteFile(script, uiScript);
+        return test::Run({ORVIX_CLI, "exec", "OrvixUpdate", "--workspace", state / "ws", "--file",
+                          state / "ws/main.c", "--ui-script", script});
+    }
+
+    std::vector<std::string> PasswordPeer() const {
+        return {"out Connecting to cvs.example.org\\n", std::string("env ") + kPasswordName,
+                "out logged in\\n", "quit 0"};
+    }
+
+    test::TempDir state;
+    int runs = 0;
+};
+
+TEST_F(OrvixPromptsTest, TheTypedPasswordReachesTheClient) {
+    const RunResult r = Exec(PasswordPeer(), "[" + PasswordStep(kPassword, "1") + "]");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Contains(r.out, std::string("question: password for ") + kPasswordName)) << r.out;
+    EXPECT_TRUE(Contains(r.out, std::string("env ") + kPasswordName +
+                                    " flag=0 n=10 value=" + kPassword + "\n"))
+        << r.out;
+    EXPECT_TRUE(Contains(r.out, "logged in\n")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "***** CVS exited with code 0 [")) << r.out;
+    // Only the peer's own line shows the password: orvix never prints it.
+    EXPECT_EQ(Count(r.out, kPassword), 1u) << r.out;
+    EXPECT_FALSE(Contains(r.out, "not used")) << r.out;
+}
+
+TEST_F(OrvixPromptsTest, CancelOnThePasswordStopsTheClientAndTheNextRunWorks) {
+    RunResult r = Exec(PasswordPeer(), "[" + PasswordStep("typed-then-cancelled", "2") + "]");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Contains(r.out, kKilled)) << r.out;
+    EXPECT_FALSE(Contains(r.out, "env CVS_GETPASS")) << r.out;
+    EXPECT_FALSE(Contains(r.out, "logged in")) << r.out;
+    EXPECT_FALSE(Contains(r.out, "typed-then-cancelled")) << r.out;
+    EXPECT_FALSE(Contains(r.out, "CVS exited with code")) << r.out;
+
+    r = Exec(PasswordPeer(), "[" + PasswordStep(kPassword, "1") + "]");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Contains(r.out, std::string("value=") + kPassword + "\n")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "logged in\n")) << r.out;
+    EXPECT_FALSE(Contains(r.out, kKilled)) << r.out;
+}
+
+struct YesNoCase {
+    const char* scriptAnswer; // what the ui script clicks
+    const char* clientSees;   // the answer the peer reports, or null when it is stopped
+};
+
+void PrintTo(const YesNoCase& c, std::ostream* os) {
+    *os << c.scriptAnswer;
+}
+
+class OrvixYesNoTest : public OrvixPromptsTest, public ::testing::WithParamInterface<YesNoCase> {};
+
+TEST_P(OrvixYesNoTest, TheClientsQuestionIsShownAndAnswered) {
+    const YesNoCase& c = GetParam();
+    const RunResult r =
+        Exec({"out cvs remove: scheduling main.c for removal\\n", "out Really remove main.c? ",
+              "env CVSLIB_YESNO", "out answered\\n", "quit 7"},
+             std::string(R"([{"messagebox": "remove", "answer": ")") + c.scriptAnswer + R"("}])");
+    // The box shows the last line and the unfinished one: the client's question.
+    EXPECT_TRUE(Contains(r.out, "question: cvs remove: scheduling main.c for removal\n"
+                                "Really remove main.c? \n"))
+        << r.out;
+    EXPECT_FALSE(Contains(r.out, "not used")) << r.out;
+    if (c.clientSees) {
+        EXPECT_EQ(r.exitCode, 7) << r.out;
+        EXPECT_TRUE(Contains(r.out, std::string("env CVSLIB_YESNO flag=0 n=") +
+                                        std::to_string(std::string(c.clientSees).size() + 1) +
+                                        " value=" + c.clientSees + "\n"))
+            << r.out;
+        EXPECT_TRUE(Contains(r.out, "answered\n")) << r.out;
+        EXPECT_TRUE(Contains(r.out, "***** CVS exited with code 7 [")) << r.out;
+        EXPECT_FALSE(Contains(r.out, kKilled)) << r.out;
+    } else {
+        // Cancel answers "abort" and stops the client before it can go on.
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_TRUE(Contains(r.out, kKilled)) << r.out;
+        EXPECT_FALSE(Contains(r.out, "env CVSLIB_YESNO")) << r.out;
+        EXPECT_FALSE(Contains(r.out, "answered")) << r.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OrvixYesNoTest,
+                         ::testing::Values(YesNoCase{"yes", "yes"}, YesNoCase{"no", "no"},
+                                           YesNoCase{"cancel", nullptr}),
+                         [](const auto& row) { return std::string(row.param.scriptAnswer); });
+
+struct UnansweredCase {
+    const char* name;
+    const char* request; // what the peer asks
+    const char* uiScript;
+    const char* notice; // the line on standard error that says it was cancelled
+    bool stepLeft;      // the script's step did not fit and is reported unused
+};
+
+void PrintTo(const UnansweredCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OrvixUnansweredTest : public OrvixPromptsTest,
+                            public ::testing::WithParamInterface<UnansweredCase> {};
+
+TEST_P(OrvixUnansweredTest, IsCancelledAndTheHostExitsNormally) {
+    const UnansweredCase& c = GetParam();
+    const RunResult r =
+        Exec({std::string("env ") + c.request, "out went on\\n", "quit 0"}, c.uiScript);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Contains(r.out, c.notice)) << r.out;
+    EXPECT_TRUE(Contains(r.out, kKilled)) << r.out;
+    EXPECT_FALSE(Contains(r.out, "went on")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "Orvix: Bye bye!")) << r.out;
+    EXPECT_EQ(Contains(r.out, "orvix: ui script: 1 step was not used\n"), c.stepLeft) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, OrvixUnansweredTest,
+    ::testing::Values(
+        UnansweredCase{"PasswordWithAnEmptyScript", "CVS_GETPASS", "[]",
+                       "orvix: dialog 175 \"Login\" has no script step to answer it (no "
+                       "display); cancelled",
+                       false},
+        UnansweredCase{"PasswordWhenTheStepIsForAMessageBox", "CVS_GETPASS",
+                       R"([{"messagebox": "*", "answer": "yes"}])",
+                       "orvix: dialog 175 \"Login\" has no script step to answer it (no "
+                       "display); cancelled",
+                       true},
+        UnansweredCase{"YesNoWithAnEmptyScript", "CVSLIB_YESNO", "[]",
+                       "orvix: message box \"Orvix\" has nobody to answer it (no display), "
+                       "answered Cancel",
+                       false},
+        UnansweredCase{"YesNoWhenTheStepIsForTheDialog", "CVSLIB_YESNO",
+                       R"([{"dialog": "175", "click": "1"}])",
+                       "orvix: message box \"Orvix\" has nobody to answer it (no display), "
+                       "answered Cancel",
+                       true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(OrvixPromptsTest, AStepLeftOverIsReportedAtExit) {
+    const RunResult r = Exec(PasswordPeer(), "[" + PasswordStep(kPassword, "1") + ", " +
+                                                 PasswordStep("second", "1") +
+                                                 R"(, {"messagebox": "*", "answer": "no"}])");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Contains(r.out, "logged in\n")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "orvix: ui script: 2 steps were not used\n")) << r.out;
+}
+
+struct BadScriptCase {
+    const char* name;
+    const char* text; // null: the file does not exist
+    const char* error;
+};
+
+void PrintTo(const BadScriptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OrvixBadScriptTest : public OrvixPromptsTest,
+                           public ::testing::WithParamInterface<BadScriptCase> {};
+
+TEST_P(OrvixBadScriptTest, IsRefusedBeforeAnythingRuns) {
+    const BadScriptCase& c = GetParam();
+    const std::string file = state / "bad.json";
+    if (c.text)
+        WriteFile(file, c.text);
+    // Before the command this time: the option may stand anywhere.
+    const RunResult r = test::Run({ORVIX_CLI, "--ui-script", file, "exec", "OrvixUpdate",
+                                   "--workspace", state / "ws", "--file", state / "ws/main.c"});
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_TRUE(Contains(r.out, "orvix: ui script " + file + ": " + c.error)) << r.out;
+    EXPECT_FALSE(Contains(r.out, "Orvix: ")) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OrvixBadScriptTest,
+    ::testing::Values(
+        BadScriptCase{"NotJson", "[{\"dialog\": \"175\",", "not valid JSON at offset"},
+        BadScriptCase{"NotAList", R"({"dialog": "175"})", "the script must be a list of steps"},
+        BadScriptCase{"UnknownKey", R"([{"dialog": "175", "type": "x"}])",
+                      "step 1: unknown key \"type\""},
+        BadScriptCase{"BadAnswer", R"([{"messagebox": "*", "answer": "maybe"}])",
+                      "step 1: \"answer\" must be"},
+        BadScriptCase{"Missing", nullptr, "No such file or directory"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(OrvixPromptsTest, ScriptAndFixedAnswersDoNotGoTogether) {
+    WriteFile(state / "empty.json", "[]");
+    for (const char* answer : {"--yes", "--no"}) {
+        const RunResult r = test::Run(
+            {ORVIX_CLI, "exec", "OrvixUpdate", answer, "--ui-script", state / "empty.json"});
+        EXPECT_EQ(r.exitCode, 2) << r.out;
+        EXPECT_TRUE(Contains(r.out, "--ui-script answers the questions")) << r.out;
+    }
+    const RunResult r = test::Run({ORVIX_CLI, "exec", "OrvixUpdate", "--ui-script"});
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_TRUE(Contains(r.out, "option --ui-script needs a value")) << r.out;
+}
+
+} // namespace
+} // namespace orvix
