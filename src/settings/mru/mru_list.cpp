@@ -54,7 +54,14 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 void LoadMRUBox(MRUBoxState& box, std::string_view listText) {
-    box.entries = SplitMRUList(listText);
+    std::vector<std::string> entries = SplitMRUList(listText);
+    // A list from elsewhere (Cancel brings the old one back) may hold another entry at the
+    // pending place; the next save must not delete that one.
+    const auto pending = static_cast<std::size_t>(box.pending);
+    if (box.pending >= 0 && (pending >= box.entries.size() || pending >= entries.size() ||
+                             entries[pending] != box.entries[pending]))
+        box.pending = -1;
+    box.entries = std::move(entries);
     if (box.firstLoad) {
         box.firstLoad = false;
         if (!box.text.empty() && FindNoCase(box.entries, box.text) < 0)
@@ -80,6 +87,12 @@ std::string SaveMRUBox(MRUBoxState& box) {
         box.pending = -1;
     }
     return JoinMRUList(box.entries);
+}
+
+int PendingAfterRemoval(int pending, int row) {
+    if (pending < 0 || row < 0 || row > pending)
+        return pending;
+    return row == pending ? -1 : pending - 1;
 }
 
 std::string MergeMRULists(std::string_view first, std::string_view second) {

@@ -29,8 +29,13 @@ struct MRUBoxState {
 };
 
 // Refills the entries from the list text and keeps the edit text. The first load also puts
-// a non-empty edit text that no entry matches at the top.
+// a non-empty edit text that no entry matches at the top. The entry the last save inserted
+// stays pending only if the new list still holds it at its place.
 void LoadMRUBox(MRUBoxState& box, std::string_view listText);
+
+// Where the entry the last save inserted is after the entry at row was removed (DEL in the
+// open list): -1 when it was that entry, one up when it was below it.
+[[nodiscard]] int PendingAfterRemoval(int pending, int row);
 
 // Puts the edit text at the top of the entries (replacing the entry the previous save
 // inserted, moving an existing equal entry) and returns the new list text.

@@ -46,6 +46,10 @@ std::string CMRUComboBox::SaveMRU() {
     return listText;
 }
 
+void CMRUComboBox::OnItemRemoved(int row) {
+    pending_ = mru::PendingAfterRemoval(pending_, row);
+}
+
 void DDX_MRUCombo(platform::ui::CDataExchange& dx, int id, std::string& listText) {
     auto* box = dynamic_cast<CMRUComboBox*>(platform::ui::FindControl<QWidget>(dx.root, id));
     if (!box || dx.failed)

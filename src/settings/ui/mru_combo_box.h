@@ -23,6 +23,9 @@ public:
     // The entry the last save inserted stays for good (after Apply).
     void ForgetPending() { pending_ = -1; }
 
+protected:
+    void OnItemRemoved(int row) override;
+
 private:
     void Show(const mru::MRUBoxState& state);
     [[nodiscard]] mru::MRUBoxState State() const;

@@ -80,6 +80,7 @@ bool CSmartComboBox::eventFilter(QObject* watched, QEvent* event) {
             removeItem(row);
             if (isEditable())
                 setEditText(text);
+            OnItemRemoved(row);
         }
         return true;
     }

@@ -29,6 +29,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // After DEL removed the entry at row.
+    virtual void OnItemRemoved(int /*row*/) {}
 
 private:
     void ApplyReadOnly();

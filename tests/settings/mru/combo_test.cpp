@@ -124,6 +124,17 @@ TEST_F(Combos, DeleteRemovesTheHighlightedEntryAfterTheQuestion) {
     EXPECT_EQ(box.SaveMRU(), "typed\afirst\a");
 }
 
+TEST_F(Combos, RemovingTheEntryASaveInsertedKeepsTheOthersAtTheNextSave) {
+    CMRUComboBox box;
+    box.LoadMRU("x\ay\a");
+    box.setEditText("A");
+    EXPECT_EQ(box.SaveMRU(), "A\ax\ay\a");
+    PressDelete(box, 0);
+    EXPECT_EQ(Items(box), (Texts{"x", "y"}));
+    box.setEditText("B");
+    EXPECT_EQ(box.SaveMRU(), "B\ax\ay\a");
+}
+
 TEST_F(Combos, AnsweringNoKeepsTheEntry) {
     hook.answer = MessageAnswer::No;
     CMRUComboBox box;

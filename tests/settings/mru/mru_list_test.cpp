@@ -113,6 +113,46 @@ TEST(MRUList, APendingIndexPastTheEndIsIgnored) {
     EXPECT_EQ(SaveMRUBox(box), "b\aa\a");
 }
 
+TEST(MRUList, LoadingTheListAgainKeepsThePendingEntryReplaceable) {
+    MRUBoxState box;
+    LoadMRUBox(box, "x\a");
+    box.text = "A";
+    const std::string saved = SaveMRUBox(box);
+    LoadMRUBox(box, saved);
+    EXPECT_EQ(box.pending, 0);
+    box.text = "B";
+    EXPECT_EQ(SaveMRUBox(box), "B\ax\a");
+}
+
+TEST(MRUList, LoadingAnotherListKeepsItsEntriesAtTheNextSave) {
+    // A page's Cancel: the old list comes back while the box still has a pending entry.
+    MRUBoxState box;
+    box.text = "X";
+    LoadMRUBox(box, "A\aB\a");
+    box.text = "Y";
+    EXPECT_EQ(SaveMRUBox(box), "Y\aX\aA\aB\a");
+    box.text = "X";
+    LoadMRUBox(box, "A\aB\a");
+    EXPECT_EQ(box.pending, -1);
+    EXPECT_EQ(SaveMRUBox(box), "X\aA\aB\a");
+}
+
+struct RemovalCase {
+    int pending;
+    int row;
+    int expected;
+};
+
+class MRURemoval : public testing::TestWithParam<RemovalCase> {};
+
+TEST_P(MRURemoval, MovesThePendingEntry) {
+    EXPECT_EQ(PendingAfterRemoval(GetParam().pending, GetParam().row), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MRURemoval,
+                         testing::Values(RemovalCase{0, 0, -1}, RemovalCase{0, 1, 0},
+                                         RemovalCase{2, 0, 1}, RemovalCase{-1, 0, -1}));
+
 struct MergeCase {
     const char* first;
     const char* second;
