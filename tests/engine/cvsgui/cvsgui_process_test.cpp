@@ -105,7 +105,7 @@ TEST_F(CvsguiProcessTest, YesNoAnswers) {
              "quit", "0"});
     const auto messages = prompts_.messages();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].text, "Some lineReally? ");
+    EXPECT_EQ(messages[0].text, "Some line\nReally? ");
     EXPECT_EQ(messages[0].caption, "Orvix");
     EXPECT_EQ(messages[0].buttons, platform::MessageButtons::YesNoCancel);
     EXPECT_EQ(messages[0].icon, platform::MessageIcon::Question);

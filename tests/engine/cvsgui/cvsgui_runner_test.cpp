@@ -131,9 +131,8 @@ TEST_F(RunnerProtocolTest, YesNoQuestionIsTheLastLineAndTheUnfinishedOne) {
     const auto messages = prompts_.messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, cvsgui::kDefaultQuestion);
-    EXPECT_THAT(messages[1].text, HasSubstr("second line"));
-    EXPECT_THAT(messages[1].text, HasSubstr("Overwrite the file? "));
-    EXPECT_THAT(messages[1].text, ::testing::Not(HasSubstr("first line")));
+    // The last complete line, then the question on a line of its own.
+    EXPECT_EQ(messages[1].text, "second line\nOverwrite the file? ");
     EXPECT_THAT(pane_.lines(), Contains(HasSubstr("value=yes")));
     EXPECT_THAT(pane_.lines(), Contains(HasSubstr("value=no")));
 }

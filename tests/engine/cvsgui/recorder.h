@@ -33,9 +33,12 @@ public:
         return 0;
     }
 
+    // Joined as the runner joins them: the question shows on a line of its own.
     std::string GetQuestionText() override {
         std::lock_guard lock(mutex_);
-        return lastLine_ + unfinished_;
+        if (lastLine_.empty() || unfinished_.empty())
+            return lastLine_ + unfinished_;
+        return lastLine_ + "\n" + unfinished_;
     }
     bool KillCurrent() override {
         ProtocolRun* run = nullptr;
