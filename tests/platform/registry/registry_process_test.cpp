@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/wait.h>
@@ -39,34 +40,45 @@ int WriterMain(const std::string& path, int writer) {
     return reg.TakeRecoveryMessage().empty() ? 0 : 5;
 }
 
-// Starts the writers together on a file that does not exist yet, so that creating the
-// file and its tables races as well.
-TEST(RegistryProcessTest, ConcurrentWritersLoseNothing) {
-    test::TempDir dir;
-    const std::string path = dir / "sub/registry.db";
+// Runs body(0) ... body(count - 1) in as many processes, released at the same moment.
+// Returns their exit codes (-1 for a process that did not exit normally).
+template <class Body> std::vector<int> RunTogether(int count, Body body) {
     int gate[2];
-    ASSERT_EQ(::pipe(gate), 0);
+    if (::pipe(gate) != 0)
+        return {};
     std::vector<pid_t> children;
-    for (int w = 0; w < kWriters; ++w) {
+    for (int i = 0; i < count; ++i) {
         pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(gate[1]);
             char byte;
             while (::read(gate[0], &byte, 1) < 0) {
             }
-            ::_exit(WriterMain(path, w));
+            ::_exit(body(i));
         }
-        children.push_back(pid);
+        if (pid > 0)
+            children.push_back(pid);
     }
     ::close(gate[0]);
     ::close(gate[1]); // opens the gate
+    std::vector<int> codes;
     for (pid_t pid : children) {
         int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }
+    codes.resize(static_cast<std::size_t>(count), -1); // a fork that failed
+    return codes;
+}
+
+// Starts the writers together on a file that does not exist yet, so that creating the
+// file and its tables races as well.
+TEST(RegistryProcessTest, ConcurrentWritersLoseNothing) {
+    test::TempDir dir;
+    const std::string path = dir / "sub/registry.db";
+    for (int code : RunTogether(kWriters, [&](int w) { return WriterMain(path, w); }))
+        EXPECT_EQ(code, 0);
 
     Registry reg(path);
     EXPECT_EQ(reg.TakeRecoveryMessage(), "");
@@ -95,35 +107,17 @@ TEST(RegistryProcessTest, ProcessesOpeningADamagedFileTogetherShareOneRecovery) 
         garbage += "damaged registry text\n";
     test::WriteFile(path, garbage);
 
-    int gate[2];
-    ASSERT_EQ(::pipe(gate), 0);
-    std::vector<pid_t> children;
-    for (int w = 0; w < kWriters; ++w) {
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(gate[1]);
-            char byte;
-            while (::read(gate[0], &byte, 1) < 0) {
-            }
-            ::dup2(::open("/dev/null", O_WRONLY | O_CLOEXEC), 2); // the expected report
-            Registry reg(path);
-            const bool reported = !reg.TakeRecoveryMessage().empty();
-            if (!reg.SetDword(Hive::CurrentUser, "Software\\Open", "p" + std::to_string(w), 1))
-                ::_exit(2);
-            ::_exit(reported ? 1 : 0);
-        }
-        children.push_back(pid);
-    }
-    ::close(gate[0]);
-    ::close(gate[1]);
     int reports = 0;
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_LE(WEXITSTATUS(status), 1);
-        reports += WEXITSTATUS(status) == 1 ? 1 : 0;
+    for (int code : RunTogether(kWriters, [&](int w) {
+             ::dup2(::open("/dev/null", O_WRONLY | O_CLOEXEC), 2); // the expected report
+             Registry reg(path);
+             const bool reported = !reg.TakeRecoveryMessage().empty();
+             if (!reg.SetDword(Hive::CurrentUser, "Software\\Open", "p" + std::to_string(w), 1))
+                 return 2;
+             return reported ? 1 : 0;
+         })) {
+        EXPECT_TRUE(code == 0 || code == 1) << code;
+        reports += code == 1 ? 1 : 0;
     }
     EXPECT_EQ(reports, 1);
 
