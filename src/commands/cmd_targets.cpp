@@ -23,27 +23,7 @@ std::string Trimmed(const std::string& text) {
 } // namespace
 
 std::string QuoteTarget(std::string_view path) {
-    std::string out = "\"";
-    size_t backslashes = 0;
-    for (char c : path) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == '"') {
-            // 2n backslashes before a quote give n; the doubled quote inside quotes gives
-            // one literal quote and leaves the quoting on.
-            out.append(backslashes * 2, '\\');
-            out += "\"\"";
-        } else {
-            out.append(backslashes, '\\');
-            out += c;
-        }
-        backslashes = 0;
-    }
-    out.append(backslashes * 2, '\\');
-    out += '"';
-    return out;
+    return platform::QuoteArgument(path, true);
 }
 
 std::string MakeTargetsText(const std::vector<std::string>& paths) {
