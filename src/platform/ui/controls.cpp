@@ -17,6 +17,17 @@ namespace {
 std::mutex gModifiersMutex;
 std::optional<KeyModifiers> gModifiersOverride;
 
+// Runs a picker; on a choice, chosen takes the path picked.
+bool RunPicker(QFileDialog& dialog, std::string& chosen) {
+    if (ExecDialog(dialog) != QDialog::Accepted)
+        return false;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.front().isEmpty())
+        return false;
+    chosen = files.front().toStdString();
+    return true;
+}
+
 QString LinkHtml(const QString& text, const QString& url) {
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped());
 }
@@ -49,13 +60,7 @@ bool BrowseForFolder(QWidget* parent, const std::string& title, std::string& fol
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (ExecDialog(dialog) != QDialog::Accepted)
-        return false;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty() || chosen.front().isEmpty())
-        return false;
-    folder = chosen.front().toStdString();
-    return true;
+    return RunPicker(dialog, folder);
 }
 
 QString QtFileFilter(const std::string& filter) {
@@ -85,13 +90,7 @@ bool BrowseForOpenFile(QWidget* parent, const std::string& filter, std::string& 
     dialog.setNameFilter(QtFileFilter(filter));
     if (!file.empty())
         dialog.selectFile(QString::fromStdString(file));
-    if (ExecDialog(dialog) != QDialog::Accepted)
-        return false;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty() || chosen.front().isEmpty())
-        return false;
-    file = chosen.front().toStdString();
-    return true;
+    return RunPicker(dialog, file);
 }
 
 KeyModifiers GetKeyModifiers() {
