@@ -21,13 +21,6 @@ void ReportFailure(const std::string& text) {
     OutputServices::OutputLine(text, true);
     OutputServices::SetStatusText(text);
 }
-
-bool IsBlankText(const std::string& text) {
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f')
-            return false;
-    return true;
-}
 } // namespace
 
 CCmdExec::CCmdExec(ICvsRunner& runner, Hooks hooks) : runner_(runner), hooks_(std::move(hooks)) {}
@@ -62,7 +55,7 @@ void CCmdExec::Execute(CommandKind kind, const std::string& argument, int tty) {
     if (CheckBusy(stop) || stop)
         return;
 
-    if (IsBlankText(argument)) {
+    if (NamesNoTarget(argument)) {
         ReportFailure(kNoArgumentText);
         return;
     }

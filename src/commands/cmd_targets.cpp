@@ -10,17 +10,14 @@ namespace {
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
-
-std::string Trimmed(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && IsSpace(text[begin]))
-        ++begin;
-    while (end > begin && IsSpace(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
 } // namespace
+
+bool NamesNoTarget(std::string_view text) {
+    for (char c : text)
+        if (!IsSpace(c))
+            return false;
+    return true;
+}
 
 std::string QuoteTarget(std::string_view path) {
     return platform::QuoteArgument(path, true);
@@ -37,10 +34,10 @@ std::string MakeTargetsText(const std::vector<std::string>& paths) {
 
 std::vector<std::string> CollectTargetPaths(std::string_view targets) {
     std::vector<std::string> paths;
-    for (const auto& word : platform::SplitCommandLine(targets)) {
-        std::string path = Trimmed(word);
-        if (!path.empty())
-            paths.push_back(std::move(path));
+    for (auto& word : platform::SplitCommandLine(targets)) {
+        // A file name may begin or end with white space; only blank words carry no path.
+        if (!NamesNoTarget(word))
+            paths.push_back(std::move(word));
     }
     return paths;
 }

@@ -11,6 +11,9 @@
 
 namespace orvix {
 
+// True when the text is empty or only white space: it names no file or folder.
+bool NamesNoTarget(std::string_view text);
+
 // One path in double quotes, escaped so that SplitCommandLine gives it back unchanged. A
 // literal double quote is written as a doubled quote inside the quotes, so that every quote
 // character still pairs up for a reader that only counts quotes.
@@ -20,9 +23,9 @@ std::string QuoteTarget(std::string_view path);
 // trailing blank; empty for no paths. Paths are taken as they are (no quotes stripped).
 std::string MakeTargetsText(const std::vector<std::string>& paths);
 
-// The paths of a targets text, in text order: the words of SplitCommandLine, each trimmed
-// of white space at both ends; words left empty are dropped. Also reads the plainly quoted
-// text that CCmdArgs builds.
+// The paths of a targets text, in text order: the words of SplitCommandLine, unchanged
+// (white space at either end belongs to the name); empty and blank words are dropped.
+// Also reads the quoted text that CCmdArgs builds.
 std::vector<std::string> CollectTargetPaths(std::string_view targets);
 
 // One file name as an argument of a client command line run in the file's own folder.

@@ -192,6 +192,14 @@ TEST_F(CmdExecTest, OptionLikeAndShellLikeNamesStayFileNames) {
     EXPECT_EQ(runner.entries, (Entries{{"cvs -z8 update ./-rHEAD.c \"a;b $(x).c\"", "/w"}}));
 }
 
+TEST_F(CmdExecTest, NamesEndingInWhiteSpaceReachTheClientWhole) {
+    CCmdExec exec = MakeExec();
+    exec.Execute(CommandKind::Update, "/w/trail ", 0);
+    exec.Execute(CommandKind::Log, "/w/nl\n", 0);
+    EXPECT_EQ(runner.entries,
+              (Entries{{"cvs -z8 update \"trail \"", "/w"}, {"cvs -z8 log \"nl\n\"", "/w"}}));
+}
+
 TEST_F(CmdExecTest, AFolderTargetRunsOnTheWholeFolder) {
     CCmdExec exec = MakeExec();
     exec.Execute(CommandKind::Update, "/w/sub/", 0);

@@ -27,6 +27,9 @@ const Strings kAwkwardNames = {
     ">",
     "a > b",
     "x\"",
+    "trail ",
+    " lead",
+    "nl\n",
     "-rHEAD.c",
     "*star.c",
     "'single'.c",
@@ -64,8 +67,16 @@ TEST(CmdTargetsTest, TargetsTextReadsBackAsThePaths) {
 TEST(CmdTargetsTest, CollectionReadsThePlainQuotesOfCCmdArgs) {
     CCmdArgs args({"/w/a b.c", "/w/b.c"}, 1, "update ");
     EXPECT_EQ(CollectTargetPaths(args.GetTargets()), (Strings{"/w/a b.c", "/w/b.c"}));
-    EXPECT_EQ(CollectTargetPaths("  \"  /w/c.c  \"  \"\"  "), Strings{"/w/c.c"});
+    EXPECT_EQ(CollectTargetPaths("  \"/w/c.c\"  \"\"  \" \t\"  "), Strings{"/w/c.c"});
     EXPECT_TRUE(CollectTargetPaths("").empty());
+}
+
+// White space at either end is part of a file name; a trimmed name would be another file.
+TEST(CmdTargetsTest, NamesKeepWhiteSpaceAtTheirEnds) {
+    const Strings paths = {"/w/trail ", "/w/nl\n", " lead.c", "/w/\ttab"};
+    EXPECT_EQ(CollectTargetPaths(MakeTargetsText(paths)), paths);
+    EXPECT_TRUE(NamesNoTarget(" \t\n"));
+    EXPECT_FALSE(NamesNoTarget(" x "));
 }
 
 struct FileArgumentCase {

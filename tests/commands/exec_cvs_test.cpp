@@ -75,6 +75,7 @@ protected:
                           {"-rHEAD.c", "dash\n"},
                           {"a;b $(x).c", "shell\n"},
                           {"it's \"q\".c", "quotes\n"},
+                          {"ends in blank ", "blank\n"},
                           {"sub/two words.c", "two\n"}}};
     CCvsGlue glue;
     CvsGlueRunner runner{glue};
@@ -95,7 +96,7 @@ TEST_F(ExecCvsTest, UpdateBringsTheChangeCommittedElsewhere) {
 
 // Option-like and shell-like names are updated as themselves.
 TEST_F(ExecCvsTest, AwkwardNamesAreUpdatedAsThemselves) {
-    for (const std::string name : {"-rHEAD.c", "a;b $(x).c", "it's \"q\".c"}) {
+    for (const std::string name : {"-rHEAD.c", "a;b $(x).c", "it's \"q\".c", "ends in blank "}) {
         SCOPED_TRACE(name);
         CommitElsewhere(name, "new " + name + "\n");
         Run(CommandKind::Update, cvs.Path(name));
