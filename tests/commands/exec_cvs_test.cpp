@@ -54,7 +54,7 @@ protected:
     bool WaitForPane(const std::string& part) {
         const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (Contains(output.Pane(), part))
+            if (Contains(output.Raw(), part))
                 return true;
             std::this_thread::sleep_for(20ms);
         }
@@ -88,7 +88,7 @@ TEST_F(ExecCvsTest, UpdateBringsTheChangeCommittedElsewhere) {
     CommitElsewhere("main.c", "int main = 2;\n");
     Run(CommandKind::Update, cvs.Path("main.c"));
     EXPECT_EQ(ReadFile(cvs.Path("main.c")), "int main = 2;\n");
-    const std::string pane = output.Pane();
+    const std::string pane = output.Raw();
     EXPECT_TRUE(Contains(pane, "Orvix: cvs -z8 update main.c (in directory \"" + cvs.work()))
         << pane;
     EXPECT_TRUE(Contains(pane, "***** CVS exited with code 0")) << pane;
@@ -102,7 +102,7 @@ TEST_F(ExecCvsTest, AwkwardNamesAreUpdatedAsThemselves) {
         Run(CommandKind::Update, cvs.Path(name));
         EXPECT_EQ(ReadFile(cvs.Path(name)), "new " + name + "\n");
         EXPECT_FALSE(FileExists(cvs.work() + "/x")); // nothing was run by a shell
-        EXPECT_TRUE(Contains(output.Pane(), "***** CVS exited with code 0")) << output.Pane();
+        EXPECT_TRUE(Contains(output.Raw(), "***** CVS exited with code 0")) << output.Raw();
     }
 }
 
@@ -110,26 +110,26 @@ TEST_F(ExecCvsTest, QueryUpdateReportsTheChangeAndLeavesTheFile) {
     CommitElsewhere("main.c", "int main = 3;\n");
     Run(CommandKind::QueryUpdate, cvs.Path("main.c"));
     EXPECT_EQ(ReadFile(cvs.Path("main.c")), "int main;\n");
-    EXPECT_TRUE(Contains(output.Pane(), "\nU main.c\n")) << output.Pane();
-    EXPECT_TRUE(Contains(output.Pane(), "cvs -z8 -n update main.c")) << output.Pane();
+    EXPECT_TRUE(Contains(output.Raw(), "\nU main.c\n")) << output.Raw();
+    EXPECT_TRUE(Contains(output.Raw(), "cvs -z8 -n update main.c")) << output.Raw();
 }
 
 TEST_F(ExecCvsTest, LogAndStatusDescribeTheFile) {
     Run(CommandKind::Log, cvs.Path("sub/two words.c"));
-    EXPECT_TRUE(Contains(output.Pane(), "Working file: two words.c")) << output.Pane();
-    EXPECT_TRUE(Contains(output.Pane(),
+    EXPECT_TRUE(Contains(output.Raw(), "Working file: two words.c")) << output.Raw();
+    EXPECT_TRUE(Contains(output.Raw(),
                          "cvs -z8 log \"two words.c\" (in directory \"" + cvs.Path("sub") + "\")"))
-        << output.Pane();
+        << output.Raw();
     Run(CommandKind::Status, cvs.Path("-rHEAD.c"));
-    EXPECT_TRUE(Contains(output.Pane(), "File: -rHEAD.c")) << output.Pane();
-    EXPECT_TRUE(Contains(output.Pane(), "Status: Up-to-date")) << output.Pane();
+    EXPECT_TRUE(Contains(output.Raw(), "File: -rHEAD.c")) << output.Raw();
+    EXPECT_TRUE(Contains(output.Raw(), "Status: Up-to-date")) << output.Raw();
 }
 
 TEST_F(ExecCvsTest, EditKeepsABaseCopyAndUneditRemovesIt) {
     Run(CommandKind::Edit, cvs.Path("main.c"));
     EXPECT_TRUE(FileExists(cvs.Path("CVS/Base/main.c")));
     Run(CommandKind::Editors, cvs.Path("main.c"));
-    EXPECT_TRUE(WaitForPane("\nmain.c\t")) << output.Pane();
+    EXPECT_TRUE(WaitForPane("\nmain.c\t")) << output.Raw();
 
     // Without the protocol, unedit runs with the console.
     Run(CommandKind::Unedit, cvs.Path("main.c"));
@@ -142,8 +142,8 @@ TEST_F(ExecCvsTest, WatchShowsInWatchersAndReleaseWatchRemovesIt) {
     Run(CommandKind::Watch, cvs.Path("main.c"));
     EXPECT_TRUE(Contains(cvs.Cvs({"watchers", "main.c"}).out, "edit\tunedit\tcommit"));
     Run(CommandKind::Watchers, cvs.Path("main.c"));
-    EXPECT_TRUE(Contains(output.Pane(), "main.c\t")) << output.Pane();
-    EXPECT_TRUE(Contains(output.Pane(), "edit\tunedit\tcommit")) << output.Pane();
+    EXPECT_TRUE(Contains(output.Raw(), "main.c\t")) << output.Raw();
+    EXPECT_TRUE(Contains(output.Raw(), "edit\tunedit\tcommit")) << output.Raw();
 
     Run(CommandKind::ReleaseWatch, cvs.Path("main.c"));
     EXPECT_EQ(cvs.Cvs({"watchers", "main.c"}).out, "");
@@ -157,7 +157,7 @@ TEST_F(ExecCvsTest, UnlockReleasesTheRevisionLock) {
     ASSERT_TRUE(Contains(cvs.Cvs({"log", "-h", "main.c"}).out, "locks: strict\n\t"));
 
     Run(CommandKind::Unlock, cvs.Path("main.c"));
-    EXPECT_TRUE(Contains(output.Pane(), "cvs -z8 admin -u main.c")) << output.Pane();
+    EXPECT_TRUE(Contains(output.Raw(), "cvs -z8 admin -u main.c")) << output.Raw();
     EXPECT_FALSE(Contains(cvs.Cvs({"log", "-h", "main.c"}).out, "locks: strict\n\t"));
 }
 
@@ -182,13 +182,13 @@ TEST_F(ExecCvsTest, RedirectedOutputLandsInTheFileOfTheFolder) {
     ASSERT_TRUE(glue.WaitUntilIdle(kRunTimeout));
     EXPECT_EQ(ReadFile(cvs.Path("main.c")), "int main = 4;\n");
     EXPECT_EQ(ReadFile(cvs.Path("out.txt")), "U main.c\n");
-    EXPECT_FALSE(Contains(output.Pane(), "U main.c")) << output.Pane();
+    EXPECT_FALSE(Contains(output.Raw(), "U main.c")) << output.Raw();
     EXPECT_EQ(output.CountLinesStartingWith("Orvix: (1/2) cvs -z8 update main.c (in"), 1)
-        << output.Pane();
+        << output.Raw();
     EXPECT_EQ(output.CountLinesStartingWith("Orvix: (2/2) cvs -z8 update \"two words.c\" (in"), 1)
-        << output.Pane();
+        << output.Raw();
     EXPECT_EQ(output.CountLinesStartingWith("Orvix: Sending output to file: \"out.txt\""), 2)
-        << output.Pane();
+        << output.Raw();
 }
 
 // A run held up by a repository lock: commands meanwhile are refused, Stop ends it.
@@ -196,7 +196,7 @@ TEST_F(ExecCvsTest, BusyRefusalAndStopDuringARun) {
     test::MakeDirs(cvs.root() + "/proj/#cvs.lock");
     current = cvs.Path("main.c");
     exec.Execute(CommandKind::Update, current, 0);
-    ASSERT_TRUE(WaitForPane("waiting for")) << output.Pane();
+    ASSERT_TRUE(WaitForPane("waiting for")) << output.Raw();
 
     exec.Execute(CommandKind::Log, current, 0);
     const auto status = output.Status();
@@ -206,9 +206,9 @@ TEST_F(ExecCvsTest, BusyRefusalAndStopDuringARun) {
     exec.Execute(CommandKind::Stop, current, 0);
     ASSERT_TRUE(glue.WaitUntilIdle(kRunTimeout));
     EXPECT_FALSE(glue.IsActive());
-    EXPECT_EQ(output.CountLinesStartingWith("***** CVS process killed!"), 1) << output.Pane();
-    EXPECT_EQ(output.CountLinesStartingWith("***** CVS exited"), 0) << output.Pane();
-    EXPECT_EQ(output.CountLinesStartingWith("Orvix: cvs -z8 log"), 0) << output.Pane();
+    EXPECT_EQ(output.CountLinesStartingWith("***** CVS process killed!"), 1) << output.Raw();
+    EXPECT_EQ(output.CountLinesStartingWith("***** CVS exited"), 0) << output.Raw();
+    EXPECT_EQ(output.CountLinesStartingWith("Orvix: cvs -z8 log"), 0) << output.Raw();
     EXPECT_EQ(glue.GetEntryCount(), 0);
 }
 
