@@ -82,9 +82,12 @@ void DDX_Text(CDataExchange& dx, int id, int& value, int min, int max) {
     bool ok = false;
     const QString text = GetText(w).trimmed();
     const long long number = text.toLongLong(&ok);
-    const bool digitsOnly =
-        !text.isEmpty() && text.size() < 12 &&
-        std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    // Digits with an optional sign: no blanks, exponents or hexadecimal.
+    const auto digits =
+        text.begin() +
+        (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0);
+    const bool digitsOnly = digits != text.end() && text.size() < 12 &&
+                            std::all_of(digits, text.end(), [](QChar c) { return c.isDigit(); });
     if (!ok || !digitsOnly || number < min || number > max) {
         Refuse(dx, w,
                "Please enter an integer between " + std::to_string(min) + " and " +

@@ -102,6 +102,44 @@ TEST_F(Dialogs, AnInvalidNumberKeepsTheDialogOpenUntilCancelled) {
     EXPECT_EQ(dialog.level, 3);
 }
 
+struct NumberCase {
+    const char* typed;
+    int min;
+    int max;
+    bool accepted;
+    int value;
+};
+
+class Numbers : public test::UiTest, public testing::WithParamInterface<NumberCase> {};
+
+TEST_P(Numbers, AreReadWithinTheirRange) {
+    test::LambdaAutomation automation;
+    int refusals = 0;
+    automation.onBox = [&](const MessageBoxRequest&) -> std::optional<MessageAnswer> {
+        ++refusals;
+        return MessageAnswer::Ok;
+    };
+    test::ScopedAutomation scope(automation);
+    QWidget root;
+    auto* edit = new QLineEdit(QString::fromLatin1(GetParam().typed), &root);
+    SetControlId(edit, 1106);
+    CDataExchange dx{root, true};
+    int value = 42;
+    DDX_Text(dx, 1106, value, GetParam().min, GetParam().max);
+    EXPECT_EQ(!dx.failed, GetParam().accepted);
+    EXPECT_EQ(refusals, GetParam().accepted ? 0 : 1);
+    EXPECT_EQ(value, GetParam().accepted ? GetParam().value : 42);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Numbers,
+    testing::Values(NumberCase{"7", 0, 9, true, 7}, NumberCase{" 9 ", 0, 9, true, 9},
+                    NumberCase{"10", 0, 9, false, 0}, NumberCase{"-3", -5, 5, true, -3},
+                    NumberCase{"+4", -5, 5, true, 4}, NumberCase{"-9", -5, 5, false, 0},
+                    NumberCase{"-", -5, 5, false, 0}, NumberCase{"1e3", 0, 5000, false, 0},
+                    NumberCase{"0x10", 0, 99, false, 0}, NumberCase{"", 0, 9, false, 0},
+                    NumberCase{"99999999999", 0, 2147483647, false, 0}));
+
 TEST_F(Dialogs, AHookWithNothingForTheDialogLeavesItCancelled) {
     test::LambdaAutomation automation;
     automation.onDialog = [](QDialog&) { return false; };
