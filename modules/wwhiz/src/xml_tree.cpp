@@ -118,7 +118,9 @@ std::unique_ptr<XmlElement> ParseXmlText(std::string text, const std::string& pa
     std::string converted;
     if (Utf16WithBomToUtf8(text, converted)) {
         text = std::move(converted);
-    } else {
+    } else if (text.compare(0, 3, "\xEF\xBB\xBF") != 0) {
+        // A UTF-8 byte order mark outweighs the declaration: an editor that saved the file
+        // as UTF-8 often leaves the declared Windows encoding in place.
         const std::string encoding = DeclaredXmlEncoding(text);
         if (encoding == "windows-1252" || encoding == "iso-8859-1" || encoding == "latin1" ||
             encoding == "cp1252") {

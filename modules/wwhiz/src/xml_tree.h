@@ -44,9 +44,9 @@ private:
 inline constexpr int kMaxXmlDepth = 256;
 
 // Reads and parses an XML file whose root element must be named expectedRoot. Files that
-// declare the Windows-1252 or ISO-8859-1 encoding, and UTF-16 files with a byte order mark,
-// are converted to UTF-8. On failure returns null and sets error to "PATH:LINE: what" (or
-// "PATH: what" when no line applies).
+// declare the Windows-1252 or ISO-8859-1 encoding (and have no UTF-8 byte order mark), and
+// UTF-16 files with a byte order mark, are converted to UTF-8. On failure returns null and sets
+// error to "PATH:LINE: what" (or "PATH: what" when no line applies).
 std::unique_ptr<XmlElement> ReadXmlFile(const std::string& path, const std::string& expectedRoot,
                                         std::string& error);
 

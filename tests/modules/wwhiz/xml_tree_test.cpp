@@ -96,6 +96,17 @@ TEST(XmlTree, ConvertsTheDeclaredWindowsEncoding) {
     EXPECT_EQ(*root->FindAttribute("Name"), "r\xC3\xA9sum\xC3\xA9");
 }
 
+TEST(XmlTree, AUtf8ByteOrderMarkWinsOverTheDeclaredEncoding) {
+    for (const char* declared : {"UTF-8", "Windows-1252"}) {
+        std::string error;
+        auto root = ParseXmlText(std::string("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"") +
+                                     declared + "\"?>\r\n<VisualStudioProject Name=\"r\xC3\xA9\"/>",
+                                 "p.vcproj", "VisualStudioProject", error);
+        ASSERT_TRUE(root) << declared << ": " << error;
+        EXPECT_EQ(*root->FindAttribute("Name"), "r\xC3\xA9") << declared;
+    }
+}
+
 TEST(XmlTree, ReadsUtf16Files) {
     const std::string ascii = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<VisualStudioProject "
                               "Name=\"w\"/>";
