@@ -19,7 +19,9 @@ void WalkFiles(const XmlNode& parent, const std::string& projectDir,
                std::vector<std::string>& files) {
     for (const XmlNode* child = parent.GetFirstChild(); child; child = child->GetNextSibling()) {
         if (child->GetName() == "File") {
-            if (const std::string* relative = child->FindAttribute("RelativePath")) {
+            // An empty path would resolve to the project's folder, which is no file of it.
+            const std::string* relative = child->FindAttribute("RelativePath");
+            if (relative && !relative->empty()) {
                 files.push_back(ResolvePath(projectDir, *relative));
             }
         } else if (child->GetName() == "Filter") {

@@ -80,8 +80,8 @@ struct Workspace {
 void LoadWorkspace(const std::string& location, Workspace& workspace);
 
 // The files that a project tree lists: below its first "Files" element (depth-first), every
-// "File" with a "RelativePath", through any nesting of "Filter" elements, resolved against
-// projectDir. Other elements and what lies below them are not visited.
+// "File" with a non-empty "RelativePath", through any nesting of "Filter" elements, resolved
+// against projectDir. Other elements and what lies below them are not visited.
 std::vector<std::string> ListProjectFiles(const XmlNode& root, const std::string& projectDir);
 
 // Depth-first search in document order for the first element with that name.

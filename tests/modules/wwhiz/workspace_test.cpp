@@ -101,6 +101,21 @@ TEST(Workspace, TheParsedProjectFileIsTheWholeElementTree) {
     EXPECT_EQ(*generated->GetFirstChild()->FindAttribute("RelativePath"), ".\\gen\\parser.c");
 }
 
+TEST(Workspace, ProjectFilesFollowNestedFiltersAndSkipEmptyPaths) {
+    std::string error;
+    auto root = ParseXmlText(VcProject("\t\t<Filter Name=\"a\">\r\n"
+                                       "\t\t\t<Filter Name=\"b\"><File RelativePath=\"b\\x.c\"/>"
+                                       "</Filter>\r\n"
+                                       "\t\t\t<File RelativePath=\"\"/>\r\n"
+                                       "\t\t\t<File RelativePath=\"..\\up.h\"/>\r\n"
+                                       "\t\t</Filter>\r\n"
+                                       "\t\t<File RelativePath=\"/abs/z.c\"/>\r\n"),
+                             "/ws/p/p.vcproj", "VisualStudioProject", error);
+    ASSERT_TRUE(root) << error;
+    EXPECT_EQ(ListProjectFiles(*root, "/ws/p/"),
+              (std::vector<std::string>{"/ws/p/b/x.c", "/ws/up.h", "/abs/z.c"}));
+}
+
 TEST(Workspace, BrokenFilesAreReportedAndTheReadableProjectsListed) {
     Workspace ws;
     LoadWorkspace(kFixtures + "/broken/Broken.sln", ws);
