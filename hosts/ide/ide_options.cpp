@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace orvix::ide {
@@ -15,6 +16,16 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
         return std::tolower(static_cast<unsigned char>(a)) ==
                std::tolower(static_cast<unsigned char>(b));
     });
+}
+
+// "--registry" or "--ui-script" when the argument is that option, alone or with "=VALUE".
+const char* OptionWithValue(const std::string& arg) {
+    for (const char* name : {"--registry", "--ui-script"}) {
+        const std::size_t n = std::strlen(name);
+        if (arg.compare(0, n, name) == 0 && (arg.size() == n || arg[n] == '='))
+            return name;
+    }
+    return nullptr;
 }
 
 bool IsFolder(const std::string& path) {
@@ -43,20 +54,22 @@ bool ParseIdeOptions(const std::vector<std::string>& args, IdeOptions& options,
             options.help = true;
         } else if (a == "--version") {
             options.version = true;
-        } else if (a == "--registry" || a.rfind("--registry=", 0) == 0) {
-            if (a == "--registry") {
+        } else if (const char* name = OptionWithValue(a)) {
+            std::string value;
+            if (a == name) {
                 if (i + 1 >= args.size()) {
-                    error = "--registry needs a FILE";
+                    error = std::string(name) + " needs a FILE";
                     return false;
                 }
-                options.registry = args[++i];
+                value = args[++i];
             } else {
-                options.registry = a.substr(std::string("--registry=").size());
+                value = a.substr(std::strlen(name) + 1);
             }
-            if (options.registry->empty()) {
-                error = "--registry needs a FILE";
+            if (value.empty()) {
+                error = std::string(name) + " needs a FILE";
                 return false;
             }
+            (std::strcmp(name, "--registry") == 0 ? options.registry : options.uiScript) = value;
         } else {
             error = "unknown option " + a;
             return false;
@@ -84,6 +97,8 @@ std::string IdeUsageText() {
            "Options:\n"
            "  --registry FILE   use FILE as the registry (default: $ORVIX_REGISTRY, else\n"
            "                    $XDG_CONFIG_HOME/orvix/registry.db)\n"
+           "  --ui-script FILE  answer dialogs and message boxes from FILE (a JSON list of\n"
+           "                    steps) instead of asking\n"
            "  -h, --help        show this text and exit\n"
            "      --version     show the version and exit\n"
            "\n"

@@ -11,6 +11,7 @@ struct IdeOptions {
     std::string workspace;          // a .sln or .vcproj file, or a folder; may be empty
     std::vector<std::string> files; // files to open in the editor
     std::optional<std::string> registry;
+    std::optional<std::string> uiScript; // answers for dialogs and message boxes
     bool help = false;
     bool version = false;
 };

@@ -11,15 +11,19 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/ui_script.h"
 #include "platform/ui/ui_thread.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QSocketNotifier>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +36,32 @@ std::string Absolute(const std::string& path) {
         return path;
     char cwd[PATH_MAX];
     return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
+}
+
+// SIGINT, SIGTERM and SIGHUP close the window as its Exit does, from the event loop.
+int gSignalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(gSignalPipe[1], &byte, 1);
+}
+
+void CloseOnSignals(QWidget& window) {
+    if (pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char buffer[16];
+        while (read(gSignalPipe[0], buffer, sizeof buffer) > 0) {
+        }
+        window.close();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &action, nullptr);
 }
 
 void Report(const std::string& caption, const std::string& text,
@@ -103,6 +133,11 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
+    if (options.uiScript && !platform::ui::LoadUiScript(Absolute(*options.uiScript), error)) {
+        std::fprintf(stderr, "orvix-ide: %s\n", error.c_str());
+        return kExitUsage;
+    }
+
     ide::HostPrompts prompts;
     platform::IPrompts* previousPrompts = platform::SetPrompts(&prompts);
     struct RestorePrompts {
@@ -141,12 +176,17 @@ int main(int argc, char** argv) {
 
     ide::MainWindow window(core, &prompts);
     window.show();
-    std::vector<std::string> files;
+    CloseOnSignals(window);
     QStringList fileList;
     for (const std::string& f : options.files)
         fileList << QString::fromStdString(Absolute(f));
     window.startUp(QString::fromStdString(Absolute(options.workspace)), fileList);
     const int rc = app.exec();
     window.shutDown();
+    if (options.uiScript) {
+        if (const std::size_t unused = platform::ui::UnusedUiScriptSteps())
+            std::fprintf(stderr, "orvix-ide: %zu step(s) of the UI script were not used\n", unused);
+        platform::ui::UnloadUiScript();
+    }
     return rc;
 }

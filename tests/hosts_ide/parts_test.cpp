@@ -55,18 +55,19 @@ TEST_P(IdeOptionsTest, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IdeOptionsTest,
-    ::testing::Values(OptionsCase{{}, true, "", {}},
-                      OptionsCase{{"demo.sln"}, true, "demo.sln", {}},
-                      OptionsCase{{"Demo.SLN", "a.c", "b.c"}, true, "Demo.SLN", {"a.c", "b.c"}},
-                      OptionsCase{{"hello.vcproj"}, true, "hello.vcproj", {}},
-                      OptionsCase{{"@folder", "@folder/x.c"}, true, "@folder", {"@folder/x.c"}},
-                      // A plain file first is a file to open, not a workspace.
-                      OptionsCase{{"a.c", "demo.sln"}, true, "", {"a.c", "demo.sln"}},
-                      OptionsCase{{"--", "--help"}, true, "", {"--help"}},
-                      OptionsCase{{"--registry", "r.db", "a.c"}, true, "", {"a.c"}},
-                      OptionsCase{{"--registry"}, false, "", {}},
-                      OptionsCase{{"--registry="}, false, "", {}},
-                      OptionsCase{{"--frobnicate"}, false, "", {}}));
+    ::testing::Values(
+        OptionsCase{{}, true, "", {}}, OptionsCase{{"demo.sln"}, true, "demo.sln", {}},
+        OptionsCase{{"Demo.SLN", "a.c", "b.c"}, true, "Demo.SLN", {"a.c", "b.c"}},
+        OptionsCase{{"hello.vcproj"}, true, "hello.vcproj", {}},
+        OptionsCase{{"@folder", "@folder/x.c"}, true, "@folder", {"@folder/x.c"}},
+        // A plain file first is a file to open, not a workspace.
+        OptionsCase{{"a.c", "demo.sln"}, true, "", {"a.c", "demo.sln"}},
+        OptionsCase{{"--", "--help"}, true, "", {"--help"}},
+        OptionsCase{{"--registry", "r.db", "a.c"}, true, "", {"a.c"}},
+        OptionsCase{{"--ui-script=s.json", "b.c"}, true, "", {"b.c"}},
+        OptionsCase{{"--registry"}, false, "", {}}, OptionsCase{{"--ui-script"}, false, "", {}},
+        OptionsCase{{"--registryx"}, false, "", {}}, OptionsCase{{"--registry="}, false, "", {}},
+        OptionsCase{{"--frobnicate"}, false, "", {}}));
 
 TEST(WindowSettingsTest, RecentWorkspacesAreMostRecentFirstAndBounded) {
     orvix::test::TempDir dir;
