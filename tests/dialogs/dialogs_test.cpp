@@ -5,6 +5,7 @@
 #include "dialogs/wwhiz_interface_info.h"
 #include "platform/ui/application.h"
 #include "platform/ui/automation.h"
+#include "platform/ui/layout_check.h"
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_thread.h"
 #include "support/test_support.h"
@@ -180,11 +181,13 @@ TEST_F(Dialogs, TheWWhizInformationShowsItsTextsAndLinks) {
     EXPECT_EQ(dialog.DoModal(), platform::ui::IDOK);
 }
 
-TEST_F(Dialogs, EveryCatalogDialogCanBeMade) {
+TEST_F(Dialogs, EveryCatalogDialogCanBeMadeAndShowsWholeTexts) {
     for (int id : PreviewDialogIds()) {
         auto dialog = CreatePreviewDialog(id);
         ASSERT_NE(dialog, nullptr) << id;
         EXPECT_EQ(dialog->objectName().toInt(), id);
+        dialog->show();
+        EXPECT_EQ(platform::ui::FindLayoutFaults(*dialog), std::vector<std::string>{}) << id;
     }
     EXPECT_EQ(CreatePreviewDialog(1), nullptr);
 }

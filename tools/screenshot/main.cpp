@@ -6,10 +6,12 @@
 //                                      "commands" or "messagebox-NAME")
 //   orvix-screenshot --all FOLDER      all of them, as FOLDER/ID.png
 //
-// A picture of one colour only counts as broken: the tool then fails.
+// A picture of one colour only counts as broken, and so does a window with a text cut off or
+// controls drawn over each other: the tool then fails and says what it saw.
 #include "dialogs/dialog_catalog.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image_strip.h"
+#include "platform/ui/layout_check.h"
 #include "platform/ui/message_box.h"
 #include "resources/images/bitmaps.h"
 
@@ -30,10 +32,12 @@ using orvix::platform::MessageBoxRequest;
 using orvix::platform::MessageButtons;
 using orvix::platform::MessageIcon;
 
-// A widget as it looks on screen, under a plain title bar with its caption.
-QImage WithTitleBar(QWidget& widget) {
+// A widget as it looks on screen, under a plain title bar with its caption; faults gets
+// what looks wrong in it.
+QImage WithTitleBar(QWidget& widget, std::vector<std::string>& faults) {
     widget.show();
     QApplication::processEvents();
+    faults = orvix::platform::ui::FindLayoutFaults(widget);
     const QPixmap body = widget.grab();
     const int bar = widget.fontMetrics().height() + 10;
     QImage image(body.width() + 2, body.height() + bar + 1, QImage::Format_ARGB32);
@@ -136,7 +140,7 @@ std::map<std::string, MessageBoxRequest> MessageBoxes() {
 }
 
 // Renders one item; an empty image for an unknown name.
-QImage Render(const std::string& name) {
+QImage Render(const std::string& name, std::vector<std::string>& faults) {
     if (name == "134")
         return StripSheet(orvix::resources::kStatusBitmap, 18);
     if (name == "135")
@@ -146,14 +150,14 @@ QImage Render(const std::string& name) {
     const auto boxes = MessageBoxes();
     if (auto it = boxes.find(name); it != boxes.end()) {
         auto box = orvix::platform::ui::CreateMessageBox(it->second);
-        return WithTitleBar(*box);
+        return WithTitleBar(*box, faults);
     }
     bool ok = false;
     const int id = QString::fromStdString(name).toInt(&ok);
     if (!ok)
         return {};
     auto dialog = orvix::dialogs::CreatePreviewDialog(id);
-    return dialog ? WithTitleBar(*dialog) : QImage();
+    return dialog ? WithTitleBar(*dialog, faults) : QImage();
 }
 
 std::vector<std::string> Names() {
@@ -180,7 +184,8 @@ bool LooksBlank(const QImage& image) {
 }
 
 bool Write(const std::string& name, const QString& file) {
-    const QImage image = Render(name);
+    std::vector<std::string> faults;
+    const QImage image = Render(name, faults);
     if (image.isNull()) {
         std::fprintf(stderr, "orvix-screenshot: nothing is called %s (see --list)\n", name.c_str());
         return false;
@@ -194,7 +199,10 @@ bool Write(const std::string& name, const QString& file) {
         return false;
     }
     std::printf("%s\n", file.toUtf8().constData());
-    return true;
+    // Written all the same, to be looked at.
+    for (const std::string& fault : faults)
+        std::fprintf(stderr, "orvix-screenshot: %s: %s\n", name.c_str(), fault.c_str());
+    return faults.empty();
 }
 
 } // namespace

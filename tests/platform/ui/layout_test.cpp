@@ -1,13 +1,18 @@
 #include "platform/registry/registry.h"
+#include "platform/ui/layout_check.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/resizable_dialog.h"
 #include "platform/ui/sort_list.h"
 #include "ui_test_support.h"
 
+#include <QCheckBox>
 #include <QDateTime>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace orvix::platform::ui {
 namespace {
@@ -173,6 +178,50 @@ TEST_F(Layout, CheckBoxesAndFullRows) {
     EXPECT_TRUE(item->flags().testFlag(Qt::ItemIsUserCheckable));
     EXPECT_EQ(list.selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_TRUE(list.header()->sectionsMovable());
+}
+
+TEST_F(Layout, AWindowLaidOutByItsLayoutsHasNoFaults) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel("CVS is asking for &password:"));
+    auto* wrapped = new QLabel(QString("A long explanation that wraps. ").repeated(8));
+    wrapped->setWordWrap(true);
+    layout->addWidget(wrapped);
+    auto* group = new QGroupBox("Detected integrated Add-ins:");
+    (new QVBoxLayout(group))->addWidget(new QCheckBox("Use &Output window"));
+    layout->addWidget(group);
+    layout->addWidget(new QPushButton("Cancel"));
+    window.show();
+    EXPECT_EQ(FindLayoutFaults(window), std::vector<std::string>{});
+}
+
+TEST_F(Layout, CutTextsAndOverlappingControlsAreFaults) {
+    QWidget window;
+    window.resize(400, 300);
+    auto* cut = new QLabel("What is WWhizInterface and why do you need it?", &window);
+    cut->setGeometry(0, 0, 40, 30);
+    auto* wrapped = new QLabel(QString("A long explanation that wraps. ").repeated(8), &window);
+    wrapped->setWordWrap(true);
+    wrapped->setGeometry(0, 40, 100, 20);
+    auto* ok = new QPushButton("OK", &window);
+    ok->setGeometry(200, 200, 80, 30);
+    auto* cancel = new QPushButton("Cancel", &window);
+    cancel->setGeometry(250, 210, 80, 30);
+    auto* group = new QGroupBox("Group", &window);
+    group->setGeometry(0, 100, 150, 80);
+    auto* check = new QCheckBox("A check box with a long text", group);
+    check->setGeometry(10, 30, 30, 20);
+    window.show();
+    const std::vector<std::string> faults = FindLayoutFaults(window);
+    const auto has = [&](const std::string& part) {
+        return std::any_of(faults.begin(), faults.end(),
+                           [&](const std::string& f) { return f.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(faults.size(), 4u) << testing::PrintToString(faults);
+    EXPECT_TRUE(has("QLabel \"What is WWhizInterface"));
+    EXPECT_TRUE(has("\"A long explanation"));
+    EXPECT_TRUE(has("\"OK\" overlaps QPushButton \"Cancel\""));
+    EXPECT_TRUE(has("\"A check box with a long text\" needs"));
 }
 
 } // namespace

@@ -1,6 +1,10 @@
+#include "platform/ui/layout_check.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_thread.h"
 #include "ui_test_support.h"
+
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <atomic>
 #include <thread>
@@ -80,6 +84,23 @@ TEST_F(MessageBoxes, AWorkersBoxIsShownOnTheUiThread) {
     worker.join();
     EXPECT_EQ(answer, MessageAnswer::No);
     EXPECT_TRUE(onUi);
+}
+
+TEST_F(MessageBoxes, ShowTheirWholeTextAndEveryButton) {
+    MessageBoxRequest request;
+    request.text = "The contents of the Orvix toolbar are missing.  Most likely, this is because "
+                   "Visual Studio .NET crashed and did not properly save the contents of the "
+                   "toolbar.\n\nPress Yes to recreate the toolbar.  Press No to leave it as is.";
+    request.buttons = MessageButtons::YesNoCancel;
+    request.icon = MessageIcon::Question;
+    request.defaultButton = 1;
+    const auto box = CreateMessageBox(request);
+    EXPECT_EQ(box->text().toStdString(), request.text);
+    ASSERT_EQ(box->buttons().size(), 3);
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+    EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
+    box->show();
+    EXPECT_EQ(FindLayoutFaults(*box), std::vector<std::string>{});
 }
 
 } // namespace
