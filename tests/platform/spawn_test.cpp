@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -299,8 +300,14 @@ TEST(LaunchProcessTest, ProgramRunsAloneWithNullStreamsAndDefaultSignals) {
     const pid_t pid = info.processId;
     ASSERT_GT(pid, 0);
 
-    EXPECT_EQ(StatusField(pid, "SigBlk:"), "0000000000000000");
-    EXPECT_EQ(StatusField(pid, "SigIgn:"), "0000000000000000");
+    // Signals 32 and 33 belong to the C library, which lets nobody change them; whatever
+    // state our own process was given for them is not ours to reset.
+    auto signalSet = [](const std::string& hex) {
+        const std::uint64_t reserved = (std::uint64_t{1} << 31) | (std::uint64_t{1} << 32);
+        return std::stoull(hex, nullptr, 16) & ~reserved;
+    };
+    EXPECT_EQ(signalSet(StatusField(pid, "SigBlk:")), 0u);
+    EXPECT_EQ(signalSet(StatusField(pid, "SigIgn:")), 0u);
     EXPECT_NE(::getsid(pid), ::getsid(0));
     EXPECT_NE(::getpgid(pid), ::getpgid(0));
     std::vector<std::string> fds;
