@@ -10,9 +10,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace orvix::hosting {
 namespace {
@@ -268,6 +270,39 @@ TEST_F(HostCoreTest, AFileCommandWithoutACurrentFileSaysSo) {
     int exitCode = -1;
     EXPECT_TRUE(core->WaitForAddIn(kProgId, 10000, exitCode));
     EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(HostCoreTest, DisconnectingDuringARunStopsItBeforeSayingByeBye) {
+    RegisterModule();
+    // The client prints a line and then sleeps far longer than any test runs.
+    const std::string settings = "Software\\CVSDravn\\ORVIXVC8";
+    registry().SetString(Hive::CurrentUser, settings, "CVSCvsCommandLine", ORVIX_TEST_CHILD_FILE);
+    registry().SetString(Hive::CurrentUser, settings, "CVSOtherOptions",
+                         "--line started --sleep 600000");
+    registry().SetDword(Hive::CurrentUser, settings, "CVSTCP_IP", 0);
+    const std::string file = dir_ / "a.c";
+    test::WriteFile(file, "int a;\n");
+    auto core = std::make_unique<HostCore>(registry(), &prompts_);
+    core->model().OpenDocument(file);
+    std::string error;
+    ASSERT_TRUE(core->ConnectAddIn(kProgId, error, ide::ext_cm_UISetup)) << error;
+    ASSERT_EQ(core->ExecuteCommand("OrvixVC8.Connect.OrvixUpdate"), HostCore::ExecResult::Done);
+    for (int i = 0;
+         i < 6000 && core->model().PaneText("Orvix").find("started\n") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(core->model().PaneText("Orvix").find("started\n"), std::string::npos)
+        << core->model().PaneText("Orvix");
+    int exitCode = 0;
+    ASSERT_FALSE(core->WaitForAddIn(kProgId, 0, exitCode)); // the run is going
+
+    core->DisconnectAll();
+    const std::string pane = core->model().PaneText("Orvix");
+    auto lines = Lines(pane);
+    EXPECT_EQ(lines.back(), "Orvix: Bye bye!") << pane;
+    const std::size_t killed = pane.find("***** CVS process killed! [");
+    EXPECT_NE(killed, std::string::npos) << pane;
+    EXPECT_LT(killed, pane.find("Orvix: Bye bye!"));
+    EXPECT_TRUE(test::ChildProcesses().empty());
 }
 
 TEST_F(HostCoreTest, DisconnectingSavesAllSixtyFiveSettings) {
