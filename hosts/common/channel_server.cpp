@@ -28,18 +28,6 @@ bool SomebodyListens(const sockaddr_un& address) {
            connect(probe.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
-void SendLine(int fd, const std::string& line) {
-    std::string text = line + "\n";
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += static_cast<std::size_t>(n);
-    }
-}
 } // namespace
 
 ChannelServer::~ChannelServer() {
@@ -131,31 +119,13 @@ void ChannelServer::Serve() {
 }
 
 void ChannelServer::ServeClient(int fd) {
-    std::string buffer;
-    for (;;) {
-        std::size_t nl;
-        while ((nl = buffer.find('\n')) != std::string::npos) {
-            std::string line = buffer.substr(0, nl);
-            buffer.erase(0, nl + 1);
-            ide::HostRequest request = ide::ParseHostRequest(line);
-            SendLine(fd, request.kind == ide::HostRequest::Unknown ? "error unknown request"
-                                                                   : handler_(request));
-        }
-        if (buffer.size() > ide::kMaxLineLength)
+    std::string buffer, line;
+    while (ide::ReadChannelLine(fd, wakeRead_.get(), buffer, line)) {
+        ide::HostRequest request = ide::ParseHostRequest(line);
+        if (!ide::SendChannelLine(fd, request.kind == ide::HostRequest::Unknown
+                                          ? "error unknown request"
+                                          : handler_(request)))
             return;
-        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}};
-        int r = poll(fds, 2, ide::kTimeoutMs);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0 || (fds[1].revents & POLLIN))
-            return;
-        char chunk[512];
-        ssize_t n = recv(fd, chunk, sizeof chunk, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        buffer.append(chunk, static_cast<std::size_t>(n));
     }
 }
 

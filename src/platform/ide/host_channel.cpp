@@ -19,42 +19,23 @@ std::string PrivateFolder() {
     return "/tmp/orvix-" + std::to_string(getuid());
 }
 
-// Reads one line; false on end, error or time-out.
-bool ReadLine(int fd, std::string& buffer, std::string& line) {
-    for (;;) {
-        std::size_t nl = buffer.find('\n');
-        if (nl != std::string::npos) {
-            line = buffer.substr(0, nl);
-            buffer.erase(0, nl + 1);
-            return true;
-        }
-        if (buffer.size() > kMaxLineLength)
-            return false;
-        pollfd p{fd, POLLIN, 0};
-        int r = poll(&p, 1, kTimeoutMs);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        char chunk[512];
-        ssize_t n = recv(fd, chunk, sizeof chunk, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        buffer.append(chunk, static_cast<std::size_t>(n));
-    }
+std::string FolderOf(const std::string& socketPath) {
+    std::string folder = socketPath.substr(0, socketPath.rfind('/'));
+    return folder.empty() ? std::string("/") : folder;
 }
 
-bool SendAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
+// Only a folder of this user that nobody else can write to keeps others from putting a
+// socket of their own in the host's place.
+bool CheckFolder(const std::string& folder, std::string& error) {
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0) {
+        error = platform::FormatSystemError(errno, folder.c_str());
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 022) != 0) {
+        error = "The folder " + folder +
+                " must be a folder of this user that nobody else can write to.";
+        return false;
     }
     return true;
 }
@@ -68,24 +49,12 @@ std::string HostChannelPath() {
 }
 
 bool PrepareHostChannelFolder(const std::string& socketPath, std::string& error) {
-    std::string folder = socketPath.substr(0, socketPath.rfind('/'));
-    if (folder.empty())
-        folder = "/";
+    const std::string folder = FolderOf(socketPath);
     if (folder == PrivateFolder() && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         error = platform::FormatSystemError(errno, folder.c_str());
         return false;
     }
-    struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0) {
-        error = platform::FormatSystemError(errno, folder.c_str());
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 022) != 0) {
-        error = "The folder " + folder +
-                " must be a folder of this user that nobody else can write to.";
-        return false;
-    }
-    return true;
+    return CheckFolder(folder, error);
 }
 
 HostRequest ParseHostRequest(const std::string& line) {
@@ -115,6 +84,8 @@ bool SendHostRequests(const std::vector<std::string>& requests, std::vector<Host
         return false;
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (!CheckFolder(FolderOf(path), error))
+        return false;
     platform::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd) {
         error = platform::FormatSystemError(errno, "socket");
@@ -124,6 +95,12 @@ bool SendHostRequests(const std::vector<std::string>& requests, std::vector<Host
         error = platform::FormatSystemError(errno, path.c_str());
         return false;
     }
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid()) {
+        error = "The host at " + path + " does not belong to this user.";
+        return false;
+    }
     std::string buffer;
     for (const std::string& request : requests) {
         std::string line;
@@ -131,11 +108,52 @@ bool SendHostRequests(const std::vector<std::string>& requests, std::vector<Host
             replies.push_back({request, "error request too long"});
             continue;
         }
-        if (!SendAll(fd.get(), request + "\n") || !ReadLine(fd.get(), buffer, line)) {
+        if (!SendChannelLine(fd.get(), request) || !ReadChannelLine(fd.get(), -1, buffer, line)) {
             error = "The host at " + path + " hung up.";
             return false;
         }
         replies.push_back({request, line});
+    }
+    return true;
+}
+
+bool ReadChannelLine(int fd, int wakeFd, std::string& buffer, std::string& line) {
+    for (;;) {
+        std::size_t nl = buffer.find('\n');
+        if (nl != std::string::npos) {
+            line = buffer.substr(0, nl);
+            buffer.erase(0, nl + 1);
+            return true;
+        }
+        if (buffer.size() > kMaxLineLength)
+            return false;
+        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        int r = poll(fds, wakeFd >= 0 ? 2 : 1, kTimeoutMs);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0 || (wakeFd >= 0 && (fds[1].revents & POLLIN)))
+            return false;
+        char chunk[512];
+        ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        buffer.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+bool SendChannelLine(int fd, std::string_view text) {
+    std::string data(text);
+    data += '\n';
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
     }
     return true;
 }

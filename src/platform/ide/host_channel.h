@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvix::ide {
@@ -37,9 +38,17 @@ struct HostReply {
     std::string answer; // "ok", "missing" or "error ..."
 };
 
-// Sends the requests to the running host. False when no host listens (or it hangs up);
-// replies holds the answers received so far.
+// Sends the requests to the running host of this user. False when no host listens (or
+// it hangs up), or when the socket's folder or the process listening on it is not this
+// user's; replies holds the answers received so far.
 bool SendHostRequests(const std::vector<std::string>& requests, std::vector<HostReply>& replies,
                       std::string& error);
+
+// The line exchange both ends share. ReadChannelLine takes the next line out of buffer,
+// reading more from fd as needed; false at the end of the stream, on an error, after
+// kTimeoutMs of silence, for a line longer than kMaxLineLength, or when wakeFd (ignored
+// when negative) becomes readable. SendChannelLine writes the text and "\n".
+bool ReadChannelLine(int fd, int wakeFd, std::string& buffer, std::string& line);
+bool SendChannelLine(int fd, std::string_view text);
 
 } // namespace orvix::ide

@@ -3,8 +3,10 @@
 #include "hosts/common/addin_module.h"
 #include "hosts/common/host_core.h"
 #include "platform/com/variant.h"
+#include "platform/ide/host_channel.h"
 #include "platform/prompts/scripted_prompts.h"
 #include "platform/registry/registry.h"
+#include "platform/unique_fd.h"
 #include "support/test_support.h"
 
 #include <gmock/gmock.h>
@@ -12,8 +14,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 
 namespace orvix::hosting {
@@ -375,6 +381,35 @@ TEST_F(HostCoreTest, ASecondHostDoesNotTakeTheChannelOfALiveOne) {
     EXPECT_THAT(error, ::testing::HasSubstr("Another host listens"));
     first.StopChannel();
     EXPECT_TRUE(second.StartChannel(error)) << error;
+}
+
+TEST_F(HostCoreTest, UnregistrationTalksOnlyToASocketInAFolderOfItsOwnUser) {
+    // A folder that others can write to may hold anybody's socket.
+    const std::string open = dir_ / "open";
+    test::MakeDirs(open);
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    setenv("XDG_RUNTIME_DIR", open.c_str(), 1);
+    const std::string path = ide::HostChannelPath();
+    platform::UniqueFd listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener.get(), 4), 0);
+
+    std::vector<ide::HostReply> replies;
+    std::string error;
+    EXPECT_FALSE(ide::SendHostRequests({"delete-bar Orvix"}, replies, error));
+    EXPECT_THAT(error, ::testing::HasSubstr(open));
+    EXPECT_THAT(error, ::testing::HasSubstr("nobody else can write"));
+    EXPECT_TRUE(replies.empty());
+    EXPECT_LT(accept(listener.get(), nullptr, nullptr), 0); // nobody came
+
+    // The host refuses such a folder as well.
+    HostCore core(registry(), &prompts_);
+    EXPECT_FALSE(core.StartChannel(error));
+    EXPECT_THAT(error, ::testing::HasSubstr("nobody else can write"));
 }
 
 struct LoadFailure {
