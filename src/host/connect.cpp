@@ -7,6 +7,7 @@
 #include "host/process_objects.h"
 #include "platform/prompts/prompts.h"
 #include "resources/string_table.h"
+#include "workingcopy/file_info.h"
 
 #include <chrono>
 #include <cstdio>
@@ -73,9 +74,10 @@ HRESULT CCommands::OnConnection(com::IUnknown* application, ide::ext_ConnectMode
         promptsInstalled_ = true;
     }
 
-    // 2. HOME as it is now, and the settings.
+    // 2. HOME as it is now, the settings and the file-status images.
     CaptureHome();
     LoadAddInSettings(COrvixApp::Instance().ApplicationName());
+    CvsFileInfo().CreateImageLists();
 
     // 3. From the command line nothing else happens.
     if (connectMode == ide::ext_cm_CommandLine)
