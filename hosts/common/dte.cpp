@@ -3,8 +3,8 @@
 #include "hosts/common/ide_model.h"
 #include "platform/com/object.h"
 #include "platform/ide/extensions.h"
+#include "platform/path_style.h"
 
-#include <cctype>
 #include <mutex>
 
 namespace orvix::hosting {
@@ -37,13 +37,7 @@ template <class I, class T> HRESULT Give(ComPtr<T> object, I** out) {
 }
 
 bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return platform::CompareNoCase(a, b) == 0;
 }
 
 class AddInObject final : public com::ComObject<ide::IAddIn> {

@@ -5,6 +5,7 @@
 #include "platform/com/variant.h"
 #include "platform/ide/extensions.h"
 #include "platform/ide/host_channel.h"
+#include "platform/path_style.h"
 #include "platform/registry/registry.h"
 
 #include <cctype>
@@ -185,7 +186,7 @@ void HostCore::DisconnectAll() {
 
 HostCore::ExecResult HostCore::ExecuteCommand(const std::string& name,
                                               const std::string& arguments) {
-    if (Lower(name) == "filesaveall")
+    if (platform::CompareNoCase(name, "FileSaveAll") == 0)
         return model_->SaveAllDocuments() ? ExecResult::Done : ExecResult::Failed;
     // The owner by registration, else every add-in whose ProgID begins the name.
     std::vector<Connection*> candidates;

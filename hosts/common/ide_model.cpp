@@ -1,9 +1,9 @@
 #include "hosts/common/ide_model.h"
 
+#include "platform/path_style.h"
 #include "platform/registry/registry.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <fstream>
 
@@ -22,15 +22,8 @@ std::string BarsKey() {
     return std::string(kIdeKey) + "\\CommandBars";
 }
 
-std::string Lower(const std::string& s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool SameName(const std::string& a, const std::string& b) {
-    return Lower(a) == Lower(b);
+    return platform::CompareNoCase(a, b) == 0;
 }
 
 std::string Text(platform::Registry& r, const std::string& key, const char* name) {
@@ -45,10 +38,7 @@ std::uint32_t Number(platform::Registry& r, const std::string& key, const char* 
 } // namespace
 
 bool IdeModel::NoCaseLess::operator()(const std::string& a, const std::string& b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) <
-               std::tolower(static_cast<unsigned char>(y));
-    });
+    return platform::CompareNoCase(a, b) < 0;
 }
 
 IdeModel::IdeModel(platform::Registry& registry) : registry_(registry) {

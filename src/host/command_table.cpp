@@ -1,9 +1,9 @@
 #include "host/command_table.h"
 
+#include "platform/path_style.h"
 #include "resources/string_table.h"
 
 #include <array>
-#include <cctype>
 
 namespace orvix {
 
@@ -44,13 +44,7 @@ std::array<CommandAction, kCommandCount>& Actions() {
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return platform::CompareNoCase(a, b) == 0;
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/com/registrar.h"
 
+#include "platform/path_style.h"
+
 #include <cctype>
 #include <charconv>
 
@@ -8,13 +10,7 @@ namespace orvix::com {
 namespace {
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return platform::CompareNoCase(a, b) == 0;
 }
 
 bool HiveFromName(std::string_view name, platform::Hive& hive) {
