@@ -60,10 +60,10 @@ protected:
 
     platform::Registry& registry() { return platform::Registry::Default(); }
 
-    void RegisterModule() {
+    void RegisterModule(const std::string& file = ORVIX_MODULE_FILE) {
         AddInModule module;
         std::string error;
-        ASSERT_TRUE(module.Load(ORVIX_MODULE_FILE, error)) << error;
+        ASSERT_TRUE(module.Load(file, error)) << error;
         com::HRESULT hr = com::E_FAIL;
         ASSERT_TRUE(module.Register(hr, error)) << error;
         ASSERT_EQ(hr, com::S_OK);
@@ -317,6 +317,17 @@ TEST_F(HostCoreTest, DisconnectingSavesAllSixtyFiveSettings) {
     core->DisconnectAll();
     auto values = registry().EnumValues(Hive::CurrentUser, "Software\\CVSDravn\\ORVIXVC8");
     EXPECT_EQ(values.size(), 65u);
+}
+
+TEST_F(HostCoreTest, TheSettingsKeyFollowsTheModulesFileName) {
+    const std::string renamed = dir_ / "RENAMED.so";
+    test::RunOk({"/bin/cp", ORVIX_MODULE_FILE, renamed});
+    RegisterModule(renamed);
+    auto core = Connect(ide::ext_cm_UISetup);
+    EXPECT_EQ(Lines(core->model().PaneText("Orvix")).at(1), "Orvix file: [" + renamed + "]");
+    core->DisconnectAll();
+    EXPECT_EQ(registry().EnumValues(Hive::CurrentUser, "Software\\CVSDravn\\RENAMED").size(), 65u);
+    EXPECT_FALSE(registry().KeyExists(Hive::CurrentUser, "Software\\CVSDravn\\ORVIXVC8"));
 }
 
 TEST_F(HostCoreTest, RegisteringThenUnregisteringLeavesTheRegistryAsItWas) {
