@@ -27,7 +27,7 @@ private:
     int* created_;
 };
 
-class ConnectTest : public ::testing::TestWithParam<ide::ext_ConnectMode> {
+class ConnectFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
@@ -51,6 +51,9 @@ protected:
     com::ComPtr<ide::IAddIn> addIn;
 };
 
+class ConnectTest : public ConnectFixture,
+                    public ::testing::WithParamInterface<ide::ext_ConnectMode> {};
+
 TEST_P(ConnectTest, BuildsTheFileStatusImagesInEveryMode) {
     auto connect = com::MakeObject<CCommands>();
     ASSERT_EQ(connect->OnConnection(application.get(), GetParam(), addIn.get(), nullptr),
@@ -62,6 +65,95 @@ TEST_P(ConnectTest, BuildsTheFileStatusImagesInEveryMode) {
 INSTANTIATE_TEST_SUITE_P(Modes, ConnectTest,
                          ::testing::Values(ide::ext_cm_CommandLine, ide::ext_cm_UISetup,
                                            ide::ext_cm_Startup));
+
+// The host's application object with one of its calls failing or answering null.
+class FailingApplication final : public com::ComObject<ide::IDTE2> {
+public:
+    enum class Fault { Commands, NullCommands, CommandBars, NullCommandBars, Windows, NullWindows };
+    FailingApplication(com::ComPtr<ide::IDTE2> real, Fault fault)
+        : real_(std::move(real)), fault_(fault) {}
+
+    com::HRESULT get_Commands(ide::ICommands** out) override {
+        return Answer(Fault::Commands, Fault::NullCommands, out,
+                      [&] { return real_->get_Commands(out); });
+    }
+    com::HRESULT get_CommandBars(com::IUnknown** out) override {
+        return Answer(Fault::CommandBars, Fault::NullCommandBars, out,
+                      [&] { return real_->get_CommandBars(out); });
+    }
+    com::HRESULT get_Windows(ide::IWindows** out) override {
+        return Answer(Fault::Windows, Fault::NullWindows, out,
+                      [&] { return real_->get_Windows(out); });
+    }
+    com::HRESULT get_StatusBar(ide::IStatusBar** out) override { return real_->get_StatusBar(out); }
+    com::HRESULT get_ItemOperations(ide::IItemOperations** out) override {
+        return real_->get_ItemOperations(out);
+    }
+    com::HRESULT ExecuteCommand(com::BSTR name, com::BSTR args) override {
+        return real_->ExecuteCommand(name, args);
+    }
+    com::HRESULT get_WorkspaceSource(ide::IWorkspaceSource** out) override {
+        return real_->get_WorkspaceSource(out);
+    }
+
+    static constexpr com::HRESULT kRefused = com::MakeHResult(0x80040154u);
+
+private:
+    template <class T, class Call>
+    com::HRESULT Answer(Fault refuse, Fault null, T** out, Call call) {
+        if (fault_ == refuse)
+            return kRefused;
+        if (fault_ == null) {
+            *out = nullptr;
+            return com::S_OK;
+        }
+        return call();
+    }
+
+    com::ComPtr<ide::IDTE2> real_;
+    Fault fault_;
+};
+
+struct FaultCase {
+    const char* name;
+    FailingApplication::Fault fault;
+    com::HRESULT expected;
+    bool commandsRegistered;
+};
+
+class ConnectFailure : public ConnectFixture, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(ConnectFailure, EndsWithTheIdesCodeAndCreatesNoProcessObjects) {
+    auto failing = com::MakeObject<FailingApplication>(application, GetParam().fault);
+    auto connect = com::MakeObject<CCommands>();
+    EXPECT_EQ(connect->OnConnection(failing.get(), ide::ext_cm_UISetup, addIn.get(), nullptr),
+              GetParam().expected);
+    EXPECT_EQ(model->Commands().size(), GetParam().commandsRegistered ? 27u : 0u);
+    EXPECT_TRUE(model->PaneNames().empty()); // no pane, no start-up lines
+    // Without the executor a file command does nothing, but it is still the add-in's.
+    com::VARIANT_BOOL handled = com::VARIANT_FALSE;
+    EXPECT_EQ(connect->Exec(com::Bstr("OrvixVC8.Connect.OrvixUpdate").get(),
+                            ide::vsCommandExecOptionDoDefault, nullptr, nullptr, &handled),
+              com::S_OK);
+    EXPECT_EQ(handled, com::VARIANT_TRUE);
+    EXPECT_EQ(model->StatusText(), "");
+    EXPECT_EQ(connect->OnDisconnection(ide::ext_dm_HostShutdown, nullptr), com::S_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ConnectFailure,
+    ::testing::Values(
+        FaultCase{"Commands", FailingApplication::Fault::Commands, FailingApplication::kRefused,
+                  false},
+        FaultCase{"NullCommands", FailingApplication::Fault::NullCommands, com::E_FAIL, false},
+        FaultCase{"CommandBars", FailingApplication::Fault::CommandBars,
+                  FailingApplication::kRefused, false},
+        FaultCase{"NullCommandBars", FailingApplication::Fault::NullCommandBars, com::E_FAIL,
+                  false},
+        FaultCase{"Windows", FailingApplication::Fault::Windows, FailingApplication::kRefused,
+                  true},
+        FaultCase{"NullWindows", FailingApplication::Fault::NullWindows, com::E_FAIL, true}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace orvix
