@@ -103,7 +103,7 @@ public:
     virtual const WWhizFileList& GetActiveFileList() = 0;
     // Turns a project file's relative path into a full path, in place: backslashes become
     // the native separator, a relative path is taken relative to rootDir, and "." and ".."
-    // parts are folded.
+    // parts are folded. An empty filename stays empty: it names no file.
     virtual void ResolveFilename(const std::string& rootDir, std::string& filename) = 0;
     // One line per problem found by the last refresh: "FILE:LINE: what is wrong".
     virtual const std::vector<std::string>& GetLoadMessages() = 0;

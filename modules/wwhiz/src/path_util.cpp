@@ -7,6 +7,9 @@
 namespace orvix::wwhiz {
 
 std::string ResolvePath(const std::string& rootDir, const std::string& path) {
+    if (path.empty()) {
+        return {}; // names no file; joined to rootDir it would name the folder
+    }
     std::string native = path;
     std::replace(native.begin(), native.end(), '\\', '/');
     std::filesystem::path full(native);

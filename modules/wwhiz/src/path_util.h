@@ -7,7 +7,8 @@
 namespace orvix::wwhiz {
 
 // Backslashes become '/', a relative path is joined to rootDir, "." and ".." parts are
-// folded lexically (the file need not exist). An absolute path ignores rootDir.
+// folded lexically (the file need not exist). An absolute path ignores rootDir; an empty
+// path stays empty.
 std::string ResolvePath(const std::string& rootDir, const std::string& path);
 
 // The folder part of a path, up to and including the last '/'; empty when it has none.

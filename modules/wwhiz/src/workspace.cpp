@@ -19,7 +19,7 @@ void WalkFiles(const XmlNode& parent, const std::string& projectDir,
                std::vector<std::string>& files) {
     for (const XmlNode* child = parent.GetFirstChild(); child; child = child->GetNextSibling()) {
         if (child->GetName() == "File") {
-            // An empty path would resolve to the project's folder, which is no file of it.
+            // An empty RelativePath names no file.
             const std::string* relative = child->FindAttribute("RelativePath");
             if (relative && !relative->empty()) {
                 files.push_back(ResolvePath(projectDir, *relative));

@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"/ws/app/", "/abs/y.c", "/abs/y.c"},
                       ResolveCase{"/ws/app/", ".\\\\twice.c", "/ws/app/twice.c"},
                       ResolveCase{"/ws/app/", "a file.c", "/ws/app/a file.c"},
-                      ResolveCase{"/ws/app/", ".", "/ws/app"},
+                      ResolveCase{"/ws/app/", ".", "/ws/app"}, ResolveCase{"/ws/app/", "", ""},
                       ResolveCase{"C:\\ws\\app\\", "x.c", "C:/ws/app/x.c"}));
 
 struct SplitCase {
