@@ -1,4 +1,5 @@
 #include "code_editor.h"
+#include "ide_test_support.h"
 #include "output_window.h"
 
 #include <QApplication>
@@ -9,13 +10,7 @@
 namespace orvix::ide {
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "orvix-ide-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using idetest::App;
 
 TEST(OutputWindowTest, LinesFromManyThreadsArriveWholeAndInOrderPerThread) {
     App();
