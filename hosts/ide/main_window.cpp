@@ -129,6 +129,7 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
     connect(documents_, &DocumentTabs::currentDocumentChanged, this, [this](const QString& path) {
         if (!path.isEmpty())
             model_.OpenDocument(path.toStdString());
+        explorer_->revealFile(path);
         positionLabel_->clear();
         if (CodeEditor* editor = documents_->editor(path)) {
             auto showPosition = [this, editor] {

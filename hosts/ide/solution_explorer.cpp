@@ -142,4 +142,14 @@ QTreeWidgetItem* SolutionExplorer::findFile(const QString& path) const {
     return nullptr;
 }
 
+void SolutionExplorer::revealFile(const QString& path) {
+    QTreeWidgetItem* item = path.isEmpty() ? nullptr : findFile(path);
+    if (!item)
+        return;
+    for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
+        parent->setExpanded(true);
+    setCurrentItem(item);
+    scrollToItem(item);
+}
+
 } // namespace orvix::ide

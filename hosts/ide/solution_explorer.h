@@ -25,6 +25,8 @@ public:
     void showEmpty();
     // The item of a file, null when the tree does not hold it.
     QTreeWidgetItem* findFile(const QString& path) const;
+    // Selects the file's item, opening the filters above it; nothing when it is not listed.
+    void revealFile(const QString& path);
 
 signals:
     void fileActivated(const QString& path);

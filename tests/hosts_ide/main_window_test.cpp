@@ -392,6 +392,12 @@ TEST_F(MainWindowTest, SolutionExplorerShowsProjectsFiltersAndFiles) {
     EXPECT_NE(main->parent(), root->child(0));
     emit tree->itemActivated(main, 0);
     EXPECT_EQ(window_->documents()->currentPath().toStdString(), copy / "hello/main.c");
+    // The current document is the selected item.
+    ASSERT_TRUE(window_->openFile(QString::fromStdString(copy / "mathlib/vector.c")));
+    QTreeWidgetItem* vector = tree->findFile(QString::fromStdString(copy / "mathlib/vector.c"));
+    ASSERT_TRUE(vector);
+    EXPECT_EQ(tree->currentItem(), vector);
+    EXPECT_TRUE(vector->parent()->isExpanded());
     EXPECT_EQ(core_->model().SolutionFullPath(), copy / "Demo.sln");
 }
 
