@@ -2,6 +2,7 @@
 // the command target, disconnection and unregistration while the host runs.
 #include "hosts/common/addin_module.h"
 #include "hosts/common/host_core.h"
+#include "platform/child_environment.h"
 #include "platform/com/variant.h"
 #include "platform/ide/host_channel.h"
 #include "platform/prompts/scripted_prompts.h"
@@ -54,6 +55,8 @@ protected:
         // test's folder.
         setenv("ORVIX_REGISTRY", registryPath_.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+        // The programs the test starts see these values too, not those of an earlier test.
+        platform::ChildEnvironment::Instance().Reset();
         platform::Registry::SetDefaultPath(registryPath_);
         EnsureStandardKeys(registry());
     }
