@@ -29,6 +29,13 @@ HRESULT PutText(const std::string& text, com::BSTR* out) {
     return S_OK;
 }
 
+HRESULT PutCount(std::size_t count, std::int32_t* out) {
+    if (!out)
+        return E_POINTER;
+    *out = static_cast<std::int32_t>(count);
+    return S_OK;
+}
+
 template <class I, class T> HRESULT Give(ComPtr<T> object, I** out) {
     if (!out)
         return E_POINTER;
@@ -82,8 +89,7 @@ public:
         auto bar = model_->FindCommandBar(bar_);
         if (!bar)
             return E_FAIL;
-        *out = static_cast<std::int32_t>(bar->controls.size());
-        return S_OK;
+        return PutCount(bar->controls.size(), out);
     }
     HRESULT Item(const com::VARIANT& index, ide::ICommandBarControl** out) override {
         if (!out)
@@ -137,10 +143,7 @@ class CommandBarsObject final : public com::ComObject<ide::ICommandBars> {
 public:
     explicit CommandBarsObject(Model model) : model_(std::move(model)) {}
     HRESULT get_Count(std::int32_t* out) override {
-        if (!out)
-            return E_POINTER;
-        *out = static_cast<std::int32_t>(model_->CommandBars().size());
-        return S_OK;
+        return PutCount(model_->CommandBars().size(), out);
     }
     HRESULT Item(const com::VARIANT& index, ide::ICommandBar** out) override {
         if (!out)
@@ -194,10 +197,7 @@ class CommandsObject final : public com::ComObject<ide::ICommands2> {
 public:
     explicit CommandsObject(Model model) : model_(std::move(model)) {}
     HRESULT get_Count(std::int32_t* out) override {
-        if (!out)
-            return E_POINTER;
-        *out = static_cast<std::int32_t>(model_->Commands().size());
-        return S_OK;
+        return PutCount(model_->Commands().size(), out);
     }
     HRESULT Item(const com::VARIANT& index, std::int32_t, ide::ICommand** out) override {
         if (!out)
@@ -286,10 +286,7 @@ class PanesObject final : public com::ComObject<ide::IOutputWindowPanes> {
 public:
     explicit PanesObject(Model model) : model_(std::move(model)) {}
     HRESULT get_Count(std::int32_t* out) override {
-        if (!out)
-            return E_POINTER;
-        *out = static_cast<std::int32_t>(model_->PaneNames().size());
-        return S_OK;
+        return PutCount(model_->PaneNames().size(), out);
     }
     HRESULT Item(const com::VARIANT& index, ide::IOutputWindowPane** out) override {
         if (!out)
