@@ -4,12 +4,63 @@
 #include "platform/registry/registry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvix::hosting {
 
 namespace {
+
+// Writes text to path without ever leaving it half written: the text goes to a new file
+// beside it, which then replaces it with the old file's permissions. A file the user may not write
+// (a read-only CVS checkout, say) is refused, as it would be by writing in place; a symbolic link
+// is followed so that the link stays a link.
+bool WriteFileReplacing(const std::string& path, const std::string& text) {
+    std::string target = path;
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved))
+        target = resolved;
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (!exists) {
+        // Nothing to lose: a new file is simply created, with the usual permissions.
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        return static_cast<bool>(out);
+    }
+    if (::access(target.c_str(), W_OK) != 0)
+        return false;
+    std::string temp = target + ".orvix-save-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<size_t>(n);
+    }
+    if (ok)
+        ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
 using platform::Hive;
 using platform::RegValueType;
 
@@ -394,10 +445,7 @@ bool IdeModel::SaveDocument(const std::string& fullPath) {
             continue;
         if (!d.unsaved)
             return true;
-        std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);
-        out << *d.unsaved;
-        out.close();
-        if (!out)
+        if (!WriteFileReplacing(fullPath, *d.unsaved))
             return false;
         d.unsaved.reset();
         return true;

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace orvix::hosting {
 namespace {
@@ -65,6 +68,38 @@ TEST(IdeModel, SavesModifiedDocuments) {
     EXPECT_TRUE(model.SaveAllDocuments());
     EXPECT_EQ(test::ReadFile(file), "int x;\n");
     EXPECT_FALSE(model.SaveDocument(dir / "not-open.c"));
+}
+
+TEST(IdeModel, SavingReplacesTheFileWholeAndRespectsReadOnlyFiles) {
+    test::TempDir dir;
+    platform::Registry registry(dir / "registry.db");
+    IdeModel model(registry);
+    const std::string file = dir / "a.c";
+    test::WriteFile(file, "old\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    const std::string link = dir / "link.c";
+    ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+
+    // Through the link: the link stays a link, the file keeps its permissions.
+    model.OpenDocument(link);
+    model.SetDocumentText(link, "new\n");
+    EXPECT_TRUE(model.SaveDocument(link));
+    EXPECT_EQ(test::ReadFile(file), "new\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // A read-only file (cvs -r, watch on) is not written, and nothing is lost or left over.
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    model.SetDocumentText(link, "must not land\n");
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(model.SaveDocument(link));
+        EXPECT_EQ(test::ReadFile(file), "new\n");
+    }
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".orvix-save-"), std::string::npos) << e.path();
 }
 
 class Recorder final : public IIdeObserver {
