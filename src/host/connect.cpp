@@ -225,9 +225,11 @@ HRESULT CCommands::OpenOutputPane() {
 }
 
 HRESULT CCommands::OnDisconnection(ide::ext_DisconnectMode, com::VARIANT*) {
-    // 1. The settings go back to the registry; the integration signs off.
+    // 1. The settings go back to the registry; the integration signs off; the status
+    // images go.
     SaveAddInSettings();
     DisconnectIntegration();
+    CvsFileInfo().ReleaseImageLists();
     // 2. to 4. Close the sessions, stop a run, destroy the executor and the runner.
     const bool owned = ownsProcessObjects_;
     DestroyProcessObjects();

@@ -142,6 +142,11 @@ void CCvsFileInfo::CreateImageLists() {
         imageCache_->CreateImageLists();
 }
 
+void CCvsFileInfo::ReleaseImageLists() {
+    if (imageCache_)
+        imageCache_->ReleaseImageLists();
+}
+
 CCvsFileInfo& CvsFileInfo() {
     static CCvsFileInfo instance;
     return instance;

@@ -72,6 +72,8 @@ public:
         virtual void CreateImageLists() = 0;
         // Whether the list has been built.
         virtual bool HasImageList(ImageList which) const = 0;
+        // Frees the lists; CreateImageLists builds them again.
+        virtual void ReleaseImageLists() {}
     };
 
     explicit CCvsFileInfo(platform::PathStyle style = platform::PathStyle::Native);
@@ -87,6 +89,8 @@ public:
     CImageCache* GetImageCache() const { return imageCache_.get(); }
     // Builds the image lists when an image cache is installed; called at connection.
     void CreateImageLists();
+    // Frees them again; called at disconnection.
+    void ReleaseImageLists();
 
 private:
     std::unique_ptr<CImageCache> imageCache_;

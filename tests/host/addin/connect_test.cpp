@@ -21,6 +21,7 @@ class CountingImageCache final : public CCvsFileInfo::CImageCache {
 public:
     explicit CountingImageCache(int* created) : created_(created) {}
     void CreateImageLists() override { ++*created_; }
+    void ReleaseImageLists() override { --*created_; }
     bool HasImageList(CCvsFileInfo::ImageList) const override { return *created_ > 0; }
 
 private:
@@ -54,12 +55,13 @@ protected:
 class ConnectTest : public ConnectFixture,
                     public ::testing::WithParamInterface<ide::ext_ConnectMode> {};
 
-TEST_P(ConnectTest, BuildsTheFileStatusImagesInEveryMode) {
+TEST_P(ConnectTest, BuildsTheFileStatusImagesInEveryModeAndReleasesThem) {
     auto connect = com::MakeObject<CCommands>();
     ASSERT_EQ(connect->OnConnection(application.get(), GetParam(), addIn.get(), nullptr),
               com::S_OK);
     EXPECT_EQ(created, 1);
     EXPECT_EQ(connect->OnDisconnection(ide::ext_dm_HostShutdown, nullptr), com::S_OK);
+    EXPECT_EQ(created, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConnectTest,
