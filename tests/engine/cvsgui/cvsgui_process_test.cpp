@@ -195,7 +195,13 @@ TEST_P(CvsguiThreadTest, ThreadsPerClient) {
     const int before = ThreadCount();
     ASSERT_TRUE(recorder_.Open(Peer({"out", "ready\n", "sleep", "600000"}), GetParam().tty));
     ASSERT_TRUE(recorder_.WaitForText("ready\n"));
-    EXPECT_EQ(ThreadCount() - before, GetParam().threads);
+    const int added = ThreadCount() - before;
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer starts a background thread of its own when it first needs it.
+    EXPECT_TRUE(added == GetParam().threads || added == GetParam().threads + 1) << added;
+#else
+    EXPECT_EQ(added, GetParam().threads);
+#endif
     EXPECT_TRUE(recorder_.KillCurrent());
     recorder_.Wait();
 }
