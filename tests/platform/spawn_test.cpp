@@ -310,13 +310,23 @@ TEST(LaunchProcessTest, ProgramRunsAloneWithNullStreamsAndDefaultSignals) {
     EXPECT_EQ(signalSet(StatusField(pid, "SigIgn:")), 0u);
     EXPECT_NE(::getsid(pid), ::getsid(0));
     EXPECT_NE(::getpgid(pid), ::getpgid(0));
+    // The program may hold a file of its own for a moment while it starts (its locale);
+    // a descriptor of ours would stay for good.
+    const std::vector<std::string> expected = {"0 /dev/null", "1 /dev/null", "2 /dev/null"};
     std::vector<std::string> fds;
     const std::string fdDir = "/proc/" + std::to_string(pid) + "/fd";
-    for (const auto& entry : std::filesystem::directory_iterator(fdDir))
-        fds.push_back(entry.path().filename().string() + " " +
-                      std::filesystem::read_symlink(entry.path()).string());
-    std::sort(fds.begin(), fds.end());
-    EXPECT_EQ(fds, (std::vector<std::string>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        fds.clear();
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(fdDir, ec))
+            fds.push_back(entry.path().filename().string() + " " +
+                          std::filesystem::read_symlink(entry.path(), ec).string());
+        std::sort(fds.begin(), fds.end());
+        if (fds == expected)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(fds, expected);
     EXPECT_TRUE(test::ChildProcesses().empty());
     ::kill(pid, SIGKILL);
 }
