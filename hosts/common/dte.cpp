@@ -6,6 +6,7 @@
 #include "platform/path_style.h"
 
 #include <mutex>
+#include <optional>
 
 namespace orvix::hosting {
 
@@ -34,6 +35,21 @@ HRESULT PutCount(std::size_t count, std::int32_t* out) {
         return E_POINTER;
     *out = static_cast<std::int32_t>(count);
     return S_OK;
+}
+
+// A collection's Item(index): a name (VT_BSTR) goes to find, a 1-based position (VT_I4)
+// picks from the list that all gives. None for any other index.
+template <class Find, class All>
+auto LookUpItem(const com::VARIANT& index, Find find, All all)
+    -> std::optional<typename decltype(all())::value_type> {
+    if (index.vt == com::VT_BSTR)
+        return find(com::Utf8FromBstr(index.bstrVal));
+    if (index.vt == com::VT_I4) {
+        auto items = all();
+        if (index.lVal >= 1 && static_cast<std::size_t>(index.lVal) <= items.size())
+            return items[static_cast<std::size_t>(index.lVal - 1)];
+    }
+    return std::nullopt;
 }
 
 template <class I, class T> HRESULT Give(ComPtr<T> object, I** out) {
@@ -149,14 +165,9 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        std::optional<CommandBarState> bar;
-        if (index.vt == com::VT_BSTR) {
-            bar = model_->FindCommandBar(com::Utf8FromBstr(index.bstrVal));
-        } else if (index.vt == com::VT_I4) {
-            auto bars = model_->CommandBars();
-            if (index.lVal >= 1 && static_cast<std::size_t>(index.lVal) <= bars.size())
-                bar = bars[static_cast<std::size_t>(index.lVal - 1)];
-        }
+        std::optional<CommandBarState> bar = LookUpItem(
+            index, [&](const std::string& name) { return model_->FindCommandBar(name); },
+            [&] { return model_->CommandBars(); });
         if (!bar)
             return E_INVALIDARG;
         return Give(MakeObject<CommandBarObject>(model_, bar->name), out);
@@ -203,14 +214,9 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        std::optional<NamedCommand> command;
-        if (index.vt == com::VT_BSTR) {
-            command = model_->FindCommand(com::Utf8FromBstr(index.bstrVal));
-        } else if (index.vt == com::VT_I4) {
-            auto all = model_->Commands();
-            if (index.lVal >= 1 && static_cast<std::size_t>(index.lVal) <= all.size())
-                command = all[static_cast<std::size_t>(index.lVal - 1)];
-        }
+        std::optional<NamedCommand> command = LookUpItem(
+            index, [&](const std::string& name) { return model_->FindCommand(name); },
+            [&] { return model_->Commands(); });
         if (!command)
             return E_INVALIDARG;
         return Give(MakeObject<CommandObject>(model_, command->name), out);
@@ -292,20 +298,19 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        std::string name;
-        auto names = model_->PaneNames();
-        if (index.vt == com::VT_BSTR) {
-            const std::string wanted = com::Utf8FromBstr(index.bstrVal);
-            for (const auto& n : names)
-                if (SameName(n, wanted))
-                    name = n;
-        } else if (index.vt == com::VT_I4 && index.lVal >= 1 &&
-                   static_cast<std::size_t>(index.lVal) <= names.size()) {
-            name = names[static_cast<std::size_t>(index.lVal - 1)];
-        }
-        if (name.empty())
+        const auto names = model_->PaneNames();
+        std::optional<std::string> name = LookUpItem(
+            index,
+            [&](const std::string& wanted) -> std::optional<std::string> {
+                for (const auto& n : names)
+                    if (SameName(n, wanted))
+                        return n;
+                return std::nullopt;
+            },
+            [&] { return names; });
+        if (!name || name->empty())
             return E_INVALIDARG;
-        return Give(MakeObject<PaneObject>(model_, name), out);
+        return Give(MakeObject<PaneObject>(model_, *name), out);
     }
     HRESULT Add(com::BSTR name, ide::IOutputWindowPane** out) override {
         if (!out)
