@@ -5,6 +5,7 @@
 #include "hosts/cli/cli_prompts.h"
 #include "hosts/cli/cli_ui.h"
 #include "hosts/common/addin_module.h"
+#include "hosts/common/bundled_module.h"
 #include "hosts/common/host_core.h"
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
@@ -36,11 +37,6 @@ int Fail(int code, const std::string& message) {
     return code;
 }
 
-bool IsFile(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::string Absolute(const std::string& path) {
     if (!path.empty() && path.front() == '/')
         return path;
@@ -52,20 +48,11 @@ std::string Absolute(const std::string& path) {
 
 // The module built or installed beside this program.
 std::string BundledModule() {
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return kModuleFile;
-    std::string folder(self, static_cast<std::size_t>(n));
-    folder.erase(folder.rfind('/'));
-    for (const std::string& candidate :
-         {folder + "/" + kModuleFile, folder + "/../lib/orvix/" + kModuleFile}) {
-        if (IsFile(candidate)) {
-            char resolved[PATH_MAX];
-            return realpath(candidate.c_str(), resolved) ? resolved : candidate;
-        }
-    }
-    return folder + "/" + kModuleFile;
+    std::string module = hosting::FindBundledModule();
+    if (!module.empty())
+        return module;
+    const std::string folder = hosting::ProgramFolder();
+    return folder.empty() ? std::string(kModuleFile) : folder + "/" + kModuleFile;
 }
 
 // Writes the output pane to standard output and, when asked, the status bar to standard

@@ -1,6 +1,7 @@
 #include "bundled_addin.h"
 
 #include "hosts/common/addin_module.h"
+#include "hosts/common/bundled_module.h"
 #include "hosts/common/host_core.h"
 #include "platform/com/hresult.h"
 
@@ -21,20 +22,7 @@ bool IsFile(const std::string& path) {
 } // namespace
 
 std::string BundledAddInModule() {
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return {};
-    std::string folder(self, static_cast<std::size_t>(n));
-    folder.erase(folder.rfind('/'));
-    for (const std::string& candidate :
-         {folder + "/" + kModuleFile, folder + "/../lib/orvix/" + kModuleFile}) {
-        if (IsFile(candidate)) {
-            char resolved[PATH_MAX];
-            return realpath(candidate.c_str(), resolved) ? std::string(resolved) : candidate;
-        }
-    }
-    return {};
+    return hosting::FindBundledModule();
 }
 
 bool EnsureBundledAddInRegistered(platform::Registry& registry, bool& registered,
