@@ -1,27 +1,52 @@
 #include "hosts/cli/cli_options.h"
 
 #include <cstring>
+#include <utility>
 
 namespace orvix::cli {
 
 namespace {
-// "--name VALUE" or "--name=VALUE".
+// "--name VALUE" or "--name=VALUE". An empty value is refused like a missing one: an
+// empty --file would otherwise name the current folder and run on all of it.
 bool TakeValue(const std::string& arg, const char* name, int& i, int argc, char** argv,
                std::optional<std::string>& out, std::string& error, bool& matched) {
     const std::size_t n = std::strlen(name);
+    std::optional<std::string> value;
     if (arg == name) {
         matched = true;
-        if (i + 1 >= argc) {
-            error = std::string("option ") + name + " needs a value";
-            return false;
-        }
-        out = argv[++i];
+        if (i + 1 < argc)
+            value = argv[++i];
+    } else if (arg.compare(0, n, name) == 0 && arg.size() > n && arg[n] == '=') {
+        matched = true;
+        value = arg.substr(n + 1);
+    } else {
         return true;
     }
-    if (arg.compare(0, n, name) == 0 && arg.size() > n && arg[n] == '=') {
-        matched = true;
-        out = arg.substr(n + 1);
+    if (!value || value->empty()) {
+        error = std::string("option ") + name + " needs a value";
+        return false;
+    }
+    out = std::move(value);
+    return true;
+}
+
+// The options that only some commands take; false with a message naming the option.
+bool CheckOptionsFit(const Options& o, std::string& error) {
+    const std::string& c = o.subcommand;
+    const bool known =
+        c == "register" || c == "unregister" || c == "exec" || c == "commands" || c == "reg";
+    if (!known) // reported as an unknown command
         return true;
+    if (o.module && c != "register" && c != "unregister" && c != "exec") {
+        error = "option --module is for register, unregister and exec, not " + c;
+        return false;
+    }
+    for (auto [name, given] : {std::pair{"--file", o.file.has_value()},
+                               std::pair{"--workspace", o.workspace.has_value()}}) {
+        if (given && c != "exec") {
+            error = std::string("option ") + name + " is for exec, not " + c;
+            return false;
+        }
     }
     return true;
 }
@@ -74,7 +99,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         else
             options.arguments.push_back(arg);
     }
-    return true;
+    return CheckOptionsFit(options, error);
 }
 
 std::string UsageText() {

@@ -22,7 +22,8 @@ struct Options {
     bool version = false;
 };
 
-// False with a message for an unknown option, a missing option value or a stray argument.
+// False with a message for an unknown option, a missing or empty option value, or an option
+// that the command does not take.
 [[nodiscard]] bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 
 std::string UsageText();

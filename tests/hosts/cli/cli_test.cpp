@@ -33,21 +33,44 @@ TEST_F(CliTest, AnswersHelpAndVersion) {
     EXPECT_THAT(version.out, HasSubstr("orvix "));
 }
 
-class UsageErrors : public CliTest,
-                    public ::testing::WithParamInterface<std::vector<std::string>> {};
+struct UsageCase {
+    std::vector<std::string> args;
+    const char* message; // what standard error says
+};
 
-TEST_P(UsageErrors, ExitWithTwo) {
-    EXPECT_EQ(Orvix(GetParam()).exitCode, 2);
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    for (const auto& a : c.args)
+        *os << "[" << a << "]";
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, UsageErrors,
-                         ::testing::Values(std::vector<std::string>{},
-                                           std::vector<std::string>{"frobnicate"},
-                                           std::vector<std::string>{"exec"},
-                                           std::vector<std::string>{"exec", "OrvixUpdate", "x"},
-                                           std::vector<std::string>{"--bogus", "commands"},
-                                           std::vector<std::string>{"exec", "--file"},
-                                           std::vector<std::string>{"reg", "dance"}));
+class UsageErrors : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageErrors, ExitWithTwoAndSayWhy) {
+    auto r = Orvix(GetParam().args);
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_THAT(r.out, HasSubstr(GetParam().message));
+    // Nothing was done: the add-in was not registered on the way.
+    EXPECT_THAT(r.out, Not(HasSubstr("registering")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UsageErrors,
+    ::testing::Values(
+        UsageCase{{}, "Usage: orvix"}, UsageCase{{"frobnicate"}, "unknown command frobnicate"},
+        UsageCase{{"exec"}, "exec needs exactly one COMMAND"},
+        UsageCase{{"exec", "OrvixUpdate", "x"}, "exec needs exactly one COMMAND"},
+        UsageCase{{"--bogus", "commands"}, "orvix: unknown option --bogus\n"},
+        UsageCase{{"commands", "-x"}, "orvix: unknown option -x\n"},
+        UsageCase{{"exec", "--file"}, "option --file needs a value"},
+        // An empty value would name the current folder: the command would run on all of it.
+        UsageCase{{"exec", "OrvixUpdate", "--file="}, "option --file needs a value"},
+        UsageCase{{"exec", "OrvixUpdate", "--file", ""}, "option --file needs a value"},
+        UsageCase{{"--registry=", "commands"}, "option --registry needs a value"},
+        UsageCase{{"exec", "OrvixUpdate", "--workspace="}, "option --workspace needs a value"},
+        UsageCase{{"commands", "--file", "a.c"}, "option --file is for exec, not commands"},
+        UsageCase{{"reg", "export", "--workspace", "w"}, "option --workspace is for exec"},
+        UsageCase{{"reg", "export", "--module", "m.so"}, "option --module is for register"},
+        UsageCase{{"reg", "dance"}, "usage: orvix reg export"}));
 
 TEST_F(CliTest, ExecRegistersConnectsRunsAndSaysGoodbye) {
     auto r = Orvix({"exec", "OrvixForceEdit", "--show-status"});
@@ -185,6 +208,16 @@ TEST(CliOptions, TakeOptionsBeforeAndAfterTheArguments) {
     EXPECT_EQ(o.registry, "r.db");
     EXPECT_TRUE(o.showStatus);
     EXPECT_EQ(o.answer, true);
+}
+
+TEST(CliOptions, TakeWhatFollowsTwoDashesAndALoneDashAsArguments) {
+    const char* argv[] = {"orvix", "reg", "import", "-", "--", "--show-status"};
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(6, const_cast<char**>(argv), o, error)) << error;
+    EXPECT_EQ(o.subcommand, "reg");
+    EXPECT_EQ(o.arguments, (std::vector<std::string>{"import", "-", "--show-status"}));
+    EXPECT_FALSE(o.showStatus);
 }
 
 } // namespace
