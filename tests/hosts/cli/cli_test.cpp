@@ -15,11 +15,12 @@ using ::testing::Not;
 
 class CliTest : public ::testing::Test {
 protected:
-    test::RunResult Orvix(std::vector<std::string> args) {
+    // Runs orvix in the test's folder, or in cwd.
+    test::RunResult Orvix(std::vector<std::string> args, const std::string& cwd = {}) {
         std::vector<std::string> argv = {"/usr/bin/env", "ORVIX_REGISTRY=" + dir_ / "registry.db",
                                          "XDG_RUNTIME_DIR=" + dir_.path(), ORVIX_CLI_FILE};
         argv.insert(argv.end(), args.begin(), args.end());
-        return test::Run(argv, dir_.path());
+        return test::Run(argv, cwd.empty() ? dir_.path() : cwd);
     }
     test::TempDir dir_;
 };
@@ -193,6 +194,13 @@ TEST_F(CliCvsTest, RunsTheClientOnTheFileAndExitsWithItsCode) {
     auto failed = Orvix({"exec", "OrvixLog", "--file", cvs_.Path("src/new.c")});
     EXPECT_EQ(failed.exitCode, 1) << failed.out;
     EXPECT_THAT(failed.out, HasSubstr("***** CVS exited with code 1 ["));
+}
+
+TEST_F(CliCvsTest, ARelativeFileIsTakenFromTheCurrentFolder) {
+    auto r = Orvix({"exec", "orvixstatus", "--file", "../src/./a.c"}, cvs_.Path("src"));
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("status a.c (in directory \"" + cvs_.Path("src") + "\")"));
+    EXPECT_THAT(r.out, HasSubstr("Up-to-date"));
 }
 
 TEST(CliOptions, TakeOptionsBeforeAndAfterTheArguments) {
