@@ -10,6 +10,9 @@
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
 
+#include "workspace.h"
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +22,8 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace orvix::cli {
@@ -43,6 +46,29 @@ std::string Absolute(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(path, ec);
     return ec ? path : full.lexically_normal().string();
+}
+
+// A folder is taken as it is; a solution or project file must read as one. Problems that
+// leave some projects readable are warnings.
+bool CheckWorkspace(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = "cannot open the workspace " + path + ": " + std::generic_category().message(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode))
+        return true;
+    wwhiz::Workspace workspace;
+    wwhiz::LoadWorkspace(path, workspace);
+    if (workspace.projects.GetCount() == 0 && !workspace.messages.empty()) {
+        error = "cannot open the workspace " + path + ":";
+        for (const std::string& message : workspace.messages)
+            error += "\n  " + message;
+        return false;
+    }
+    for (const std::string& message : workspace.messages)
+        std::fprintf(stderr, "orvix: warning: %s\n", message.c_str());
+    return true;
 }
 
 // The module built or installed beside this program.
@@ -129,11 +155,15 @@ int Exec(const Options& o, CliPrompts& prompts, CliUi* ui) {
     std::string name = o.arguments[0];
     if (name.find('.') == std::string::npos)
         name = std::string(kProgId) + "." + name;
+    // Checked before anything is registered or connected.
+    std::string error;
+    const std::string workspace = o.workspace ? Absolute(*o.workspace) : std::string();
+    if (o.workspace && !CheckWorkspace(workspace, error))
+        return Fail(kExitUsage, error);
 
     platform::Registry& registry = platform::Registry::Default();
     hosting::EnsureStandardKeys(registry);
     hosting::AddInRegistration reg;
-    std::string error;
     if (!hosting::ReadAddInRegistration(registry, kProgId, reg, error)) {
         const std::string module = Absolute(o.module.value_or(BundledModule()));
         std::fprintf(stderr, "orvix: the add-in is not registered yet; registering %s\n",
@@ -154,13 +184,8 @@ int Exec(const Options& o, CliPrompts& prompts, CliUi* ui) {
         }
     } detach{core, console};
 
-    if (o.workspace) {
-        const std::string path = Absolute(*o.workspace);
-        struct stat st {};
-        if (stat(path.c_str(), &st) != 0)
-            return Fail(kExitUsage, "no solution file or folder " + path);
-        core.model().SetSolution(path);
-    }
+    if (o.workspace)
+        core.model().SetSolution(workspace);
     if (o.file)
         core.model().OpenDocument(Absolute(*o.file));
 

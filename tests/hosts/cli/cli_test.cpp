@@ -115,6 +115,51 @@ TEST_F(CliTest, AnUnknownCommandIsAUsageError) {
     EXPECT_THAT(r.out, HasSubstr("no command OrvixVC8.Connect.OrvixNothing"));
 }
 
+struct WorkspaceCase {
+    const char* name;
+    const char* file;    // written into the test folder; null: nothing is there
+    const char* content; // of the file
+    const char* message;
+};
+
+void PrintTo(const WorkspaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnusableWorkspace : public CliTest, public ::testing::WithParamInterface<WorkspaceCase> {};
+
+TEST_P(UnusableWorkspace, IsAUsageErrorBeforeAnythingIsRegistered) {
+    const WorkspaceCase& c = GetParam();
+    const std::string path = dir_ / (c.file ? c.file : "missing.sln");
+    if (c.file)
+        test::WriteFile(path, c.content);
+    auto r = Orvix({"exec", "OrvixUpdate", "--workspace", c.file ? c.file : "missing.sln"});
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("orvix: cannot open the workspace " + path + ":"));
+    EXPECT_THAT(r.out, HasSubstr(c.message));
+    EXPECT_THAT(r.out, Not(HasSubstr("registering")));
+    EXPECT_THAT(r.out, Not(HasSubstr("Up and running")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workspaces, UnusableWorkspace,
+    ::testing::Values(WorkspaceCase{"Missing", nullptr, nullptr, "No such file or directory"},
+                      WorkspaceCase{"BrokenSolution", "broken.sln", "garbage\n",
+                                    "broken.sln:1: not a Visual Studio solution file"},
+                      WorkspaceCase{"NoSolution", "notes.txt", "text\n",
+                                    "not a solution (.sln), a project (.vcproj) or a folder"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(CliTest, ASolutionWithAMissingProjectIsOpenedWithAWarning) {
+    test::WriteFile(dir_ / "w.sln", "Microsoft Visual Studio Solution File, Format Version 9.00\n"
+                                    "Project(\"{8BC9CEB8-8B4A-11D0-8D11-00A0C91BC942}\") = \"p\", "
+                                    "\"p.vcproj\", \"{1}\"\nEndProject\n");
+    auto r = Orvix({"exec", "OrvixForceEdit", "--workspace", "w.sln"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("orvix: warning: " + dir_ / "p.vcproj" + ": cannot open"));
+    EXPECT_THAT(r.out, HasSubstr("Orvix: Bye bye!"));
+}
+
 TEST_F(CliTest, AMissingModuleExitsWithThreeAndNamesTheFile) {
     const std::string missing = dir_ / "nowhere/ORVIXVC8.so";
     auto r = Orvix({"register", "--module", missing});
