@@ -1,37 +1,42 @@
 #include "hosts/cli/cli_prompts.h"
 
-#include <cstdio>
+#include "platform/unique_fd.h"
+
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace orvix::cli {
 
 using platform::MessageAnswer;
 using platform::MessageButtons;
 
-CliPrompts::CliPrompts(std::optional<bool> answer, platform::IPrompts* ui)
-    : answer_(answer), ui_(ui) {}
-
-bool CliPrompts::HaveTerminal() const {
+std::string InteractiveTerminal() {
     if (!isatty(STDIN_FILENO))
-        return false;
-    int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    close(fd);
-    return true;
+        return {};
+    platform::UniqueFd tty(::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
+    return tty ? "/dev/tty" : std::string();
+}
+
+CliPrompts::CliPrompts(std::optional<bool> answer, platform::IPrompts* ui, std::string terminal,
+                       std::FILE* echo)
+    : answer_(answer), ui_(ui), haveTerminal_(!terminal.empty()), echo_(echo),
+      terminal_(std::move(terminal)) {}
+
+void CliPrompts::Echo(const std::string& line) {
+    std::fprintf(echo_, "question: %s\n", line.c_str());
+    std::fflush(echo_);
 }
 
 MessageAnswer CliPrompts::ShowMessageBox(const platform::MessageBoxRequest& request) {
-    std::fprintf(stderr, "question: %s\n", request.text.c_str());
-    std::fflush(stderr);
+    Echo(request.text);
     if (ui_)
         return ui_->ShowMessageBox(request);
     const MessageButtons b = request.buttons;
     const bool yesNo = b == MessageButtons::YesNo || b == MessageButtons::YesNoCancel;
     if (answer_ && yesNo)
         return *answer_ ? MessageAnswer::Yes : MessageAnswer::No;
-    if (!answer_ && HaveTerminal())
+    if (!answer_ && haveTerminal_)
         return terminal_.ShowMessageBox(request);
     switch (b) {
     case MessageButtons::Ok:
@@ -48,14 +53,14 @@ MessageAnswer CliPrompts::ShowMessageBox(const platform::MessageBoxRequest& requ
 
 bool CliPrompts::AskPassword(const std::string& name, std::string& password) {
     if (ui_) {
-        std::fprintf(stderr, "question: password for %s\n", name.c_str());
-        std::fflush(stderr);
+        Echo("password for " + name);
         return ui_->AskPassword(name, password);
     }
-    if (!HaveTerminal()) {
-        std::fprintf(stderr, "question: password for %s (no terminal: cancelled)\n", name.c_str());
+    if (!haveTerminal_) {
+        Echo("password for " + name + " (no terminal: cancelled)");
         return false;
     }
+    Echo("password for " + name);
     return terminal_.AskPassword(name, password);
 }
 

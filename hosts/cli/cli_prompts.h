@@ -7,23 +7,33 @@
 #include "platform/prompts/prompts.h"
 #include "platform/prompts/terminal_prompts.h"
 
+#include <cstdio>
 #include <optional>
+#include <string>
 
 namespace orvix::cli {
+
+// "/dev/tty" when standard input is a terminal and the controlling terminal can be opened
+// (a run fed from a pipe or /dev/null is not asked); empty otherwise.
+std::string InteractiveTerminal();
 
 class CliPrompts final : public platform::IPrompts {
 public:
     // ui (may be null, borrowed): the prompts that answer instead of the terminal.
-    explicit CliPrompts(std::optional<bool> answer, platform::IPrompts* ui = nullptr);
+    // terminal: the device to ask on, empty for none. echo: where questions are echoed.
+    CliPrompts(std::optional<bool> answer, platform::IPrompts* ui, std::string terminal,
+               std::FILE* echo = stderr);
 
     platform::MessageAnswer ShowMessageBox(const platform::MessageBoxRequest& request) override;
     bool AskPassword(const std::string& name, std::string& password) override;
 
 private:
-    bool HaveTerminal() const;
+    void Echo(const std::string& line);
 
     std::optional<bool> answer_;
     platform::IPrompts* ui_;
+    bool haveTerminal_;
+    std::FILE* echo_;
     platform::TerminalPrompts terminal_;
 };
 

@@ -306,7 +306,7 @@ int Main(int argc, char** argv) {
         if (!ui->Start(*o.uiScript, error))
             return Fail(kExitUsage, "ui script " + error);
     }
-    CliPrompts prompts(o.answer, ui ? &ui->Prompts() : nullptr);
+    CliPrompts prompts(o.answer, ui ? &ui->Prompts() : nullptr, InteractiveTerminal());
     platform::IPrompts* previous = platform::SetPrompts(&prompts);
     int rc;
     if (o.subcommand == "register")

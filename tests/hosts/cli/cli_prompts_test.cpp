@@ -1,0 +1,179 @@
+// The command-line host's answers: fixed answers, no terminal, and a pseudo-terminal that
+// plays the user's terminal. Every question is echoed; a password never is.
+#include "hosts/cli/cli_prompts.h"
+#include "platform/unique_fd.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace orvix::cli {
+namespace {
+
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Where the questions are echoed, read back as text.
+class EchoFile {
+public:
+    EchoFile() : file_(std::tmpfile(), &std::fclose) {}
+    std::FILE* get() const { return file_.get(); }
+    std::string Text() const {
+        std::fflush(file_.get());
+        std::rewind(file_.get());
+        std::string text;
+        for (int c = std::fgetc(file_.get()); c != EOF; c = std::fgetc(file_.get()))
+            text.push_back(static_cast<char>(c));
+        return text;
+    }
+
+private:
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+};
+
+struct FixedCase {
+    const char* name;
+    MessageButtons buttons;
+    std::optional<bool> answer; // --yes / --no
+    MessageAnswer expected;
+};
+
+void PrintTo(const FixedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WithoutTerminal : public ::testing::TestWithParam<FixedCase> {};
+
+TEST_P(WithoutTerminal, AnswersAndEchoesTheQuestion) {
+    const FixedCase& c = GetParam();
+    EchoFile echo;
+    CliPrompts prompts(c.answer, nullptr, "", echo.get());
+    EXPECT_EQ(prompts.ShowMessageBox({"Remove a.c?", "Orvix", c.buttons}), c.expected);
+    EXPECT_EQ(echo.Text(), "question: Remove a.c?\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, WithoutTerminal,
+    ::testing::Values(
+        FixedCase{"YesNoIsNo", MessageButtons::YesNo, std::nullopt, MessageAnswer::No},
+        FixedCase{"YesNoCancelIsNo", MessageButtons::YesNoCancel, std::nullopt, MessageAnswer::No},
+        FixedCase{"OkIsOk", MessageButtons::Ok, std::nullopt, MessageAnswer::Ok},
+        FixedCase{"OkCancelIsCancel", MessageButtons::OkCancel, std::nullopt,
+                  MessageAnswer::Cancel},
+        FixedCase{"YesAnswersYes", MessageButtons::YesNo, true, MessageAnswer::Yes},
+        FixedCase{"YesAnswersYesWithCancel", MessageButtons::YesNoCancel, true, MessageAnswer::Yes},
+        FixedCase{"NoAnswersNo", MessageButtons::YesNoCancel, false, MessageAnswer::No},
+        FixedCase{"YesTakesOk", MessageButtons::OkCancel, true, MessageAnswer::Ok},
+        FixedCase{"NoLeavesOkAnOk", MessageButtons::Ok, false, MessageAnswer::Ok}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(WithoutTerminal, APasswordIsCancelledAndTheRequestEchoed) {
+    EchoFile echo;
+    CliPrompts prompts(true, nullptr, "", echo.get());
+    std::string password = "old";
+    EXPECT_FALSE(prompts.AskPassword("CVS_GETPASS:anna", password));
+    EXPECT_EQ(echo.Text(), "question: password for CVS_GETPASS:anna (no terminal: cancelled)\n");
+}
+
+TEST(InteractiveTerminal, IsNoneWhenStandardInputIsNoTerminal) {
+    if (isatty(STDIN_FILENO))
+        GTEST_SKIP() << "standard input is a terminal";
+    EXPECT_EQ(InteractiveTerminal(), "");
+}
+
+// A pseudo-terminal: the prompts talk to the slave, the test types on the master.
+class OnTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        master_.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+        ASSERT_TRUE(master_.valid());
+        ASSERT_EQ(::grantpt(master_.get()), 0);
+        ASSERT_EQ(::unlockpt(master_.get()), 0);
+        char name[128];
+        ASSERT_EQ(::ptsname_r(master_.get(), name, sizeof name), 0);
+        slave_ = name;
+        keep_.reset(::open(slave_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+        ASSERT_TRUE(keep_.valid());
+    }
+    void Type(const std::string& text) {
+        ASSERT_EQ(::write(master_.get(), text.data(), text.size()),
+                  static_cast<ssize_t>(text.size()));
+    }
+    // True once the terminal's echo is off (the password prompt switches it off and only
+    // then reads: typing earlier would be discarded).
+    bool WaitForEchoOff() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < end) {
+            termios t{};
+            if (::tcgetattr(keep_.get(), &t) == 0 && !(t.c_lflag & ECHO))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // What the terminal showed so far.
+    std::string Screen() {
+        std::string seen;
+        char buffer[512];
+        pollfd p{master_.get(), POLLIN, 0};
+        while (::poll(&p, 1, 200) > 0) {
+            const ssize_t r = ::read(master_.get(), buffer, sizeof buffer);
+            if (r <= 0)
+                break;
+            seen.append(buffer, static_cast<std::size_t>(r));
+        }
+        return seen;
+    }
+    platform::UniqueFd master_, keep_;
+    std::string slave_;
+};
+
+TEST_F(OnTerminal, APasswordIsAskedThereEchoedByNameAndNeverShown) {
+    EchoFile echo;
+    CliPrompts prompts(std::nullopt, nullptr, slave_, echo.get());
+    std::string password;
+    bool ok = false;
+    std::thread asker([&] { ok = prompts.AskPassword("CVS_GETPASS:anna", password); });
+    const bool quiet = WaitForEchoOff();
+    if (quiet)
+        Type("s3cr3t\n");
+    else
+        Type("\n");
+    asker.join();
+    ASSERT_TRUE(quiet);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(password, "s3cr3t");
+    EXPECT_EQ(echo.Text(), "question: password for CVS_GETPASS:anna\n");
+    EXPECT_THAT(Screen(), Not(HasSubstr("s3cr3t")));
+}
+
+TEST_F(OnTerminal, AQuestionIsAskedThereAndEchoed) {
+    EchoFile echo;
+    CliPrompts prompts(std::nullopt, nullptr, slave_, echo.get());
+    Type("y\n");
+    EXPECT_EQ(prompts.ShowMessageBox({"Remove a.c?", "Orvix", MessageButtons::YesNo}),
+              MessageAnswer::Yes);
+    EXPECT_EQ(echo.Text(), "question: Remove a.c?\n");
+    EXPECT_THAT(Screen(), HasSubstr("Orvix: Remove a.c?"));
+}
+
+TEST_F(OnTerminal, AFixedAnswerIsGivenWithoutAsking) {
+    EchoFile echo;
+    CliPrompts prompts(false, nullptr, slave_, echo.get());
+    EXPECT_EQ(prompts.ShowMessageBox({"Remove a.c?", "Orvix", MessageButtons::YesNoCancel}),
+              MessageAnswer::No);
+    EXPECT_THAT(Screen(), Not(HasSubstr("Remove")));
+}
+
+} // namespace
+} // namespace orvix::cli
