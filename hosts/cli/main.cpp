@@ -4,6 +4,7 @@
 #include "hosts/cli/cli_options.h"
 #include "hosts/cli/cli_prompts.h"
 #include "hosts/cli/cli_ui.h"
+#include "hosts/cli/interrupt.h"
 #include "hosts/common/addin_module.h"
 #include "hosts/common/bundled_module.h"
 #include "hosts/common/host_core.h"
@@ -172,6 +173,7 @@ int Exec(const Options& o, CliPrompts& prompts, CliUi* ui) {
             return rc;
     }
 
+    InterruptHandlers interrupts;
     hosting::HostCore core(registry, &prompts);
     ConsoleObserver console(o.showStatus);
     core.model().AddObserver(&console);
@@ -191,6 +193,8 @@ int Exec(const Options& o, CliPrompts& prompts, CliUi* ui) {
 
     if (!core.ConnectAddIn(kProgId, error))
         return Fail(kExitModule, error);
+    if (const int signo = InterruptHandlers::Received())
+        return 128 + signo;
 
     switch (core.ExecuteCommand(name)) {
     case hosting::HostCore::ExecResult::Done:
@@ -202,14 +206,25 @@ int Exec(const Options& o, CliPrompts& prompts, CliUi* ui) {
         return Fail(kExitFailure, "the command " + name + " failed");
     }
     int exitCode = 0;
-    if (ui) {
-        // The client's questions come from a worker thread and are shown on this one: wait
-        // while showing them.
-        ui->WaitUntil([&] { return core.WaitForAddIn(kProgId, 0, exitCode); });
-    } else {
-        while (!core.WaitForAddIn(kProgId, 1000, exitCode)) {
+    bool stopped = false;
+    const auto stopWanted = [&] { return !stopped && InterruptHandlers::Received() != 0; };
+    while (true) {
+        if (ui) {
+            // The client's questions come from a worker thread and are shown on this one:
+            // wait while showing them.
+            ui->WaitUntil([&] { return stopWanted() || core.WaitForAddIn(kProgId, 0, exitCode); });
+        } else {
+            while (!stopWanted() && !core.WaitForAddIn(kProgId, 200, exitCode)) {
+            }
         }
+        if (!stopWanted())
+            break;
+        stopped = true;
+        std::fprintf(stderr, "orvix: interrupted: stopping the CVS run\n");
+        (void)core.ExecuteCommand(std::string(kProgId) + ".OrvixStopCVS");
     }
+    if (const int signo = InterruptHandlers::Received())
+        return 128 + signo;
     return exitCode;
 }
 

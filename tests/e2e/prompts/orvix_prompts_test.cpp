@@ -4,12 +4,20 @@
 // peer does that: it proves delivery). The script answers the Qt password dialog and message
 // box; no display is set, so Qt runs offscreen and an unanswered prompt is cancelled.
 #include "platform/child_environment.h"
+#include "platform/spawn.h"
+#include "platform/unique_fd.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <ostream>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace orvix {
@@ -268,6 +276,83 @@ TEST_F(OrvixPromptsTest, ScriptAndFixedAnswersDoNotGoTogether) {
     EXPECT_EQ(r.exitCode, 2) << r.out;
     EXPECT_TRUE(Contains(r.out, "option --ui-script needs a value")) << r.out;
 }
+
+// Ctrl-C (or a SIGTERM) while the client runs: the client lives in a process group of its
+// own, so orvix must stop it, disconnect as usual and exit with 128 + the signal.
+class OrvixInterruptTest : public OrvixPromptsTest, public ::testing::WithParamInterface<int> {
+protected:
+    // Reads what orvix writes until `until` appears (empty: to the end) or a minute passes.
+    bool ReadUntil(int fd, std::string& out, const std::string& until) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        char buffer[4096];
+        while (std::chrono::steady_clock::now() < end) {
+            if (!until.empty() && Contains(out, until))
+                return true;
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return until.empty();
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        return false;
+    }
+    // The peer has ended (gone, or a zombie waiting for its new parent).
+    static bool Ended(pid_t pid) {
+        if (::kill(pid, 0) != 0)
+            return errno == ESRCH;
+        const std::string stat = test::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        const std::size_t close = stat.rfind(')');
+        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+    }
+};
+
+TEST_P(OrvixInterruptTest, StopsTheClientDisconnectsAndExitsWith128PlusTheSignal) {
+    const int signo = GetParam();
+    const std::string pidFile = state / "peer.pid";
+    platform::ChildEnvironment::Instance().Set("ORVIX_E2E_PEER_PIDFILE", pidFile);
+    WriteFile(state / "peer-script", "out started\\n\nsleep 60000\nquit 0\n");
+
+    platform::UniqueFd readEnd, writeEnd;
+    ASSERT_TRUE(platform::MakePipe(readEnd, writeEnd));
+    platform::SpawnRequest request;
+    request.argv = {ORVIX_CLI,    "exec",   "OrvixUpdate",      "--workspace",
+                    state / "ws", "--file", state / "ws/main.c"};
+    request.stdinFd = platform::SpawnRequest::kNull;
+    request.stdoutFd = writeEnd.get();
+    request.stderrFd = writeEnd.get();
+    platform::ProcessHandle orvix;
+    ASSERT_EQ(platform::Spawn(request, orvix), 0);
+    writeEnd.reset();
+
+    std::string out;
+    const bool started = ReadUntil(readEnd.get(), out, "started\n");
+    // Sent to orvix's process group, as the terminal sends Ctrl-C.
+    ASSERT_TRUE(orvix.Signal(signo));
+    EXPECT_TRUE(ReadUntil(readEnd.get(), out, "")) << out;
+    const int exitCode = orvix.Wait();
+    ASSERT_TRUE(started) << out;
+    EXPECT_EQ(exitCode, 128 + signo) << out;
+    EXPECT_TRUE(Contains(out, "orvix: interrupted: stopping the CVS run\n")) << out;
+    EXPECT_TRUE(Contains(out, kKilled)) << out;
+    EXPECT_TRUE(Contains(out, "Orvix: Bye bye!")) << out;
+
+    const pid_t peer = static_cast<pid_t>(std::stoi(test::ReadFile(pidFile)));
+    bool ended = Ended(peer);
+    for (int i = 0; i < 600 && !ended; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ended = Ended(peer);
+    }
+    if (!ended)
+        ::kill(peer, SIGKILL); // the client this test started, left behind
+    EXPECT_TRUE(ended) << "the client is still running";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, OrvixInterruptTest, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& row) { return row.param == SIGINT ? "Int" : "Term"; });
 
 } // namespace
 } // namespace orvix

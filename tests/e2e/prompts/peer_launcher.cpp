@@ -1,7 +1,8 @@
 // The client program of the prompt tests. orvix starts it as the CVS client with the cvsgui
 // arguments ("-cvsgui R W") followed by the cvs command; it becomes the cvsgui test peer on
 // the same protocol descriptors, playing the script that $ORVIX_E2E_PEER_SCRIPT names, and
-// leaves the cvs words out (the peer would read them as commands).
+// leaves the cvs words out (the peer would read them as commands). With
+// $ORVIX_E2E_PEER_PIDFILE set it first writes its process id (the peer's too) there.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,12 @@ int main(int argc, char** argv) {
     if (argc < 4 || std::strcmp(argv[1], "-cvsgui") != 0 || !script || !*script) {
         std::fprintf(stderr, "peer_launcher: needs -cvsgui R W and $ORVIX_E2E_PEER_SCRIPT\n");
         return 2;
+    }
+    if (const char* pidFile = std::getenv("ORVIX_E2E_PEER_PIDFILE"); pidFile && *pidFile) {
+        if (std::FILE* f = std::fopen(pidFile, "w")) {
+            std::fprintf(f, "%d\n", static_cast<int>(getpid()));
+            std::fclose(f);
+        }
     }
     char peer[] = ORVIX_CVSGUI_PEER;
     char cvsgui[] = "-cvsgui";

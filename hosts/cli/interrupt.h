@@ -1,0 +1,27 @@
+// Ctrl-C, SIGTERM and SIGHUP while orvix runs a command. The CVS client runs in a process
+// group of its own, so the terminal's Ctrl-C does not reach it: the first signal only asks
+// orvix to stop the run and disconnect as usual (no client left behind, settings saved).
+// A second one puts the terminal's modes back (a password prompt switches echo off) and
+// ends orvix at once.
+#pragma once
+
+#include <csignal>
+
+namespace orvix::cli {
+
+class InterruptHandlers {
+public:
+    InterruptHandlers();  // installs the handlers
+    ~InterruptHandlers(); // puts the actions found at start back
+    InterruptHandlers(const InterruptHandlers&) = delete;
+    InterruptHandlers& operator=(const InterruptHandlers&) = delete;
+
+    // The first signal received, 0 when none came.
+    static int Received();
+
+private:
+    static constexpr int kSignalCount = 3; // SIGINT, SIGTERM, SIGHUP
+    struct sigaction previous_[kSignalCount] {};
+};
+
+} // namespace orvix::cli
