@@ -8,10 +8,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QTextDocument>
+
+#include <utility>
 
 namespace orvix::ide {
 
 namespace {
+
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error) {
     QSaveFile file(path);
@@ -71,19 +76,9 @@ bool DocumentTabs::openDocument(const QString& rawPath, QString& error) {
         error = QString("Cannot open %1: %2").arg(path, file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
     Document d;
     d.path = path;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        d.latin1 = true;
-        text = QString::fromLatin1(bytes);
-    }
-    if (text.contains(QLatin1String("\r\n"))) {
-        d.crlf = true;
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    }
+    const QString text = Decode(file.readAll(), d);
     auto* editor = new CodeEditor(this);
     editor->setObjectName("editor:" + path);
     editor->setPlainText(text);
@@ -104,6 +99,24 @@ bool DocumentTabs::openDocument(const QString& rawPath, QString& error) {
     return true;
 }
 
+QString DocumentTabs::Decode(const QByteArray& bytes, Document& d) {
+    d.bom = bytes.startsWith(kUtf8Bom);
+    d.latin1 = false;
+    // The mark is taken off here and put back on saving; anything after it stays as it is.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(d.bom ? bytes.mid(3) : bytes);
+    if (utf8.hasError()) {
+        d.bom = false;
+        d.latin1 = true;
+        text = QString::fromLatin1(bytes);
+    }
+    d.crlf = text.contains(QLatin1String("\r\n"));
+    if (d.crlf)
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
 void DocumentTabs::updateTitle(int index) {
     if (index < 0)
         return;
@@ -117,16 +130,33 @@ void DocumentTabs::updateTitle(int index) {
     setTabText(index, title);
 }
 
-QByteArray DocumentTabs::bytes(const QString& rawPath) const {
+bool DocumentTabs::bytes(const QString& rawPath, QByteArray& out, QString& error) const {
     const QString path = NormalDocumentPath(rawPath);
     const int index = indexOf(path);
-    if (index < 0)
-        return {};
+    if (index < 0) {
+        error = QString("%1 is not open").arg(path);
+        return false;
+    }
     const Document* d = document(widget(index));
-    QString text = static_cast<CodeEditor*>(widget(index))->toPlainText();
+    // The raw text: toPlainText() would turn no-break spaces into plain ones.
+    QString text = static_cast<CodeEditor*>(widget(index))->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     if (d->crlf)
         text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return d->latin1 ? text.toLatin1() : text.toUtf8();
+    if (d->latin1) {
+        for (const QChar c : std::as_const(text))
+            if (c.unicode() > 0xFF) {
+                error = QString("the file is stored in Latin-1, which cannot hold the "
+                                "character %1 (U+%2)")
+                            .arg(c)
+                            .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, '0'));
+                return false;
+            }
+        out = text.toLatin1();
+        return true;
+    }
+    out = d->bom ? QByteArray(kUtf8Bom) + text.toUtf8() : text.toUtf8();
+    return true;
 }
 
 bool DocumentTabs::isModified(const QString& path) const {
@@ -149,7 +179,8 @@ bool DocumentTabs::saveDocument(const QString& rawPath) {
     if (!e)
         return false;
     QString error;
-    if (!saver_(path, bytes(path), error)) {
+    QByteArray encoded;
+    if (!bytes(path, encoded, error) || !saver_(path, encoded, error)) {
         platform::MessageBoxRequest request;
         request.text = QString("Cannot save %1: %2").arg(path, error).toStdString();
         request.caption = "Save";
@@ -176,7 +207,9 @@ bool DocumentTabs::saveAll() {
 void DocumentTabs::refreshSavedState() {
     for (const QString& path : modifiedPaths()) {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && file.readAll() == bytes(path))
+        QByteArray text;
+        QString error;
+        if (file.open(QIODevice::ReadOnly) && bytes(path, text, error) && file.readAll() == text)
             editor(path)->document()->setModified(false);
     }
 }

@@ -1,7 +1,7 @@
 // DocumentTabs holds the open documents: one tab per file with a plain-text editor, the file
 // name as title with a "*" while it has unsaved changes, and the full path as tooltip. A file
-// keeps its line ends (LF or CRLF) and its encoding (UTF-8, else Latin-1) when saved, so that
-// saving an unchanged text writes the same bytes back.
+// keeps its line ends (LF or CRLF), its encoding (UTF-8, else Latin-1) and a UTF-8 byte order
+// mark when saved, so that saving an unchanged text writes the same bytes back.
 #pragma once
 
 #include <QByteArray>
@@ -38,8 +38,9 @@ public:
     bool saveCurrent();
     bool saveAll();
 
-    // The text as it would be written: with the file's line ends and encoding.
-    QByteArray bytes(const QString& path) const;
+    // The text as it would be written: with the file's line ends and encoding. False with a
+    // message when the encoding cannot hold the text (a Latin-1 file given other characters).
+    [[nodiscard]] bool bytes(const QString& path, QByteArray& out, QString& error) const;
     bool isModified(const QString& path) const;
     QStringList modifiedPaths() const;
     // Clears the unsaved mark of every document whose file now holds exactly its text
@@ -62,7 +63,11 @@ private:
         QString path;
         bool crlf = false;
         bool latin1 = false;
+        bool bom = false;
     };
+
+    // The file's bytes as text, noting the line ends and encoding in d.
+    static QString Decode(const QByteArray& bytes, Document& d);
 
     int indexOf(const QString& path) const;
     const Document* document(const QWidget* editor) const;

@@ -459,11 +459,15 @@ void MainWindow::syncDocumentsToModel() {
     bool reopened = false;
     for (const QString& path : documents_->paths()) {
         const std::string file = path.toStdString();
-        if (documents_->isModified(path)) {
-            model_.SetDocumentText(file, documents_->bytes(path).toStdString());
+        // A text that its file's encoding cannot hold stays in the editor, unsaved.
+        QByteArray bytes;
+        QString ignored;
+        if (documents_->isModified(path) && documents_->bytes(path, bytes, ignored)) {
+            model_.SetDocumentText(file, bytes.toStdString());
             modelHoldsText_.insert(path);
         } else if (modelHoldsText_.remove(path)) {
-            // The changes were undone: the model must not write its older copy.
+            // The changes were undone, or cannot be written: the model must not write its
+            // older copy.
             model_.CloseDocument(file);
             model_.OpenDocument(file);
             reopened = true;

@@ -1,7 +1,9 @@
 // The GUI host's parts on their own: the command line, the window settings, the prompts
 // while the UI thread waits, and the command texts.
+#include "code_editor.h"
 #include "command_bars.h"
 #include "command_window.h"
+#include "document_tabs.h"
 #include "host_prompts.h"
 #include "ide_options.h"
 #include "ide_test_support.h"
@@ -137,6 +139,73 @@ TEST(CommandTextTest, SplitsNamesAndDropsMnemonics) {
     EXPECT_EQ(CommandBarsView::PlainText("&Update File"), "Update File");
     EXPECT_EQ(CommandBarsView::PlainText("Lo&g File"), "Log File");
     EXPECT_EQ(CommandBarsView::PlainText("Save && Run"), "Save & Run");
+}
+
+// A file is written back with its own encoding, byte order mark and line ends, and with
+// every character it held, whether or not the text was edited.
+struct FileBytesCase {
+    const char* name;
+    std::string original;
+    QString typed;        // appended at the end of the text
+    std::string expected; // the file after saving the edited text
+};
+
+class DocumentBytesTest : public ::testing::TestWithParam<FileBytesCase> {};
+
+TEST_P(DocumentBytesTest, SavingKeepsTheFilesBytes) {
+    idetest::App();
+    orvix::test::TempDir dir;
+    const std::string file = dir / "file.c";
+    orvix::test::WriteFile(file, GetParam().original);
+    DocumentTabs tabs;
+    QString error;
+    ASSERT_TRUE(tabs.openDocument(QString::fromStdString(file), error)) << error.toStdString();
+    ASSERT_TRUE(tabs.saveDocument(QString::fromStdString(file)));
+    EXPECT_EQ(orvix::test::ReadFile(file), GetParam().original);
+
+    CodeEditor* editor = tabs.editor(QString::fromStdString(file));
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText(GetParam().typed);
+    ASSERT_TRUE(tabs.saveDocument(QString::fromStdString(file)));
+    EXPECT_EQ(orvix::test::ReadFile(file), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentBytesTest,
+    ::testing::Values(FileBytesCase{"Utf8", "int a; /* \xC3\xA9 */\n", "int z;\n",
+                                    "int a; /* \xC3\xA9 */\nint z;\n"},
+                      FileBytesCase{"Utf8WithByteOrderMark", "\xEF\xBB\xBFint a;\r\n", "int z;\n",
+                                    "\xEF\xBB\xBFint a;\r\nint z;\r\n"},
+                      FileBytesCase{"NoBreakSpaces",
+                                    "int\xC2\xA0"
+                                    "a;\n",
+                                    "/*\u00A0*/",
+                                    "int\xC2\xA0"
+                                    "a;\n/*\xC2\xA0*/"},
+                      FileBytesCase{"Latin1", "/* caf\xE9\xA0 */\r\n", "/* \u00FC */",
+                                    "/* caf\xE9\xA0 */\r\n/* \xFC */"}),
+    [](const ::testing::TestParamInfo<FileBytesCase>& row) { return row.param.name; });
+
+TEST(DocumentTabsTest, ALatin1FileIsNotSavedWithCharactersItCannotHold) {
+    idetest::App();
+    idetest::RecordingAutomation automation;
+    orvix::test::TempDir dir;
+    const std::string file = dir / "file.c";
+    orvix::test::WriteFile(file, "/* caf\xE9 */\n");
+    DocumentTabs tabs;
+    QString error;
+    ASSERT_TRUE(tabs.openDocument(QString::fromStdString(file), error));
+    CodeEditor* editor = tabs.editor(QString::fromStdString(file));
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText("/* \u20AC */");
+    QByteArray bytes;
+    EXPECT_FALSE(tabs.bytes(QString::fromStdString(file), bytes, error));
+    EXPECT_FALSE(tabs.saveDocument(QString::fromStdString(file)));
+    EXPECT_EQ(orvix::test::ReadFile(file), "/* caf\xE9 */\n");
+    EXPECT_TRUE(tabs.isModified(QString::fromStdString(file)));
+    ASSERT_EQ(automation.boxes().size(), 1u);
+    EXPECT_NE(automation.boxes()[0].text.find("Latin-1"), std::string::npos)
+        << automation.boxes()[0].text;
 }
 
 } // namespace
