@@ -10,6 +10,7 @@
 #include "hosts/common/host_core.h"
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
+#include "platform/unique_fd.h"
 
 #include "workspace.h"
 
@@ -17,12 +18,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -79,6 +77,33 @@ std::string BundledModule() {
         return module;
     const std::string folder = hosting::ProgramFolder();
     return folder.empty() ? std::string(kModuleFile) : folder + "/" + kModuleFile;
+}
+
+// The whole of a file, or of standard input for an empty path. False with the reason.
+bool ReadAll(const std::string& path, std::string& text, std::string& error) {
+    platform::UniqueFd file;
+    if (!path.empty()) {
+        file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!file) {
+            error = std::generic_category().message(errno);
+            return false;
+        }
+    }
+    const int fd = path.empty() ? STDIN_FILENO : file.get();
+    text.clear();
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = std::generic_category().message(errno);
+            return false;
+        }
+        if (n == 0)
+            return true;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
 }
 
 // Writes the output pane to standard output and, when asked, the status bar to standard
@@ -259,20 +284,13 @@ int Reg(const Options& o) {
     }
     if (verb == "import" && o.arguments.size() == 2) {
         const std::string& file = o.arguments[1];
-        std::string text;
-        if (file == "-") {
-            text.assign(std::istreambuf_iterator<char>(std::cin), {});
-        } else {
-            std::ifstream in(file, std::ios::binary);
-            if (!in)
-                return Fail(kExitFailure, "cannot read " + file);
-            std::ostringstream s;
-            s << in.rdbuf();
-            text = s.str();
-        }
-        std::string error;
+        const bool standardInput = file == "-";
+        const std::string source = standardInput ? std::string("standard input") : file;
+        std::string text, error;
+        if (!ReadAll(standardInput ? std::string() : file, text, error))
+            return Fail(kExitFailure, "cannot read " + source + ": " + error);
         if (!registry.ImportText(text, error))
-            return Fail(kExitFailure, file + ": " + error);
+            return Fail(kExitFailure, source + ": " + error);
         return 0;
     }
     return Fail(kExitUsage, "usage: orvix reg export [KEY] | orvix reg import FILE");

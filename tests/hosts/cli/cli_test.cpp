@@ -1,11 +1,16 @@
 // orvix end to end: each test has its own registry file and host channel folder.
 #include "hosts/cli/cli_options.h"
+#include "platform/spawn.h"
+#include "platform/unique_fd.h"
 #include "support/test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <regex>
+#include <unistd.h>
 
 namespace orvix::cli {
 namespace {
@@ -21,6 +26,35 @@ protected:
                                          "XDG_RUNTIME_DIR=" + dir_.path(), ORVIX_CLI_FILE};
         argv.insert(argv.end(), args.begin(), args.end());
         return test::Run(argv, cwd.empty() ? dir_.path() : cwd);
+    }
+    // Runs orvix with standard input read from the file input.
+    test::RunResult OrvixWithInput(std::vector<std::string> args, const std::string& input) {
+        test::RunResult result;
+        platform::UniqueFd in(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
+        platform::UniqueFd readEnd, writeEnd;
+        if (!in || !platform::MakePipe(readEnd, writeEnd))
+            return result;
+        platform::SpawnRequest request;
+        request.argv = {"/usr/bin/env", "ORVIX_REGISTRY=" + dir_ / "registry.db", ORVIX_CLI_FILE};
+        request.argv.insert(request.argv.end(), args.begin(), args.end());
+        request.directory = dir_.path();
+        request.stdinFd = in.get();
+        request.stdoutFd = writeEnd.get();
+        request.stderrFd = writeEnd.get();
+        platform::ProcessHandle child;
+        if (platform::Spawn(request, child) != 0)
+            return result;
+        writeEnd.reset();
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(readEnd.get(), buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            result.out.append(buffer, static_cast<std::size_t>(n));
+        }
+        result.exitCode = child.Wait();
+        return result;
     }
     test::TempDir dir_;
 };
@@ -210,6 +244,47 @@ TEST_F(CliTest, ImportsRegistryTextAndTakesTheRegistryOption) {
     EXPECT_THAT(Orvix({"reg", "export", "HKEY_CURRENT_USER"}).out, Not(HasSubstr("Test")));
     auto bad = Orvix({"reg", "import", "missing.reg"});
     EXPECT_EQ(bad.exitCode, 1);
+}
+
+TEST_F(CliTest, ImportsFromStandardInputAndNamesItInErrors) {
+    test::WriteFile(dir_ / "in.reg",
+                    "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Piped]\n\"Name\"=\"Value\"\n");
+    auto r = OrvixWithInput({"reg", "import", "-"}, dir_ / "in.reg");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_THAT(Orvix({"reg", "export", "HKEY_CURRENT_USER\\Software\\Piped"}).out,
+                HasSubstr("\"Name\"=\"Value\""));
+    test::WriteFile(dir_ / "bad.reg", "garbage\n");
+    auto bad = OrvixWithInput({"reg", "import", "-"}, dir_ / "bad.reg");
+    EXPECT_EQ(bad.exitCode, 1) << bad.out;
+    EXPECT_THAT(bad.out, HasSubstr("orvix: standard input: line 1: "));
+}
+
+TEST_F(CliTest, AnUnreadableImportOrAMissingExportKeySaysWhy) {
+    test::MakeDirs(dir_ / "folder.reg");
+    struct Row {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    for (const Row& row :
+         {Row{{"reg", "import", "missing.reg"},
+              "orvix: cannot read missing.reg: No such file or directory\n"},
+          Row{{"reg", "import", "folder.reg"}, "orvix: cannot read folder.reg: Is a directory\n"},
+          Row{{"reg", "export", "HKEY_CURRENT_USER\\Software\\Nothing"},
+              "orvix: the key \"HKEY_CURRENT_USER\\Software\\Nothing\" does not exist\n"}}) {
+        auto r = Orvix(row.args);
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_EQ(r.out, row.message);
+    }
+}
+
+TEST_F(CliTest, TheRegistryOptionReachesTheAddInModule) {
+    const std::string other = dir_ / "other.db";
+    ASSERT_EQ(Orvix({"exec", "OrvixForceEdit", "--registry", other}).exitCode, 0);
+    const std::string key = "HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8";
+    // The module saved its settings into the file given, not into $ORVIX_REGISTRY's.
+    EXPECT_THAT(Orvix({"reg", "export", key, "--registry", other}).out,
+                HasSubstr("\"CVSCompressionLevel\"=dword:00000008"));
+    EXPECT_EQ(Orvix({"reg", "export", key}).exitCode, 1);
 }
 
 // A copy of the add-in with the workspace module beside it, so that --file reaches it.
