@@ -166,8 +166,18 @@ int Unregister(const Options& o) {
     }
     hosting::AddInModule module;
     std::string error;
-    if (!module.Load(path, error))
-        return Fail(kExitModule, error);
+    if (!module.Load(path, error)) {
+        // A registered module that is gone (an old build deleted) would keep its
+        // registration for good: the bundled module removes the same keys.
+        const std::string bundled = BundledModule();
+        if (o.module || bundled == path)
+            return Fail(kExitModule, error);
+        std::fprintf(stderr, "orvix: %s\norvix: unregistering with %s instead\n", error.c_str(),
+                     bundled.c_str());
+        path = bundled;
+        if (!module.Load(path, error))
+            return Fail(kExitModule, error);
+    }
     com::HRESULT hr = com::E_FAIL;
     if (!module.Unregister(hr, error))
         return Fail(kExitModule, error);

@@ -221,6 +221,25 @@ TEST_F(CliTest, RegisterAndUnregisterLeaveTheRegistryAsItWas) {
     EXPECT_EQ(Orvix({"reg", "export", addIns}).out, addInsBefore.out);
 }
 
+TEST_F(CliTest, UnregisteringAModuleThatIsGoneUsesTheBundledOne) {
+    const std::string addIns = "HKEY_CURRENT_USER\\Software\\Microsoft\\VisualStudio\\8.0\\AddIns";
+    auto classesBefore = Orvix({"reg", "export", "HKEY_CLASSES_ROOT"});
+    test::MakeDirs(dir_ / "old");
+    const std::string old = dir_ / "old/ORVIXVC8.so";
+    test::RunOk({"/bin/cp", ORVIX_MODULE_FILE, old});
+    ASSERT_EQ(Orvix({"register", "--module", old}).exitCode, 0);
+    ASSERT_EQ(::unlink(old.c_str()), 0);
+    auto r = Orvix({"unregister"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr(old));
+    EXPECT_THAT(r.out, HasSubstr("unregistering with "));
+    EXPECT_EQ(Orvix({"reg", "export", "HKEY_CLASSES_ROOT"}).out, classesBefore.out);
+    EXPECT_THAT(Orvix({"reg", "export", addIns}).out, Not(HasSubstr("OrvixVC8.Connect")));
+    // Named on the command line, a missing module stays an error.
+    auto named = Orvix({"unregister", "--module", old});
+    EXPECT_EQ(named.exitCode, 3) << named.out;
+}
+
 TEST_F(CliTest, SettingsAreSavedAtDisconnection) {
     ASSERT_EQ(Orvix({"exec", "OrvixForceEdit"}).exitCode, 0);
     auto r = Orvix({"reg", "export", "HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8"});
