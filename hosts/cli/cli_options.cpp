@@ -131,7 +131,7 @@ Options (before or after the command):
 
 Exit status: the last CVS run's exit code for exec (0 when nothing ran), 1 for a failure,
 2 for a usage error or a ui script that cannot be read, 3 when the add-in module cannot be
-loaded.
+loaded, 128 + N when signal N (Ctrl-C: 2) stopped exec; the CVS run is stopped first.
 )";
 }
 
