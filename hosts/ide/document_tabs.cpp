@@ -164,6 +164,21 @@ bool DocumentTabs::isModified(const QString& path) const {
     return e && e->document()->isModified();
 }
 
+bool DocumentTabs::isReadOnly(const QString& path) const {
+    const QFileInfo info(NormalDocumentPath(path));
+    // The mode's bits only: WriteUser says what the system allows this user.
+    constexpr QFile::Permissions kWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return info.exists() && (!info.isWritable() || !(info.permissions() & kWrite));
+}
+
+QString DocumentTabs::saveProblem(const QString& path) const {
+    if (isReadOnly(path))
+        return "the file is read-only";
+    QByteArray ignored;
+    QString error;
+    return bytes(path, ignored, error) ? QString() : error;
+}
+
 QStringList DocumentTabs::modifiedPaths() const {
     QStringList out;
     for (int i = 0; i < count(); ++i)
@@ -178,9 +193,9 @@ bool DocumentTabs::saveDocument(const QString& rawPath) {
     CodeEditor* e = editor(path);
     if (!e)
         return false;
-    QString error;
+    QString error = saveProblem(path);
     QByteArray encoded;
-    if (!bytes(path, encoded, error) || !saver_(path, encoded, error)) {
+    if (!error.isEmpty() || !bytes(path, encoded, error) || !saver_(path, encoded, error)) {
         platform::MessageBoxRequest request;
         request.text = QString("Cannot save %1: %2").arg(path, error).toStdString();
         request.caption = "Save";

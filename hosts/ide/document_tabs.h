@@ -33,7 +33,7 @@ public:
     bool closeAll(bool ask = true);
 
     // Saves through the saver (by default straight to the file). False with a message box
-    // when writing failed.
+    // when writing failed or the file is read-only.
     bool saveDocument(const QString& path);
     bool saveCurrent();
     bool saveAll();
@@ -42,6 +42,12 @@ public:
     // message when the encoding cannot hold the text (a Latin-1 file given other characters).
     [[nodiscard]] bool bytes(const QString& path, QByteArray& out, QString& error) const;
     bool isModified(const QString& path) const;
+    // The file exists and nobody may write it (a CVS file to be edited first). Judged by
+    // its permission bits, so that a user whom the system lets write anyway is stopped too.
+    bool isReadOnly(const QString& path) const;
+    // Why the document's text cannot be written, as far as can be told before writing; empty
+    // when nothing stands in the way.
+    QString saveProblem(const QString& path) const;
     QStringList modifiedPaths() const;
     // Clears the unsaved mark of every document whose file now holds exactly its text
     // (someone else saved it).

@@ -76,11 +76,13 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
     documents_->setSaver([this](const QString& path, const QByteArray& bytes, QString& error) {
         const std::string file = path.toStdString();
         model_.SetDocumentText(file, bytes.toStdString());
-        modelHoldsText_.remove(path);
         if (!model_.SaveDocument(file)) {
+            // The model keeps the text, as it keeps any it could not write.
+            modelHoldsText_.insert(path);
             error = "the file could not be written";
             return false;
         }
+        modelHoldsText_.remove(path);
         return true;
     });
     buildDocks();
@@ -223,7 +225,7 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     add(file, "save", tr("&Save"), QKeySequence::Save, [this] { documents_->saveCurrent(); });
     add(file, "saveAll", tr("Save A&ll"), QKeySequence("Ctrl+Shift+S"),
-        [this] { runCommand("FileSaveAll"); });
+        [this] { saveAllDocuments(); });
     file->addSeparator();
     add(file, "closeDocument", tr("&Close"), QKeySequence::Close, [this] {
         if (const QString path = documents_->currentPath(); !path.isEmpty())
@@ -439,6 +441,20 @@ void MainWindow::executeTyped(const QString& name, const QString& arguments) {
     }
 }
 
+bool MainWindow::saveAllDocuments() {
+    runCommand("FileSaveAll");
+    const QStringList left = documents_->modifiedPaths();
+    if (left.isEmpty())
+        return true;
+    QString text = "These documents were not saved:\n";
+    for (const QString& path : left) {
+        QString why = documents_->saveProblem(path);
+        text += "\n" + path + ": " + (why.isEmpty() ? "the file could not be written" : why);
+    }
+    ShowError(this, "Save All", text);
+    return false;
+}
+
 void MainWindow::afterCommand() {
     documents_->refreshSavedState();
     for (auto it = modelHoldsText_.begin(); it != modelHoldsText_.end();) {
@@ -459,10 +475,12 @@ void MainWindow::syncDocumentsToModel() {
     bool reopened = false;
     for (const QString& path : documents_->paths()) {
         const std::string file = path.toStdString();
-        // A text that its file's encoding cannot hold stays in the editor, unsaved.
+        // A read-only file, or a text that its file's encoding cannot hold, stays in the
+        // editor, unsaved.
         QByteArray bytes;
         QString ignored;
-        if (documents_->isModified(path) && documents_->bytes(path, bytes, ignored)) {
+        if (documents_->isModified(path) && documents_->saveProblem(path).isEmpty() &&
+            documents_->bytes(path, bytes, ignored)) {
             model_.SetDocumentText(file, bytes.toStdString());
             modelHoldsText_.insert(path);
         } else if (modelHoldsText_.remove(path)) {

@@ -59,6 +59,8 @@ public:
     bool openFile(const QString& path);
     // Runs a named command ("FileSaveAll" or an add-in's "ProgID.Name") as a click does.
     hosting::HostCore::ExecResult runCommand(const QString& name, const QString& arguments = {});
+    // File > Save All: "FileSaveAll", then a message naming the documents left unsaved.
+    bool saveAllDocuments();
 
     // The add-ins registered under the IDE's AddIns key.
     std::vector<AddInChoice> registeredAddIns() const;

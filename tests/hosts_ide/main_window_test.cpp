@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace orvix::ide {
 namespace {
@@ -414,6 +415,56 @@ TEST_F(MainWindowTest, TheCommandWindowRunsCommandsByFullName) {
     EXPECT_TRUE(
         window_->commandWindow()->logText().contains("Command \"No.Such.Command\" is not valid."))
         << window_->commandWindow()->logText().toStdString();
+}
+
+TEST_F(MainWindowTest, AReadOnlyFileIsNeverWritten) {
+    orvix::test::TempDir files;
+    const std::string file = files / "watched.c";
+    orvix::test::WriteFile(file, "int a;\n");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    Start(QString::fromStdString(files.path()), {QString::fromStdString(file)});
+    DocumentTabs* docs = window_->documents();
+    docs->editor(QString::fromStdString(file))->appendPlainText("int b;");
+
+    EXPECT_FALSE(docs->saveCurrent());
+    ASSERT_EQ(automation_.boxes().size(), 1u);
+    EXPECT_NE(automation_.boxes()[0].text.find("the file is read-only"), std::string::npos)
+        << automation_.boxes()[0].text;
+    // File > Save All names it; the add-ins' FileSaveAll does not write it either.
+    window_->findChild<QAction*>("saveAll")->trigger();
+    ASSERT_EQ(automation_.boxes().size(), 2u);
+    EXPECT_NE(automation_.boxes()[1].text.find(file + ": the file is read-only"), std::string::npos)
+        << automation_.boxes()[1].text;
+    EXPECT_EQ(window_->runCommand("FileSaveAll"), hosting::HostCore::ExecResult::Done);
+    EXPECT_EQ(orvix::test::ReadFile(file), "int a;\n");
+    EXPECT_TRUE(docs->isModified(QString::fromStdString(file)));
+    EXPECT_TRUE(docs->closeDocument(QString::fromStdString(file), false));
+}
+
+TEST_F(MainWindowTest, AFailedSaveLeavesNoOlderTextForFileSaveAll) {
+    orvix::test::TempDir files;
+    const std::string file = files / "a.c";
+    orvix::test::WriteFile(file, "int a;\n");
+    Start(QString::fromStdString(files.path()), {QString::fromStdString(file)});
+    DocumentTabs* docs = window_->documents();
+    CodeEditor* editor = docs->editor(QString::fromStdString(file));
+    editor->appendPlainText("int b;");
+
+    // Something the model cannot replace stands where the file was.
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    EXPECT_FALSE(docs->saveCurrent());
+    EXPECT_TRUE(docs->isModified(QString::fromStdString(file)));
+
+    // The edit is undone and the file comes back: nothing of the edit may be written.
+    editor->undo();
+    ASSERT_FALSE(docs->isModified(QString::fromStdString(file)));
+    std::filesystem::remove(file);
+    orvix::test::WriteFile(file, "int a;\n");
+    EXPECT_EQ(window_->runCommand("FileSaveAll"), hosting::HostCore::ExecResult::Done);
+    EXPECT_EQ(orvix::test::ReadFile(file), "int a;\n");
 }
 
 } // namespace
