@@ -3,11 +3,14 @@
 #include "code_editor.h"
 #include "platform/ui/message_box.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <utility>
@@ -17,6 +20,12 @@ namespace orvix::ide {
 namespace {
 
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+// How long a change report waits, so that a writer is likely done with the file.
+constexpr int kChangeDelayMs = 150;
+
+QByteArray Hash(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
 
 bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error) {
     QSaveFile file(path);
@@ -46,6 +55,87 @@ DocumentTabs::DocumentTabs(QWidget* parent) : QTabWidget(parent), saver_(WriteFi
         const Document* d = index < 0 ? nullptr : document(widget(index));
         emit currentDocumentChanged(d ? d->path : QString());
     });
+    changeTimer_.setSingleShot(true);
+    changeTimer_.setInterval(kChangeDelayMs);
+    connect(&changeTimer_, &QTimer::timeout, this, &DocumentTabs::checkChangedFiles);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &DocumentTabs::fileChanged);
+}
+
+void DocumentTabs::fileChanged(const QString& path) {
+    changed_.insert(path);
+    changeTimer_.start();
+}
+
+void DocumentTabs::checkChangedFiles() {
+    changeTimer_.stop();
+    if (checking_) {
+        // A question is open: the new reports are looked at after it.
+        changeTimer_.start();
+        return;
+    }
+    checking_ = true;
+    const QSet<QString> paths = std::exchange(changed_, {});
+    for (const QString& path : paths) {
+        CodeEditor* e = editor(path);
+        if (!e)
+            continue;
+        // A file replaced by a new one (as CVS and our own saves do) is watched anew.
+        watcher_.removePath(path);
+        watcher_.addPath(path);
+        QFile file(path);
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+            continue; // gone for now: the editor keeps the text
+        const QByteArray disk = file.readAll();
+        Document& d = documents_[e];
+        const QByteArray hash = Hash(disk);
+        if (hash == d.diskHash)
+            continue;
+        d.diskHash = hash;
+        QByteArray mine;
+        QString ignored;
+        if (bytes(path, mine, ignored) && mine == disk) {
+            e->document()->setModified(false);
+            continue;
+        }
+        if (e->document()->isModified()) {
+            setCurrentIndex(indexOf(path));
+            platform::MessageBoxRequest request;
+            request.text = QString("%1 has been changed outside the editor.\n\nReload it and "
+                                   "lose your changes?")
+                               .arg(path)
+                               .toStdString();
+            request.caption = "File changed";
+            request.buttons = platform::MessageButtons::YesNo;
+            request.icon = platform::MessageIcon::Question;
+            const bool yes =
+                platform::ui::ShowMessageBox(request, this) == platform::MessageAnswer::Yes;
+            e = editor(path); // closed meanwhile?
+            if (!yes || !e)
+                continue;
+        }
+        reload(*e, disk);
+    }
+    checking_ = false;
+}
+
+void DocumentTabs::reload(CodeEditor& e, const QByteArray& disk) {
+    Document& d = documents_[&e];
+    const QString text = Decode(disk, d);
+    const QTextCursor old = e.textCursor();
+    const int line = old.blockNumber();
+    const int column = old.positionInBlock();
+    const int scroll = e.verticalScrollBar()->value();
+    QTextCursor all(e.document());
+    all.beginEditBlock();
+    all.select(QTextCursor::Document);
+    all.insertText(text);
+    all.endEditBlock();
+    e.document()->setModified(false);
+    QTextCursor back(e.document()->findBlockByNumber(std::min(line, e.blockCount() - 1)));
+    back.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
+                      std::min(column, back.block().length() - 1));
+    e.setTextCursor(back);
+    e.verticalScrollBar()->setValue(scroll);
 }
 
 const DocumentTabs::Document* DocumentTabs::document(const QWidget* editor) const {
@@ -78,7 +168,9 @@ bool DocumentTabs::openDocument(const QString& rawPath, QString& error) {
     }
     Document d;
     d.path = path;
-    const QString text = Decode(file.readAll(), d);
+    const QByteArray disk = file.readAll();
+    const QString text = Decode(disk, d);
+    d.diskHash = Hash(disk);
     auto* editor = new CodeEditor(this);
     editor->setObjectName("editor:" + path);
     editor->setPlainText(text);
@@ -92,6 +184,7 @@ bool DocumentTabs::openDocument(const QString& rawPath, QString& error) {
                 updateTitle(indexOf(doc->path));
                 emit modificationChanged(doc->path, modified);
             });
+    watcher_.addPath(path);
     const int index = addTab(editor, QFileInfo(path).fileName());
     setTabToolTip(index, path);
     emit documentOpened(path);
@@ -203,6 +296,7 @@ bool DocumentTabs::saveDocument(const QString& rawPath) {
         platform::ui::ShowMessageBox(request, this);
         return false;
     }
+    documents_[e].diskHash = Hash(encoded);
     e->document()->setModified(false);
     return true;
 }
@@ -224,8 +318,11 @@ void DocumentTabs::refreshSavedState() {
         QFile file(path);
         QByteArray text;
         QString error;
-        if (file.open(QIODevice::ReadOnly) && bytes(path, text, error) && file.readAll() == text)
-            editor(path)->document()->setModified(false);
+        if (file.open(QIODevice::ReadOnly) && bytes(path, text, error) && file.readAll() == text) {
+            CodeEditor* e = editor(path);
+            documents_[e].diskHash = Hash(text);
+            e->document()->setModified(false);
+        }
     }
 }
 
@@ -251,6 +348,8 @@ bool DocumentTabs::closeDocument(const QString& rawPath, bool ask) {
     }
     removeTab(index);
     documents_.remove(e);
+    watcher_.removePath(path);
+    changed_.remove(path);
     e->deleteLater();
     emit documentClosed(path);
     return true;

@@ -2,13 +2,19 @@
 // name as title with a "*" while it has unsaved changes, and the full path as tooltip. A file
 // keeps its line ends (LF or CRLF), its encoding (UTF-8, else Latin-1) and a UTF-8 byte order
 // mark when saved, so that saving an unchanged text writes the same bytes back.
+//
+// A file changed by someone else (a CVS update, say) is shown anew: at once when the editor
+// has no changes (the old text stays one undo away), after asking when it has.
 #pragma once
 
 #include <QByteArray>
+#include <QFileSystemWatcher>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <functional>
 
@@ -52,6 +58,9 @@ public:
     // Clears the unsaved mark of every document whose file now holds exactly its text
     // (someone else saved it).
     void refreshSavedState();
+    // Looks at once at the files that were reported changed (otherwise done shortly after
+    // the report, once the writer is likely done).
+    void checkChangedFiles();
 
     QString currentPath() const;
     QStringList paths() const;
@@ -70,6 +79,7 @@ private:
         bool crlf = false;
         bool latin1 = false;
         bool bom = false;
+        QByteArray diskHash; // of the file's bytes as last read, written or looked at
     };
 
     // The file's bytes as text, noting the line ends and encoding in d.
@@ -77,10 +87,17 @@ private:
 
     int indexOf(const QString& path) const;
     const Document* document(const QWidget* editor) const;
+    void fileChanged(const QString& path);
+    // Puts the file's new bytes into the editor as one undoable change.
+    void reload(CodeEditor& editor, const QByteArray& bytes);
     void updateTitle(int index);
 
     QHash<const QWidget*, Document> documents_;
     Saver saver_;
+    QFileSystemWatcher watcher_;
+    QSet<QString> changed_;
+    QTimer changeTimer_;
+    bool checking_ = false;
 };
 
 // Absolute, with "." and ".." folded; symbolic links are kept as named.

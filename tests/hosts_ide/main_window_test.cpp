@@ -200,6 +200,9 @@ TEST_F(MainWindowTest, UpdateFileRunsCvsOnTheFileInTheEditor) {
     EXPECT_NE(orvix::test::ReadFile(cvs.Path("src/main.c")).find("changed in the editor"),
               std::string::npos);
     EXPECT_FALSE(window_->documents()->isModified(QString::fromStdString(cvs.Path("src/main.c"))));
+    // The save before the run is the editor's own text: nothing to ask about.
+    window_->documents()->checkChangedFiles();
+    EXPECT_TRUE(automation_.boxes().empty());
 }
 
 TEST_F(MainWindowTest, StopEndsALongRun) {
@@ -465,6 +468,26 @@ TEST_F(MainWindowTest, AFailedSaveLeavesNoOlderTextForFileSaveAll) {
     orvix::test::WriteFile(file, "int a;\n");
     EXPECT_EQ(window_->runCommand("FileSaveAll"), hosting::HostCore::ExecResult::Done);
     EXPECT_EQ(orvix::test::ReadFile(file), "int a;\n");
+}
+
+// Update brings in a change committed elsewhere; the editor shows it (a later save would
+// otherwise write the old text back).
+TEST_F(MainWindowTest, AnUpdatedFileIsShownWithItsNewText) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}});
+    const std::string other = cvs.CheckoutAgain("other");
+    orvix::test::WriteFile(other + "/main.c", "int x;\nint from_elsewhere;\n");
+    ASSERT_EQ(cvs.Cvs({"commit", "-m", "elsewhere", "main.c"}, other).exitCode, 0);
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    Button("OrvixUpdate")->trigger();
+    ASSERT_TRUE(WaitForPane("***** CVS exited with code 0")) << Pane().toStdString();
+    ASSERT_TRUE(WaitForPane("U main.c")) << Pane().toStdString();
+    CodeEditor* editor = window_->documents()->editor(QString::fromStdString(cvs.Path("main.c")));
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(idetest::WaitUntil([&] {
+        return editor->toPlainText() == "int x;\nint from_elsewhere;\n";
+    })) << editor->toPlainText().toStdString();
+    EXPECT_FALSE(window_->documents()->isModified(QString::fromStdString(cvs.Path("main.c"))));
+    EXPECT_TRUE(automation_.boxes().empty());
 }
 
 } // namespace

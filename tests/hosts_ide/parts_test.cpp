@@ -208,5 +208,40 @@ TEST(DocumentTabsTest, ALatin1FileIsNotSavedWithCharactersItCannotHold) {
         << automation.boxes()[0].text;
 }
 
+// A file changed by someone else while the editor has changes: the user decides, and a
+// reload can be undone.
+TEST(DocumentTabsTest, AFileChangedOutsideIsReloadedWhenTheUserAgrees) {
+    idetest::App();
+    idetest::RecordingAutomation automation;
+    orvix::test::TempDir dir;
+    const QString file = QString::fromStdString(dir / "file.c");
+    orvix::test::WriteFile(file.toStdString(), "int a;\n");
+    DocumentTabs tabs;
+    QString error;
+    ASSERT_TRUE(tabs.openDocument(file, error));
+    CodeEditor* editor = tabs.editor(file);
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText("int mine;\n");
+
+    automation.QueueAnswer(platform::MessageAnswer::No);
+    orvix::test::WriteFile(file.toStdString(), "int theirs;\n");
+    ASSERT_TRUE(idetest::WaitUntil([&] { return automation.boxes().size() == 1; }));
+    EXPECT_NE(automation.boxes()[0].text.find("has been changed outside the editor"),
+              std::string::npos);
+    tabs.checkChangedFiles();
+    EXPECT_EQ(editor->toPlainText(), "int a;\nint mine;\n");
+    EXPECT_TRUE(tabs.isModified(file));
+
+    automation.QueueAnswer(platform::MessageAnswer::Yes);
+    orvix::test::WriteFile(file.toStdString(), "int theirs;\nint again;\n");
+    ASSERT_TRUE(idetest::WaitUntil([&] { return automation.boxes().size() == 2; }));
+    tabs.checkChangedFiles();
+    EXPECT_EQ(editor->toPlainText(), "int theirs;\nint again;\n");
+    EXPECT_FALSE(tabs.isModified(file));
+    editor->undo();
+    EXPECT_EQ(editor->toPlainText(), "int a;\nint mine;\n");
+    EXPECT_EQ(automation.boxes().size(), 2u);
+}
+
 } // namespace
 } // namespace orvix::ide
