@@ -345,8 +345,11 @@ bool DocumentTabs::closeDocument(const QString& rawPath, bool ask) {
             return false;
         if (answer == platform::MessageAnswer::Yes && !saveDocument(path))
             return false;
+        // The question ran an event loop: the tab may have moved or gone meanwhile.
+        if (indexOf(path) < 0)
+            return true;
     }
-    removeTab(index);
+    removeTab(indexOf(path));
     documents_.remove(e);
     watcher_.removePath(path);
     changed_.remove(path);

@@ -60,6 +60,25 @@ void ShowError(QWidget* parent, const QString& caption, const QString& text) {
 
 } // namespace
 
+// Marks the window busy for a call that may run a nested event loop (an add-in's command
+// with its dialogs, a connection that asks a question). A close that came meanwhile (a
+// signal) would disconnect the add-in under its own feet; it is carried out afterwards.
+class MainWindow::BusyScope {
+public:
+    explicit BusyScope(MainWindow& window) : window_(window) { ++window_.busy_; }
+    ~BusyScope() {
+        if (--window_.busy_ == 0 && window_.closePending_) {
+            window_.closePending_ = false;
+            QTimer::singleShot(0, &window_, [w = &window_] { w->close(); });
+        }
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    MainWindow& window_;
+};
+
 MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
     : QMainWindow(parent), core_(core), model_(core.model()), prompts_(prompts),
       settings_(std::make_unique<WindowSettings>(core.registry())),
@@ -212,7 +231,10 @@ void MainWindow::buildMenus() {
         action->setObjectName(name);
         if (!shortcut.isEmpty())
             action->setShortcut(shortcut);
-        connect(action, &QAction::triggered, this, slot);
+        connect(action, &QAction::triggered, this, [this, slot] {
+            BusyScope busy(*this);
+            slot();
+        });
         return action;
     };
     add(file, "openSolution", tr("Open &Solution..."), QKeySequence("Ctrl+Shift+O"),
@@ -300,6 +322,7 @@ void MainWindow::updateRecentMenu() {
         const QString path = recent[i];
         QAction* action = recentMenu_->addAction(QString("&%1 %2").arg(i + 1).arg(path));
         connect(action, &QAction::triggered, this, [this, path] {
+            BusyScope busy(*this);
             if (!QFileInfo::exists(path)) {
                 ShowError(this, "Open Workspace", QString("%1 does not exist any more.").arg(path));
                 settings_->removeRecentWorkspace(path);
@@ -405,6 +428,7 @@ QToolBar* MainWindow::toolBar(const QString& barName) const {
 }
 
 HostCore::ExecResult MainWindow::runCommand(const QString& name, const QString& arguments) {
+    BusyScope busy(*this);
     syncDocumentsToModel();
     const HostCore::ExecResult result =
         core_.ExecuteCommand(name.toStdString(), arguments.toStdString());
@@ -613,6 +637,7 @@ std::vector<AddInChoice> MainWindow::registeredAddIns() const {
 }
 
 bool MainWindow::connectAddIn(const std::string& progId, QString& error) {
+    BusyScope busy(*this);
     std::string why;
     const bool ok = core_.ConnectAddIn(progId, why);
     if (!ok)
@@ -649,14 +674,16 @@ void MainWindow::applyAddInChoices(const std::vector<AddInChoice>& choices) {
 }
 
 void MainWindow::showAddInManager() {
+    BusyScope busy(*this);
     AddInManagerDialog dialog(registeredAddIns(), this);
-    if (platform::ui::ExecDialog(dialog) == QDialog::Accepted)
+    if (platform::ui::ExecDialog(dialog) == QDialog::Accepted && !closePending_)
         applyAddInChoices(dialog.choices());
 }
 
 // ---- start and end ----------------------------------------------------------------------
 
 void MainWindow::startUp(const QString& workspace, const QStringList& files) {
+    BusyScope busy(*this);
     for (const AddInChoice& a : registeredAddIns()) {
         if (!a.startup)
             continue;
@@ -680,8 +707,11 @@ void MainWindow::startUp(const QString& workspace, const QStringList& files) {
 bool MainWindow::shutDown() {
     if (shutDown_)
         return true;
-    if (!documents_->closeAll(true))
-        return false;
+    {
+        BusyScope busy(*this);
+        if (!documents_->closeAll(true))
+            return false;
+    }
     settings_->saveLayout(saveGeometry(), saveState());
     stateTimer_.stop();
     {
@@ -695,6 +725,14 @@ bool MainWindow::shutDown() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (busy_ > 0 && !shutDown_) {
+        event->ignore();
+        closePending_ = true;
+        // A dialog of the call under way is cancelled, so that the call can end.
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        return;
+    }
     if (shutDown())
         event->accept();
     else

@@ -141,6 +141,11 @@ private:
     std::string shownSolution_;
     bool shutDown_ = false;
     bool layoutRestored_ = false;
+    // Calls into the add-ins or questions under way on the UI thread (they may run a nested
+    // event loop); a close asked for meanwhile waits for them.
+    int busy_ = 0;
+    bool closePending_ = false;
+    class BusyScope;
 
     // Handed over from other threads.
     std::mutex statusMutex_;

@@ -41,6 +41,11 @@ void RecordingAutomation::OnDialog(std::function<bool(QDialog&)> handler) {
     dialog_ = std::move(handler);
 }
 
+void RecordingAutomation::OnBox(std::function<void(const platform::MessageBoxRequest&)> handler) {
+    std::lock_guard lock(mutex_);
+    box_ = std::move(handler);
+}
+
 std::vector<platform::MessageBoxRequest> RecordingAutomation::boxes() const {
     std::lock_guard lock(mutex_);
     return boxes_;
@@ -57,6 +62,13 @@ bool RecordingAutomation::OnDialogShown(QDialog& dialog) {
 
 std::optional<platform::MessageAnswer>
 RecordingAutomation::OnMessageBox(const platform::MessageBoxRequest& request) {
+    std::function<void(const platform::MessageBoxRequest&)> handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = box_;
+    }
+    if (handler)
+        handler(request);
     std::lock_guard lock(mutex_);
     boxes_.push_back(request);
     if (answers_.empty())

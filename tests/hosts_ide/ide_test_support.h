@@ -30,6 +30,8 @@ public:
 
     void QueueAnswer(platform::MessageAnswer answer);
     void OnDialog(std::function<bool(QDialog&)> handler);
+    // Called on each message box before it is answered.
+    void OnBox(std::function<void(const platform::MessageBoxRequest&)> handler);
     std::vector<platform::MessageBoxRequest> boxes() const;
 
     bool OnDialogShown(QDialog& dialog) override;
@@ -41,6 +43,7 @@ private:
     std::deque<platform::MessageAnswer> answers_;
     std::vector<platform::MessageBoxRequest> boxes_;
     std::function<bool(QDialog&)> dialog_;
+    std::function<void(const platform::MessageBoxRequest&)> box_;
     platform::ui::IUiAutomation* previous_;
 };
 

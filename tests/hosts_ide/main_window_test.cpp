@@ -490,5 +490,31 @@ TEST_F(MainWindowTest, AnUpdatedFileIsShownWithItsNewText) {
     EXPECT_TRUE(automation_.boxes().empty());
 }
 
+// A close asked for while the add-in is inside a call (here: its question at connection, as a
+// signal would do it) waits until the call is over, then disconnects it.
+TEST_F(MainWindowTest, ACloseDuringAnAddInsCallWaitsForTheCall) {
+    Start();
+    Stop();
+    registry().DeleteKeyTree(Hive::CurrentUser,
+                             std::string(hosting::kIdeKey) + "\\CommandBars\\Orvix\\Controls");
+    registry().CreateKey(Hive::CurrentUser,
+                         std::string(hosting::kIdeKey) + "\\CommandBars\\Orvix\\Controls");
+    int closes = 0;
+    automation_.OnBox([&](const platform::MessageBoxRequest&) {
+        ++closes;
+        EXPECT_FALSE(window_->close());
+    });
+    automation_.QueueAnswer(MessageAnswer::Yes);
+    Start();
+    EXPECT_EQ(closes, 1);
+    ASSERT_TRUE(idetest::WaitUntil([&] { return !window_->isVisible(); }));
+    EXPECT_FALSE(core_->IsConnected(kProgId));
+    const std::string pane = core_->model().PaneText("Orvix");
+    const std::size_t up = pane.rfind("Up and running!");
+    ASSERT_NE(up, std::string::npos) << pane;
+    EXPECT_NE(pane.find("Orvix: Bye bye!", up), std::string::npos) << pane;
+    automation_.OnBox(nullptr);
+}
+
 } // namespace
 } // namespace orvix::ide
