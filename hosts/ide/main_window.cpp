@@ -208,6 +208,10 @@ void MainWindow::buildDocks() {
     outputDock_->setObjectName("outputDock");
     outputDock_->setWidget(output_);
     addDockWidget(Qt::BottomDockWidgetArea, outputDock_);
+    // The pane the user looks at is the active one, so that an add-in's next Activate of
+    // its own pane brings that pane back.
+    connect(output_, &OutputWindow::paneSelected, this,
+            [this](const QString& pane) { model_.ActivatePane(pane.toStdString()); });
 
     commandWindow_ = new CommandWindow(this);
     commandDock_ = new QDockWidget(tr("Command Window"), this);

@@ -30,6 +30,8 @@ OutputWindow::OutputWindow(QWidget* parent)
     layout->addWidget(selector_, 0, Qt::AlignLeft);
     layout->addWidget(stack_, 1);
     connect(selector_, &QComboBox::currentIndexChanged, stack_, &QStackedWidget::setCurrentIndex);
+    connect(selector_, &QComboBox::activated, this,
+            [this](int index) { emit paneSelected(selector_->itemText(index)); });
     timer_.setInterval(kBatchIntervalMs);
     connect(&timer_, &QTimer::timeout, this, [this] {
         // A batch that left work behind comes back at once, after pending events.

@@ -46,6 +46,8 @@ public:
 
 signals:
     void batchAppended(int lines);
+    // The user chose a pane in the selector.
+    void paneSelected(const QString& pane);
 
 private:
     struct Chunk {

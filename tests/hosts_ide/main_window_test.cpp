@@ -18,6 +18,7 @@
 #include "support/test_support.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QToolBar>
@@ -514,6 +515,30 @@ TEST_F(MainWindowTest, ACloseDuringAnAddInsCallWaitsForTheCall) {
     ASSERT_NE(up, std::string::npos) << pane;
     EXPECT_NE(pane.find("Orvix: Bye bye!", up), std::string::npos) << pane;
     automation_.OnBox(nullptr);
+}
+
+// The add-in activates its pane for every line; after the user looked at another pane, the
+// next run brings the add-in's pane back.
+TEST_F(MainWindowTest, TheAddInsPaneComesBackAfterTheUserChoseAnother) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}});
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    ASSERT_TRUE(WaitForPane("Up and running!"));
+    core_->model().AddPane("General");
+    core_->model().PaneOutput("General", "something else\n");
+    window_->output()->flushPending();
+    auto* selector = window_->output()->findChild<QComboBox*>("paneSelector");
+    ASSERT_TRUE(selector);
+    const int general = selector->findText("General");
+    ASSERT_GE(general, 0);
+    selector->setCurrentIndex(general);
+    emit selector->activated(general);
+    ASSERT_EQ(window_->output()->currentPane(), "General");
+
+    Button("OrvixStatus")->trigger();
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_TRUE(WaitForPane("***** CVS exited")) << Pane().toStdString();
+    window_->output()->flushPending();
+    EXPECT_EQ(window_->output()->currentPane(), "Orvix");
 }
 
 } // namespace
