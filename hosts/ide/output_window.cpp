@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -16,6 +17,31 @@ constexpr int kBatchIntervalMs = 30;
 constexpr qint64 kBatchBudgetMs = 12;
 // Text is inserted in slices of about this size (a few hundred lines).
 constexpr std::size_t kSliceBytes = 32 * 1024;
+bool IsUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Output is UTF-8; a line that is not (a Latin-1 log message, say) is shown as Latin-1, so
+// that none of its characters is lost.
+QString DecodeOutput(const std::string& text) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString out = utf8.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+    if (!utf8.hasError())
+        return out;
+    out.clear();
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const QByteArrayView line(text.data() + begin, qsizetype(end - begin));
+        QStringDecoder lineDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString decoded = lineDecoder.decode(line);
+        out += lineDecoder.hasError() ? QString::fromLatin1(line) : decoded;
+        begin = end;
+    }
+    return out;
+}
+
 } // namespace
 
 OutputWindow::OutputWindow(QWidget* parent)
@@ -100,8 +126,16 @@ bool OutputWindow::takeSlice(Chunk& slice, std::size_t maxBytes) {
         // End the slice at a line end so that a line is never split between batches,
         // unless the line is longer than a slice.
         const std::size_t nl = front.text.rfind('\n', frontOffset_ + take - 1);
-        if (nl != std::string::npos && nl >= frontOffset_)
+        if (nl != std::string::npos && nl >= frontOffset_) {
             take = nl + 1 - frontOffset_;
+        } else {
+            // Nor a character: a cut never falls inside a UTF-8 sequence.
+            std::size_t cut = take;
+            while (cut > 0 && IsUtf8Continuation(front.text[frontOffset_ + cut]))
+                --cut;
+            if (cut > 0)
+                take = cut;
+        }
     }
     slice.kind = Chunk::Text;
     slice.pane = front.pane;
@@ -130,7 +164,7 @@ int OutputWindow::apply(const Chunk& slice) {
     const bool atEnd = bar->value() == bar->maximum();
     QTextCursor cursor(view->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QString::fromUtf8(slice.text.data(), qsizetype(slice.text.size())));
+    cursor.insertText(DecodeOutput(slice.text));
     if (atEnd)
         bar->setValue(bar->maximum());
     return int(std::count(slice.text.begin(), slice.text.end(), '\n'));

@@ -56,6 +56,24 @@ TEST(OutputWindowTest, PanesAreSeparateAndSelectable) {
     EXPECT_EQ(window.currentPane(), "Orvix");
 }
 
+// Every character arrives: a line longer than a batch is not cut inside a character, and a
+// line that is not UTF-8 is shown as Latin-1 beside the UTF-8 ones.
+TEST(OutputWindowTest, NoCharacterIsLost) {
+    App();
+    OutputWindow window;
+    std::string longLine;
+    for (int i = 0; i < 50000; ++i)
+        longLine += "\xC3\xA9"; // é
+    window.append("Orvix", "x" + longLine + "\n");
+    window.append("Orvix", "caf\xE9 in Latin-1\n");
+    window.append("Orvix", "caf\xC3\xA9 in UTF-8\n");
+    window.flushPending();
+    const QString text = window.paneText("Orvix");
+    EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
+    EXPECT_EQ(text.count(QChar(0xE9)), 50002);
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8("caf\xC3\xA9 in Latin-1\ncaf\xC3\xA9 in UTF-8\n")));
+}
+
 TEST(CodeEditorTest, MarginGrowsWithTheLineCount) {
     App();
     CodeEditor editor;
