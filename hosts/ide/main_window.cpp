@@ -526,22 +526,30 @@ void MainWindow::syncDocumentsToModel() {
 void MainWindow::syncDocumentsFromModel() {
     documentsPosted_ = false;
     const std::string active = model_.ActiveDocumentFullPath();
+    bool respelled = false;
     for (const std::string& path : model_.OpenDocumentPaths()) {
         const QString file = QString::fromStdString(path);
-        if (documents_->editor(file))
-            continue;
         QString error;
-        if (!documents_->openDocument(file, error)) {
+        if (!documents_->editor(file) && !documents_->openDocument(file, error)) {
             note(error);
             model_.SetStatusText(error.toStdString());
             model_.CloseDocument(path);
+            continue;
+        }
+        // One document per file: the model keeps it under the tab's spelling only, or
+        // closing the tab would leave the other spelling open (and bring the tab back).
+        if (NormalDocumentPath(file) != file) {
+            model_.CloseDocument(path);
+            respelled = true;
         }
     }
     if (!active.empty()) {
-        const QString file = QString::fromStdString(active);
-        if (documents_->editor(file) && documents_->currentPath() != NormalDocumentPath(file)) {
+        const QString file = NormalDocumentPath(QString::fromStdString(active));
+        if (documents_->editor(file) && documents_->currentPath() != file) {
             QString ignored;
             documents_->openDocument(file, ignored);
+        } else if (respelled && documents_->editor(file)) {
+            model_.OpenDocument(file.toStdString());
         }
     }
     if (model_.SolutionFullPath() != shownSolution_)

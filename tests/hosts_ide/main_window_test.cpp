@@ -541,5 +541,27 @@ TEST_F(MainWindowTest, TheAddInsPaneComesBackAfterTheUserChoseAnother) {
     EXPECT_EQ(window_->output()->currentPane(), "Orvix");
 }
 
+// A path that an add-in opens in another spelling ("dir/./file") is the same document: its
+// tab closes for good, and the model keeps no second copy of it.
+TEST_F(MainWindowTest, ADocumentOpenedUnderAnotherSpellingIsOneDocument) {
+    orvix::test::TempDir files;
+    orvix::test::WriteFile(files / "b.c", "int c;\n");
+    Start(QString::fromStdString(files.path()));
+    com::ComPtr<ide::IItemOperations> operations;
+    ASSERT_EQ(core_->application()->get_ItemOperations(operations.Receive()), com::S_OK);
+    com::Bstr path(files.path() + "/./b.c");
+    com::Bstr any(ide::kViewKindAny);
+    ASSERT_EQ(operations->OpenFile(path.get(), any.get(), nullptr), com::S_OK);
+    DocumentTabs* docs = window_->documents();
+    ASSERT_TRUE(idetest::WaitUntil([&] { return docs->count() == 1; }));
+    EXPECT_EQ(core_->model().OpenDocumentPaths(), std::vector<std::string>{files / "b.c"});
+    EXPECT_EQ(core_->model().ActiveDocumentFullPath(), files / "b.c");
+
+    ASSERT_TRUE(docs->closeDocument(QString::fromStdString(files / "b.c")));
+    QCoreApplication::processEvents(); // the model's news of the closed document
+    EXPECT_EQ(docs->count(), 0);
+    EXPECT_TRUE(core_->model().OpenDocumentPaths().empty());
+}
+
 } // namespace
 } // namespace orvix::ide
