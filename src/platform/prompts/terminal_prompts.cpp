@@ -153,12 +153,14 @@ bool TerminalPrompts::AskPassword(const std::string& name, std::string& password
     UniqueFd tty(::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!tty || !::isatty(tty.get()))
         return false;
-    if (!WriteAll(tty.get(), "\nCVS is asking for password (" + name + "): "))
-        return false;
     bool complete = false;
     {
+        // Echo goes off (dropping earlier typeahead) before the prompt appears, so that
+        // nothing typed after the prompt is thrown away or shown.
         EchoOff quiet(tty.get());
         if (!quiet.ok())
+            return false;
+        if (!WriteAll(tty.get(), "\nCVS is asking for password (" + name + "): "))
             return false;
         password.reserve(kMaxKept);
         complete = ReadLine(tty.get(), password);
