@@ -71,6 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"--registryx"}, false, "", {}}, OptionsCase{{"--registry="}, false, "", {}},
         OptionsCase{{"--frobnicate"}, false, "", {}}));
 
+TEST(IdeUsageTest, NamesEveryOptionAndTheRegistryFallback) {
+    const std::string usage = IdeUsageText();
+    for (const char* option : {"--registry FILE", "--ui-script FILE", "-h, --help", "--version"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    // Where the registry is without $ORVIX_REGISTRY and $XDG_CONFIG_HOME.
+    EXPECT_NE(usage.find("~/.config/orvix/registry.db"), std::string::npos) << usage;
+}
+
 TEST(WindowSettingsTest, RecentWorkspacesAreMostRecentFirstAndBounded) {
     orvix::test::TempDir dir;
     platform::Registry registry(dir / "registry.db");
