@@ -572,8 +572,12 @@ void MainWindow::refreshExplorer() {
         return;
     }
     explorer_->rebuild(*workspace_);
-    for (const std::string& message : workspace_->GetLoadMessages())
+    const std::vector<std::string>& messages = workspace_->GetLoadMessages();
+    for (const std::string& message : messages)
         note(QString::fromStdString(message));
+    // What went wrong in reading the workspace is shown, not left in a pane behind another.
+    if (!messages.empty())
+        model_.ActivatePane(kGeneralPane);
 }
 
 bool MainWindow::openWorkspace(const QString& path) {

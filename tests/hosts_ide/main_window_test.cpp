@@ -563,5 +563,44 @@ TEST_F(MainWindowTest, ADocumentOpenedUnderAnotherSpellingIsOneDocument) {
     EXPECT_TRUE(core_->model().OpenDocumentPaths().empty());
 }
 
+// An add-in whose module is gone: the window says so and goes on with the others.
+TEST_F(MainWindowTest, AnAddInWithoutItsModuleIsReportedAndTheOthersLoad) {
+    const std::string addIns = std::string(hosting::kIdeKey) + "\\AddIns\\Gone.Connect";
+    registry().SetString(Hive::CurrentUser, addIns, "FriendlyName", "Gone");
+    registry().SetString(Hive::ClassesRoot, "Gone.Connect\\CLSID", "",
+                         "{11111111-2222-3333-4444-555555555555}");
+    registry().SetString(Hive::ClassesRoot,
+                         "CLSID\\{11111111-2222-3333-4444-555555555555}\\InprocServer32", "",
+                         dir_ / "missing/Gone.so");
+    Start();
+    EXPECT_TRUE(core_->IsConnected(kProgId));
+    EXPECT_FALSE(core_->IsConnected("Gone.Connect"));
+    window_->output()->flushPending();
+    const QString general = window_->output()->paneText("General");
+    EXPECT_TRUE(general.contains(QString::fromStdString(dir_ / "missing/Gone.so")))
+        << general.toStdString();
+    EXPECT_EQ(window_->registeredAddIns().size(), 2u);
+    EXPECT_TRUE(automation_.boxes().empty());
+}
+
+// A solution that cannot be read whole: what could be read is shown, and why the rest could
+// not is shown in the "General" pane.
+TEST_F(MainWindowTest, ABrokenSolutionIsShownWithItsProblems) {
+    orvix::test::TempDir files;
+    orvix::test::WriteFile(files / "broken.sln",
+                           "Microsoft Visual Studio Solution File, Format Version 9.00\n"
+                           "Project(\"{8BC9CEB8-8B4A-11D0-8D11-00A0C91BC942}\") = \"gone\", "
+                           "\"gone\\gone.vcproj\", \"{11111111-2222-3333-4444-555555555555}\"\n"
+                           "EndProject\n"
+                           "Project(garbage\n");
+    Start(QString::fromStdString(files / "broken.sln"));
+    ASSERT_EQ(window_->explorer()->topLevelItemCount(), 1);
+    window_->output()->flushPending();
+    const QString general = window_->output()->paneText("General");
+    EXPECT_TRUE(general.contains("broken.sln")) << general.toStdString();
+    EXPECT_EQ(window_->output()->currentPane(), "General");
+    EXPECT_TRUE(core_->IsConnected(kProgId));
+}
+
 } // namespace
 } // namespace orvix::ide
