@@ -410,15 +410,37 @@ TEST_F(MainWindowTest, TheCommandWindowRunsCommandsByFullName) {
     Start();
     ASSERT_TRUE(WaitForPane("Up and running!"))
         << Pane().toStdString() << core_->IsConnected(kProgId);
+    const std::string marker = dir_ / "created-by-a-shell";
+    struct Row {
+        std::string typed;
+        std::string answer; // the log's last line; empty when the command ran
+    };
+    const std::vector<Row> rows = {
+        {"OrvixVC8.Connect.OrvixForceEdit", ""},
+        // Any letter case, with arguments after the name.
+        {"orvixvc8.connect.orvixforceedit", ""},
+        {"  ORVIXVC8.CONNECT.ORVIXFORCEEDIT  some arguments ", ""},
+        {"filesaveall", ""},
+        // Full names only.
+        {"OrvixForceEdit", "Command \"OrvixForceEdit\" is not valid."},
+        {"No.Such.Command", "Command \"No.Such.Command\" is not valid."},
+        // Nothing of the line goes to a shell.
+        {"OrvixVC8.Connect.OrvixForceEdit;touch " + marker,
+         "Command \"OrvixVC8.Connect.OrvixForceEdit;touch\" is not valid."},
+        {"$(touch " + marker + ")", "Command \"$(touch\" is not valid."},
+    };
     QLineEdit* line = window_->commandWindow()->input();
-    line->setText("OrvixVC8.Connect.OrvixForceEdit");
-    emit line->returnPressed();
-    EXPECT_FALSE(window_->commandWindow()->logText().contains("not"));
-    line->setText("No.Such.Command");
-    emit line->returnPressed();
-    EXPECT_TRUE(
-        window_->commandWindow()->logText().contains("Command \"No.Such.Command\" is not valid."))
-        << window_->commandWindow()->logText().toStdString();
+    for (const Row& row : rows) {
+        line->setText(QString::fromStdString(row.typed));
+        emit line->returnPressed();
+        const QStringList log = window_->commandWindow()->logText().split('\n');
+        const std::string last = log.last().toStdString();
+        if (row.answer.empty())
+            EXPECT_EQ(last.rfind(">", 0), 0u) << row.typed << " -> " << last;
+        else
+            EXPECT_EQ(last, row.answer) << row.typed;
+    }
+    EXPECT_FALSE(orvix::test::FileExists(marker));
 }
 
 TEST_F(MainWindowTest, AReadOnlyFileIsNeverWritten) {
