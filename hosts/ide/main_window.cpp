@@ -194,30 +194,32 @@ MainWindow::~MainWindow() {
     model_.RemoveObserver(this);
 }
 
+QDockWidget* MainWindow::addDock(const QString& title, const char* name, QWidget* widget,
+                                 Qt::DockWidgetArea area) {
+    auto* dock = new QDockWidget(title, this);
+    dock->setObjectName(name);
+    dock->setWidget(widget);
+    addDockWidget(area, dock);
+    return dock;
+}
+
 void MainWindow::buildDocks() {
     explorer_ = new SolutionExplorer(this);
-    explorerDock_ = new QDockWidget(tr("Solution Explorer"), this);
-    explorerDock_->setObjectName("solutionExplorerDock");
-    explorerDock_->setWidget(explorer_);
-    addDockWidget(Qt::LeftDockWidgetArea, explorerDock_);
+    explorerDock_ =
+        addDock(tr("Solution Explorer"), "solutionExplorerDock", explorer_, Qt::LeftDockWidgetArea);
     connect(explorer_, &SolutionExplorer::fileActivated, this,
             [this](const QString& path) { openFile(path); });
 
     output_ = new OutputWindow(this);
-    outputDock_ = new QDockWidget(tr("Output"), this);
-    outputDock_->setObjectName("outputDock");
-    outputDock_->setWidget(output_);
-    addDockWidget(Qt::BottomDockWidgetArea, outputDock_);
+    outputDock_ = addDock(tr("Output"), "outputDock", output_, Qt::BottomDockWidgetArea);
     // The pane the user looks at is the active one, so that an add-in's next Activate of
     // its own pane brings that pane back.
     connect(output_, &OutputWindow::paneSelected, this,
             [this](const QString& pane) { model_.ActivatePane(pane.toStdString()); });
 
     commandWindow_ = new CommandWindow(this);
-    commandDock_ = new QDockWidget(tr("Command Window"), this);
-    commandDock_->setObjectName("commandWindowDock");
-    commandDock_->setWidget(commandWindow_);
-    addDockWidget(Qt::BottomDockWidgetArea, commandDock_);
+    commandDock_ = addDock(tr("Command Window"), "commandWindowDock", commandWindow_,
+                           Qt::BottomDockWidgetArea);
     tabifyDockWidget(outputDock_, commandDock_);
     outputDock_->raise();
     connect(commandWindow_, &CommandWindow::commandEntered, this, &MainWindow::executeTyped);

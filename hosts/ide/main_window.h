@@ -96,6 +96,8 @@ private:
 
     void buildMenus();
     void buildDocks();
+    QDockWidget* addDock(const QString& title, const char* name, QWidget* widget,
+                         Qt::DockWidgetArea area);
     void rebuildCommands();
     void updateCommandStates();
     void updateRecentMenu();

@@ -113,6 +113,16 @@ protected:
         core_.reset();
     }
 
+    // A first start builds the tool bar; then its controls are lost, as after a crash.
+    void EmptyTheToolBar() {
+        Start();
+        Stop();
+        const std::string controls =
+            std::string(hosting::kIdeKey) + "\\CommandBars\\Orvix\\Controls";
+        registry().DeleteKeyTree(Hive::CurrentUser, controls);
+        registry().CreateKey(Hive::CurrentUser, controls);
+    }
+
     QString Pane() { return window_->output()->paneText("Orvix"); }
 
     bool WaitForPane(const QString& part) {
@@ -289,12 +299,7 @@ TEST_F(MainWindowTest, RestartFindsTheToolBarAndConnectsInStartupMode) {
 }
 
 TEST_F(MainWindowTest, AnEmptiedToolBarAsksWhetherToRecreateIt) {
-    Start();
-    Stop();
-    registry().DeleteKeyTree(Hive::CurrentUser,
-                             std::string(hosting::kIdeKey) + "\\CommandBars\\Orvix\\Controls");
-    registry().CreateKey(Hive::CurrentUser,
-                         std::string(hosting::kIdeKey) + "\\CommandBars\\Orvix\\Controls");
+    EmptyTheToolBar();
 
     automation_.QueueAnswer(MessageAnswer::No);
     Start();
@@ -516,12 +521,7 @@ TEST_F(MainWindowTest, AnUpdatedFileIsShownWithItsNewText) {
 // A close asked for while the add-in is inside a call (here: its question at connection, as a
 // signal would do it) waits until the call is over, then disconnects it.
 TEST_F(MainWindowTest, ACloseDuringAnAddInsCallWaitsForTheCall) {
-    Start();
-    Stop();
-    registry().DeleteKeyTree(Hive::CurrentUser,
-                             std::string(hosting::kIdeKey) + "\\CommandBars\\Orvix\\Controls");
-    registry().CreateKey(Hive::CurrentUser,
-                         std::string(hosting::kIdeKey) + "\\CommandBars\\Orvix\\Controls");
+    EmptyTheToolBar();
     int closes = 0;
     automation_.OnBox([&](const platform::MessageBoxRequest&) {
         ++closes;
