@@ -26,6 +26,7 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -51,6 +52,11 @@ std::string Full(const std::string& name) {
 }
 
 using Files = std::vector<std::pair<std::string, std::string>>;
+
+// Whether the add-in module is mapped into this process.
+bool ModuleMapped() {
+    return orvix::test::ReadFile("/proc/self/maps").find("/ORVIXVC8.so") != std::string::npos;
+}
 
 bool Contains(const QString& text, const QString& part) {
     return text.contains(part);
@@ -246,9 +252,14 @@ TEST_F(MainWindowTest, AddInManagerUnloadsAndLoadsTheAddIn) {
         dialog.accept();
         return true;
     });
+    const std::vector<int> descriptors = orvix::test::OpenDescriptors();
     window_->showAddInManager();
     EXPECT_FALSE(core_->IsConnected(kProgId));
     ASSERT_TRUE(WaitForPane("Orvix: Bye bye!")) << Pane().toStdString();
+    // Unloaded means gone: the module is unmapped and left no descriptor behind.
+    EXPECT_FALSE(ModuleMapped());
+    for (int fd : orvix::test::OpenDescriptors())
+        EXPECT_NE(std::find(descriptors.begin(), descriptors.end(), fd), descriptors.end()) << fd;
     EXPECT_TRUE(registry().GetValue(Hive::CurrentUser, kSettingsKey, "CVSCvsCommandLine"));
     // The tool bar stays, as the IDE keeps it, but its commands are not available.
     ASSERT_EQ(Buttons().size(), int(kButtons.size()));
@@ -260,6 +271,8 @@ TEST_F(MainWindowTest, AddInManagerUnloadsAndLoadsTheAddIn) {
     choices[0].loaded = true;
     window_->applyAddInChoices(choices);
     EXPECT_TRUE(core_->IsConnected(kProgId));
+    EXPECT_TRUE(ModuleMapped());
+    EXPECT_EQ(orvix::test::OpenDescriptors().size(), descriptors.size());
     ASSERT_TRUE(idetest::WaitUntil([&] { return Pane().count("Up and running!") == 2; }))
         << Pane().toStdString();
     EXPECT_TRUE(Button("OrvixUpdate")->isEnabled());
