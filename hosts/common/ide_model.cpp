@@ -35,7 +35,8 @@ bool WriteFileReplacing(const std::string& path, const std::string& text) {
         out.close();
         return static_cast<bool>(out);
     }
-    if (::access(target.c_str(), W_OK) != 0)
+    // The write bits, not only access(): root passes access() on a read-only file.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
         return false;
     std::string temp = target + ".orvix-save-XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);

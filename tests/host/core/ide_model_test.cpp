@@ -94,10 +94,8 @@ TEST(IdeModel, SavingReplacesTheFileWholeAndRespectsReadOnlyFiles) {
     // A read-only file (cvs -r, watch on) is not written, and nothing is lost or left over.
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     model.SetDocumentText(link, "must not land\n");
-    if (::geteuid() != 0) {
-        EXPECT_FALSE(model.SaveDocument(link));
-        EXPECT_EQ(test::ReadFile(file), "new\n");
-    }
+    EXPECT_FALSE(model.SaveDocument(link));
+    EXPECT_EQ(test::ReadFile(file), "new\n");
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename().string().find(".orvix-save-"), std::string::npos) << e.path();
 }
