@@ -238,6 +238,18 @@ TEST_F(MainWindowTest, StopEndsALongRun) {
     EXPECT_FALSE(Contains(Pane(), "***** CVS exited")) << Pane().toStdString();
 }
 
+// Every open descriptor with what it refers to, for a failure message.
+std::string DescribeDescriptors() {
+    std::string text;
+    for (int fd : orvix::test::OpenDescriptors()) {
+        std::error_code ec;
+        text += std::to_string(fd) + " " +
+                std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string() +
+                "\n";
+    }
+    return text;
+}
+
 TEST_F(MainWindowTest, AddInManagerUnloadsAndLoadsTheAddIn) {
     Start();
     ASSERT_TRUE(WaitForPane("Up and running!"));
@@ -256,10 +268,16 @@ TEST_F(MainWindowTest, AddInManagerUnloadsAndLoadsTheAddIn) {
     window_->showAddInManager();
     EXPECT_FALSE(core_->IsConnected(kProgId));
     ASSERT_TRUE(WaitForPane("Orvix: Bye bye!")) << Pane().toStdString();
-    // Unloaded means gone: the module is unmapped and left no descriptor behind.
+    // Unloaded means gone: the module is unmapped and left no descriptor behind. Qt's own
+    // threads may hold a descriptor for a moment on a busy machine; a leak stays.
     EXPECT_FALSE(ModuleMapped());
-    for (int fd : orvix::test::OpenDescriptors())
-        EXPECT_NE(std::find(descriptors.begin(), descriptors.end(), fd), descriptors.end()) << fd;
+    const auto onlyEarlierDescriptors = [&] {
+        for (int fd : orvix::test::OpenDescriptors())
+            if (std::find(descriptors.begin(), descriptors.end(), fd) == descriptors.end())
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(idetest::WaitUntil(onlyEarlierDescriptors)) << DescribeDescriptors();
     EXPECT_TRUE(registry().GetValue(Hive::CurrentUser, kSettingsKey, "CVSCvsCommandLine"));
     // The tool bar stays, as the IDE keeps it, but its commands are not available.
     ASSERT_EQ(Buttons().size(), int(kButtons.size()));
@@ -272,7 +290,9 @@ TEST_F(MainWindowTest, AddInManagerUnloadsAndLoadsTheAddIn) {
     window_->applyAddInChoices(choices);
     EXPECT_TRUE(core_->IsConnected(kProgId));
     EXPECT_TRUE(ModuleMapped());
-    EXPECT_EQ(orvix::test::OpenDescriptors().size(), descriptors.size());
+    EXPECT_TRUE(idetest::WaitUntil([&] {
+        return orvix::test::OpenDescriptors().size() == descriptors.size();
+    })) << DescribeDescriptors();
     ASSERT_TRUE(idetest::WaitUntil([&] { return Pane().count("Up and running!") == 2; }))
         << Pane().toStdString();
     EXPECT_TRUE(Button("OrvixUpdate")->isEnabled());
