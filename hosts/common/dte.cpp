@@ -52,6 +52,17 @@ auto LookUpItem(const com::VARIANT& index, Find find, All all)
     return std::nullopt;
 }
 
+// Lets an object of ours be found again behind its interface pointer: it answers its own
+// identifier with itself.
+template <class T>
+bool AnswerSelf(T* self, const com::IID& own, const com::IID& iid, void** object) {
+    if (!(iid == own))
+        return false;
+    self->AddRef();
+    *object = self;
+    return true;
+}
+
 template <class I, class T> HRESULT Give(ComPtr<T> object, I** out) {
     if (!out)
         return E_POINTER;
@@ -143,11 +154,7 @@ public:
 
 protected:
     bool QueryExtra(const com::IID& iid, void** object) override {
-        if (!(iid == kSelfIid))
-            return false;
-        AddRef();
-        *object = this;
-        return true;
+        return AnswerSelf(this, kSelfIid, iid, object);
     }
 
 private:
@@ -465,11 +472,7 @@ public:
 
 protected:
     bool QueryExtra(const com::IID& iid, void** object) override {
-        if (!(iid == kSelfIid))
-            return false;
-        AddRef();
-        *object = this;
-        return true;
+        return AnswerSelf(this, kSelfIid, iid, object);
     }
 
 private:
