@@ -1,5 +1,6 @@
 #include "platform/prompts/terminal_prompts.h"
 #include "platform/unique_fd.h"
+#include "support/pseudo_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -15,39 +16,7 @@ using namespace orvix::platform;
 
 namespace {
 
-// A pseudo-terminal: the prompts talk to the slave, the test plays the user on the master.
-class PtyTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        master_.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-        ASSERT_TRUE(master_.valid());
-        ASSERT_EQ(::grantpt(master_.get()), 0);
-        ASSERT_EQ(::unlockpt(master_.get()), 0);
-        slave_ = ::ptsname(master_.get());
-        // Keep one slave descriptor open so that the master never sees a hang-up.
-        keep_.reset(::open(slave_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-        ASSERT_TRUE(keep_.valid());
-    }
-    void Type(const std::string& text) {
-        ASSERT_EQ(::write(master_.get(), text.data(), text.size()),
-                  static_cast<ssize_t>(text.size()));
-    }
-    // Everything the terminal showed, read until it stays quiet for a moment.
-    std::string Screen() {
-        std::string seen;
-        char buffer[512];
-        pollfd p{master_.get(), POLLIN, 0};
-        while (::poll(&p, 1, 300) > 0) {
-            ssize_t r = ::read(master_.get(), buffer, sizeof buffer);
-            if (r <= 0)
-                break;
-            seen.append(buffer, static_cast<std::size_t>(r));
-        }
-        return seen;
-    }
-    UniqueFd master_, keep_;
-    std::string slave_;
-};
+using PtyTest = orvix::test::PseudoTerminalTest;
 
 TEST_F(PtyTest, PasswordIsReadWithoutEcho) {
     TerminalPrompts prompts(slave_);

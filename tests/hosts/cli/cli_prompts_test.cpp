@@ -2,6 +2,7 @@
 // plays the user's terminal. Every question is echoed; a password never is.
 #include "hosts/cli/cli_prompts.h"
 #include "platform/unique_fd.h"
+#include "support/pseudo_terminal.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -91,52 +92,7 @@ TEST(InteractiveTerminal, IsNoneWhenStandardInputIsNoTerminal) {
     EXPECT_EQ(InteractiveTerminal(), "");
 }
 
-// A pseudo-terminal: the prompts talk to the slave, the test types on the master.
-class OnTerminal : public ::testing::Test {
-protected:
-    void SetUp() override {
-        master_.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-        ASSERT_TRUE(master_.valid());
-        ASSERT_EQ(::grantpt(master_.get()), 0);
-        ASSERT_EQ(::unlockpt(master_.get()), 0);
-        char name[128];
-        ASSERT_EQ(::ptsname_r(master_.get(), name, sizeof name), 0);
-        slave_ = name;
-        keep_.reset(::open(slave_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-        ASSERT_TRUE(keep_.valid());
-    }
-    void Type(const std::string& text) {
-        ASSERT_EQ(::write(master_.get(), text.data(), text.size()),
-                  static_cast<ssize_t>(text.size()));
-    }
-    // True once the terminal's echo is off (the password prompt switches it off and only
-    // then reads: typing earlier would be discarded).
-    bool WaitForEchoOff() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < end) {
-            termios t{};
-            if (::tcgetattr(keep_.get(), &t) == 0 && !(t.c_lflag & ECHO))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-    // What the terminal showed so far.
-    std::string Screen() {
-        std::string seen;
-        char buffer[512];
-        pollfd p{master_.get(), POLLIN, 0};
-        while (::poll(&p, 1, 200) > 0) {
-            const ssize_t r = ::read(master_.get(), buffer, sizeof buffer);
-            if (r <= 0)
-                break;
-            seen.append(buffer, static_cast<std::size_t>(r));
-        }
-        return seen;
-    }
-    platform::UniqueFd master_, keep_;
-    std::string slave_;
-};
+using OnTerminal = test::PseudoTerminalTest;
 
 TEST_F(OnTerminal, APasswordIsAskedThereEchoedByNameAndNeverShown) {
     EchoFile echo;
