@@ -15,6 +15,7 @@
 #include "hosts/common/host_core.h"
 #include "platform/com/bstr.h"
 #include "platform/registry/registry.h"
+#include "support/orvix_toolbar.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -39,13 +40,7 @@ using platform::MessageAnswer;
 constexpr const char* kProgId = "OrvixVC8.Connect";
 constexpr const char* kSettingsKey = "Software\\CVSDravn\\ORVIXVC8";
 
-// The table rows with a tool bar button, in table order.
-const std::vector<std::string> kButtons = {
-    "OrvixOptions",     "OrvixRunWinCvs", "OrvixStopCVS",     "OrvixUpdate",       "OrvixCommit",
-    "OrvixQueryUpdate", "OrvixDiff",      "OrvixOfflineDiff", "OrvixLog",          "OrvixStatus",
-    "OrvixEdit",        "OrvixUnedit",    "OrvixWatch",       "OrvixReleasewatch", "OrvixEditors",
-    "OrvixWatchers",    "OrvixTag",       "OrvixUntag",       "OrvixFork",         "OrvixUnlock",
-    "OrvixGraph",       "OrvixWizard"};
+const std::vector<std::string>& kButtons = test::kToolbarButtons;
 
 std::string Full(const std::string& name) {
     return std::string(kProgId) + "." + name;

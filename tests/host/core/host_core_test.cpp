@@ -8,6 +8,7 @@
 #include "platform/prompts/scripted_prompts.h"
 #include "platform/registry/registry.h"
 #include "platform/unique_fd.h"
+#include "support/orvix_toolbar.h"
 #include "support/test_support.h"
 
 #include <gmock/gmock.h>
@@ -30,13 +31,7 @@ using platform::Hive;
 
 constexpr const char* kProgId = "OrvixVC8.Connect";
 
-// The rows that carry a toolbar button, in table order.
-const std::vector<std::string> kButtons = {
-    "OrvixOptions",     "OrvixRunWinCvs", "OrvixStopCVS",     "OrvixUpdate",       "OrvixCommit",
-    "OrvixQueryUpdate", "OrvixDiff",      "OrvixOfflineDiff", "OrvixLog",          "OrvixStatus",
-    "OrvixEdit",        "OrvixUnedit",    "OrvixWatch",       "OrvixReleasewatch", "OrvixEditors",
-    "OrvixWatchers",    "OrvixTag",       "OrvixUntag",       "OrvixFork",         "OrvixUnlock",
-    "OrvixGraph",       "OrvixWizard"};
+const std::vector<std::string>& kButtons = test::kToolbarButtons;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
