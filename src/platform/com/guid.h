@@ -2,6 +2,8 @@
 // "{16AE9B51-5E1E-455C-AA6A-7662BED42682}" in the registry and in code.
 #pragma once
 
+#include "platform/hex_digit.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,15 +22,7 @@ using IID = GUID;
 using CLSID = GUID;
 
 namespace detail {
-constexpr int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+using platform::HexDigit;
 constexpr bool ReadHex(std::string_view text, std::size_t pos, std::size_t digits,
                        std::uint32_t& value) {
     value = 0;

@@ -2,6 +2,7 @@
 // writes anything.
 #include "platform/registry/registry.h"
 
+#include "platform/hex_digit.h"
 #include "platform/registry/registry_impl.h"
 
 #include <cstdio>
@@ -113,16 +114,6 @@ bool StartsWithNoCase(const std::string& text, std::size_t pos, const char* pref
             return false;
     }
     return true;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Reads a quoted text starting at text[pos] == '"'; pos ends after the closing quote.
