@@ -68,6 +68,92 @@ bool AdminFilePath(const std::string& path, platform::PathStyle style, std::stri
 [[noreturn]] void Fail(const char* message, const std::string& path) {
     throw CFilesToolException(message, path);
 }
+
+constexpr const char* kBinary = "Binary";
+constexpr const char* kBadLineEndings = "Bad line endings";
+
+// Reads a file byte by byte, carrying its state across blocks, and fails at the first byte
+// that a text file of the style cannot hold.
+class TextScanner {
+public:
+    TextScanner(platform::PathStyle style, const std::string& path)
+        : windows_(style == platform::PathStyle::Windows), path_(path) {}
+
+    void Scan(unsigned char c) {
+        if (windows_)
+            ScanWindows(c);
+        else
+            ScanUtf8(c);
+    }
+
+    // The end of the file: a UTF-8 sequence cut short is no text.
+    void Finish() const {
+        if (continuations_ > 0)
+            Fail(kBinary, path_);
+    }
+
+private:
+    // ASCII with CR LF line ends; a CR as the very last byte passes.
+    void ScanWindows(unsigned char c) {
+        if (afterCarriageReturn_) {
+            if (c != 0x0A)
+                Fail(kBadLineEndings, path_);
+            afterCarriageReturn_ = false;
+        } else if ((c >= 0x20 && c <= 0x7E) || c == 0x09) {
+            return;
+        } else if (c == 0x0D) {
+            afterCarriageReturn_ = true;
+        } else if (c == 0x0A) {
+            Fail(kBadLineEndings, path_);
+        } else {
+            Fail(kBinary, path_);
+        }
+    }
+
+    // Well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) with LF
+    // line ends.
+    void ScanUtf8(unsigned char c) {
+        if (continuations_ > 0) {
+            if (c < low_ || c > high_)
+                Fail(kBinary, path_);
+            --continuations_;
+            low_ = 0x80;
+            high_ = 0xBF;
+            return;
+        }
+        if (c < 0x80) {
+            if ((c >= 0x20 && c <= 0x7E) || c == 0x09 || c == 0x0A)
+                return;
+            Fail(c == 0x0D ? kBadLineEndings : kBinary, path_);
+        }
+        low_ = 0x80;
+        high_ = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            continuations_ = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            continuations_ = 2;
+            if (c == 0xE0)
+                low_ = 0xA0; // overlong below U+0800
+            else if (c == 0xED)
+                high_ = 0x9F; // the surrogates U+D800 to U+DFFF
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            continuations_ = 3;
+            if (c == 0xF0)
+                low_ = 0x90; // overlong below U+10000
+            else if (c == 0xF4)
+                high_ = 0x8F; // above U+10FFFF
+        } else {
+            Fail(kBinary, path_); // a continuation byte out of place, C0, C1, F5 to FF
+        }
+    }
+
+    bool windows_;
+    const std::string& path_;
+    bool afterCarriageReturn_ = false;
+    int continuations_ = 0;           // continuation bytes still expected
+    unsigned char low_ = 0x80;        // the range of the next continuation byte
+    unsigned char high_ = 0xBF;
+};
 } // namespace
 
 bool CFilesToolException::GetErrorMessage(char* buffer, std::size_t size) const {
@@ -169,7 +255,8 @@ bool CFilesTool::IsResourceFile(const std::string& path, PathStyle style) {
     return IsResourceName(title, extension);
 }
 
-bool CFilesTool::CheckTextFile(const std::string& path, bool expectBinary, std::string* label) {
+bool CFilesTool::CheckTextFile(const std::string& path, bool expectBinary, std::string* label,
+                               PathStyle style) {
     // Only a plain file is scanned: a pipe or a terminal could block the scan for ever, so
     // the open does not wait for a pipe's writer and such files count as unreadable.
     platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -190,7 +277,7 @@ bool CFilesTool::CheckTextFile(const std::string& path, bool expectBinary, std::
     try {
         if (readable) {
             std::vector<unsigned char> block(kScanBlock);
-            bool afterCarriageReturn = false;
+            TextScanner scanner(style, path);
             for (;;) {
                 const ssize_t n = ::read(fd.get(), block.data(), block.size());
                 if (n < 0) {
@@ -199,26 +286,12 @@ bool CFilesTool::CheckTextFile(const std::string& path, bool expectBinary, std::
                     readErrno = errno;
                     break;
                 }
-                if (n == 0)
+                if (n == 0) {
+                    scanner.Finish();
                     break;
-                for (ssize_t i = 0; i < n; ++i) {
-                    const unsigned char c = block[static_cast<std::size_t>(i)];
-                    if (afterCarriageReturn) {
-                        if (c != 0x0A)
-                            Fail("Bad line endings", path);
-                        afterCarriageReturn = false;
-                    } else if (c >= 0x20 && c <= 0x7E) {
-                        continue;
-                    } else if (c == 0x09) {
-                        continue;
-                    } else if (c == 0x0D) {
-                        afterCarriageReturn = true;
-                    } else if (c == 0x0A) {
-                        Fail("Bad line endings", path);
-                    } else {
-                        Fail("Binary", path);
-                    }
                 }
+                for (ssize_t i = 0; i < n; ++i)
+                    scanner.Scan(block[static_cast<std::size_t>(i)]);
             }
         }
     } catch (const CFilesToolException& e) {
@@ -242,11 +315,11 @@ bool CFilesTool::CheckTextFile(const std::string& path, bool expectBinary, std::
 }
 
 bool CFilesTool::CanAddAsText(const std::string& path, std::string* label, PathStyle style) {
-    return IsNotCvsCopy(path, label, style) && CheckTextFile(path, false, label);
+    return IsNotCvsCopy(path, label, style) && CheckTextFile(path, false, label, style);
 }
 
 bool CFilesTool::CanAddAsBinary(const std::string& path, std::string* label, PathStyle style) {
-    return IsNotCvsCopy(path, label, style) && CheckTextFile(path, true, label);
+    return IsNotCvsCopy(path, label, style) && CheckTextFile(path, true, label, style);
 }
 
 std::string CFilesTool::MakeTempFileName() {

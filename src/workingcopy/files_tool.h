@@ -63,11 +63,15 @@ public:
     static bool IsResourceName(std::string_view title, std::string_view extension);
     static bool IsResourceFile(const std::string& path, PathStyle style = PathStyle::Native);
 
-    // Scans the file for bytes and line ends that a CR LF text file cannot hold. Passes
-    // for clean text unless expectBinary is set; then it passes for anything but clean text.
-    // A file that cannot be read never passes ("Read error, <reason>").
+    // Scans the file for bytes and line ends that a text file of the style cannot hold.
+    // Native: UTF-8 text with LF line ends; a CR anywhere is "Bad line endings", and a NUL,
+    // another control byte (tab and LF aside) or malformed UTF-8 is "Binary". Windows: ASCII
+    // text with CR LF line ends; a lone LF or CR is "Bad line endings", any byte outside
+    // printable ASCII, tab and the line ends "Binary". Passes for clean text unless
+    // expectBinary is set; then it passes for anything but clean text. A file that cannot be
+    // read never passes ("Read error, <reason>").
     static bool CheckTextFile(const std::string& path, bool expectBinary,
-                              std::string* label = nullptr);
+                              std::string* label = nullptr, PathStyle style = PathStyle::Native);
     static bool CanAddAsText(const std::string& path, std::string* label = nullptr,
                              PathStyle style = PathStyle::Native);
     static bool CanAddAsBinary(const std::string& path, std::string* label = nullptr,

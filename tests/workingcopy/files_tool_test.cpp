@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace orvix {
@@ -23,7 +24,56 @@ struct TextCase {
     const char* binaryLabel;
 };
 
-TEST(CheckTextFileTest, Contents) {
+void ExpectScans(const TextCase* begin, const TextCase* end, PathStyle style) {
+    test::TempDir temp;
+    for (const TextCase* c = begin; c != end; ++c) {
+        const std::string path = temp / "file";
+        test::WriteFile(path, c->content);
+        std::string label = "";
+        EXPECT_EQ(CFilesTool::CheckTextFile(path, false, &label, style), c->passesAsText) << c->what;
+        EXPECT_EQ(label, c->textLabel) << c->what;
+        label.clear();
+        EXPECT_EQ(CFilesTool::CheckTextFile(path, true, &label, style), c->passesAsBinary) << c->what;
+        EXPECT_EQ(label, c->binaryLabel) << c->what;
+        EXPECT_EQ(CFilesTool::CheckTextFile(path, false, nullptr, style), c->passesAsText) << c->what;
+    }
+}
+
+// Linux text: UTF-8 with LF line ends.
+TEST(CheckTextFileTest, NativeContents) {
+    const std::string lfAcrossBlocks = std::string(4095, 'a') + "\n" + "tail\n";
+    // "é" (C3 A9) split across the block boundary.
+    const std::string utf8AcrossBlocks = std::string(4095, 'a') + "\xC3\xA9\n";
+    const TextCase cases[] = {
+        {"LF text with tabs", "int\ta;\nint b;\n", true, "", false, "Text"},
+        {"empty file", "", true, "", false, "Text"},
+        {"no line end at all", "abc", true, "", false, "Text"},
+        {"LF across the block boundary", lfAcrossBlocks, true, "", false, "Text"},
+        {"UTF-8 letters", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\n", true, "", false, "Text"},
+        {"UTF-8 byte order mark", "\xEF\xBB\xBFx\n", true, "", false, "Text"},
+        {"UTF-8 across the block boundary", utf8AcrossBlocks, true, "", false, "Text"},
+        {"CR LF", "a\r\nb\r\n", false, "Bad line endings", true, "Bad line endings"},
+        {"lone CR", "a\rb\n", false, "Bad line endings", true, "Bad line endings"},
+        {"CR as the last byte", "abc\r", false, "Bad line endings", true, "Bad line endings"},
+        {"Latin-1 accented letter 0xE9", "caf\xE9\n", false, "Binary", true, "Binary"},
+        {"NUL byte", "a\0b"s, false, "Binary", true, "Binary"},
+        {"DEL byte", "a\x7f", false, "Binary", true, "Binary"},
+        {"form feed", "a\x0c", false, "Binary", true, "Binary"},
+        {"escape", "\x1b[0m\n", false, "Binary", true, "Binary"},
+        {"stray continuation byte", "a\x80\n", false, "Binary", true, "Binary"},
+        {"overlong slash", "\xC0\xAF\n", false, "Binary", true, "Binary"},
+        {"overlong three-byte form", "\xE0\x80\xAF\n", false, "Binary", true, "Binary"},
+        {"surrogate", "\xED\xA0\x80\n", false, "Binary", true, "Binary"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80\n", false, "Binary", true, "Binary"},
+        {"sequence cut by the end of the file", "caf\xC3", false, "Binary", true, "Binary"},
+        {"sequence cut by a line end", "caf\xC3\n", false, "Binary", true, "Binary"},
+        {"the first problem wins", "\r\xff\n", false, "Bad line endings", true, "Bad line endings"},
+    };
+    ExpectScans(std::begin(cases), std::end(cases), PathStyle::Native);
+}
+
+// Text written for Windows: ASCII with CR LF line ends.
+TEST(CheckTextFileTest, WindowsContents) {
     const std::string crlfAcrossBlocks = std::string(4095, 'a') + "\r\n" + "tail\r\n";
     const std::string lfAfterBlock = std::string(4096, 'a') + "\n";
     const TextCase cases[] = {
@@ -42,19 +92,9 @@ TEST(CheckTextFileTest, Contents) {
         {"DEL byte", "a\x7f", false, "Binary", true, "Binary"},
         {"form feed", "a\x0c", false, "Binary", true, "Binary"},
         {"the first problem wins", "\xff\n", false, "Binary", true, "Binary"},
+        {"UTF-8 letter", "caf\xC3\xA9\r\n", false, "Binary", true, "Binary"},
     };
-    test::TempDir temp;
-    for (const auto& c : cases) {
-        const std::string path = temp / "file";
-        test::WriteFile(path, c.content);
-        std::string label = "";
-        EXPECT_EQ(CFilesTool::CheckTextFile(path, false, &label), c.passesAsText) << c.what;
-        EXPECT_EQ(label, c.textLabel) << c.what;
-        label.clear();
-        EXPECT_EQ(CFilesTool::CheckTextFile(path, true, &label), c.passesAsBinary) << c.what;
-        EXPECT_EQ(label, c.binaryLabel) << c.what;
-        EXPECT_EQ(CFilesTool::CheckTextFile(path, false), c.passesAsText) << c.what;
-    }
+    ExpectScans(std::begin(cases), std::end(cases), PathStyle::Windows);
 }
 
 TEST(CheckTextFileTest, UnreadableFileFailsInBothModes) {
@@ -71,11 +111,14 @@ TEST(CheckTextFileTest, UnreadableFileFailsInBothModes) {
         {pipe, "Read error"},
         {"/dev/null", "Read error"},
     };
-    for (bool expectBinary : {false, true}) {
-        for (const auto& c : cases) {
-            std::string label;
-            EXPECT_FALSE(CFilesTool::CheckTextFile(c.path, expectBinary, &label)) << c.path;
-            EXPECT_EQ(label, c.label) << c.path;
+    for (PathStyle style : {PathStyle::Native, PathStyle::Windows}) {
+        for (bool expectBinary : {false, true}) {
+            for (const auto& c : cases) {
+                std::string label;
+                EXPECT_FALSE(CFilesTool::CheckTextFile(c.path, expectBinary, &label, style))
+                    << c.path;
+                EXPECT_EQ(label, c.label) << c.path;
+            }
         }
     }
 }
@@ -85,12 +128,23 @@ TEST(CanAddTest, TextAndBinary) {
     const std::string unix = temp / "unix.txt";
     test::WriteFile(unix, "a\nb\n");
     std::string label;
-    EXPECT_FALSE(CFilesTool::CanAddAsText(unix, &label));
+    EXPECT_TRUE(CFilesTool::CanAddAsText(unix, &label));
+    EXPECT_EQ(label, "");
+    EXPECT_FALSE(CFilesTool::CanAddAsBinary(unix, &label));
+    EXPECT_EQ(label, "Text");
+    // Under the Windows style the same file has bad line ends.
+    EXPECT_FALSE(CFilesTool::CanAddAsText(unix, &label, PathStyle::Windows));
     EXPECT_EQ(label, "Bad line endings");
-    EXPECT_TRUE(CFilesTool::CanAddAsBinary(unix, &label));
+    EXPECT_TRUE(CFilesTool::CanAddAsBinary(unix, &label, PathStyle::Windows));
+
+    const std::string dos = temp / "dos.txt";
+    test::WriteFile(dos, "a\r\nb\r\n");
+    EXPECT_FALSE(CFilesTool::CanAddAsText(dos, &label));
+    EXPECT_EQ(label, "Bad line endings");
+    EXPECT_TRUE(CFilesTool::CanAddAsBinary(dos, &label));
 
     const std::string copy = temp / "CVS/Base/.#x.c.1.2";
-    test::WriteFile(copy, "a\r\n");
+    test::WriteFile(copy, "a\n");
     EXPECT_FALSE(CFilesTool::CanAddAsText(copy, &label));
     EXPECT_EQ(label, "Edit backup copy");
     EXPECT_FALSE(CFilesTool::CanAddAsBinary(copy, &label));
