@@ -48,15 +48,21 @@ void CCmdExec::Execute(CommandKind kind, const std::string& argument, int tty) {
     if (!stop && !HasBuilder(kind))
         return;
 
+    if (!stop)
+        lastCommandFailed_ = false;
     if (settings::OrvixSaveB4RunCVS)
         SaveAllDocuments();
     ShowDocumentStatus();
 
-    if (CheckBusy(stop) || stop)
+    if (CheckBusy(stop) || stop) {
+        if (!stop)
+            lastCommandFailed_ = true;
         return;
+    }
 
     if (NamesNoTarget(argument)) {
         ReportFailure(kNoArgumentText);
+        lastCommandFailed_ = true;
         return;
     }
 
@@ -74,7 +80,8 @@ void CCmdExec::Execute(CommandKind kind, const std::string& argument, int tty) {
         if (QueueCvsCommand(args.GetTargets(), args.GetCommand()) < 0)
             ReportFailure("Could not add command.");
     }
-    StartQueued(tty);
+    if (StartQueued(tty) <= 0)
+        lastCommandFailed_ = true;
 }
 
 bool CCmdExec::CheckBusy(bool stopIfBusy) {

@@ -45,12 +45,18 @@ public:
     // The IDE's "FileSaveAll" command.
     void SaveAllDocuments();
 
+    // True when the last command (other than Stop) ran nothing because of an error: no
+    // target, a run already going, or a queue that could not be started. A cancelled
+    // dialog is not an error.
+    bool LastCommandFailed() const { return lastCommandFailed_; }
+
 private:
     std::string CurrentFile() const;
     void ShowDocumentStatus();
 
     ICvsRunner& runner_;
     Hooks hooks_;
+    bool lastCommandFailed_ = false;
 };
 
 } // namespace orvix

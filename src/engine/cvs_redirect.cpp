@@ -204,12 +204,16 @@ void CRedirect::StartAndWait() {
 }
 
 int CRedirect::OpenProcess() {
+    int code = -1;
     try {
-        return OpenProcessBody();
+        code = OpenProcessBody();
     } catch (...) {
         OnError("Unhandled exception caught in CRedirect::OpenProcess()");
-        return -1;
     }
+    // Whatever kept the run from starting or finishing, it has not succeeded.
+    if (code == -1 && exitCode_ == 0 && !killed_)
+        exitCode_ = platform::kExitCannotExecute;
+    return code;
 }
 
 int CRedirect::OpenProcessBody() {
@@ -243,11 +247,12 @@ int CRedirect::OpenProcessBody() {
     pid_t pid = -1;
     int pidfd = -1;
     int spawnError = 0;
+    platform::SpawnStage failedAt = platform::SpawnStage::Program;
     {
         std::lock_guard lock(mutex_);
         if (killed_)
             return 0; // stopped before it started
-        spawnError = platform::Spawn(request, process_);
+        spawnError = platform::Spawn(request, process_, &failedAt);
         if (!spawnError) {
             state_ = State::Running;
             pid = process_.pid();
@@ -255,6 +260,8 @@ int CRedirect::OpenProcessBody() {
         }
     }
     if (spawnError) {
+        // A run that could not start has failed: the code a shell would give it.
+        exitCode_ = static_cast<std::uint32_t>(platform::StartFailureExitCode(spawnError, failedAt));
         OnError(FormatSystemError(spawnError, "CreateProcess"));
         return -1;
     }

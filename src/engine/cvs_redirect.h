@@ -76,8 +76,9 @@ public:
     virtual bool Kill();
     // The child's process id; 0 when no child is held.
     virtual pid_t GetProcessHandle() const;
-    // The child's exit code (128 + N after a death by signal N); 0 until the child has ended,
-    // when it never started, and when Kill ended it.
+    // The child's exit code (128 + N after a death by signal N); 127 when the program was
+    // not found and 126 when it could not be started otherwise; 0 until the child has
+    // ended, and when Kill ended it.
     virtual std::uint32_t GetExitCode() const { return exitCode_.load(); }
     virtual int GetShowWindow() const { return kShowHidden; }
     virtual int GetStartupFlags() const { return kStartfUseShowWindow | kStartfUseStdHandles; }

@@ -529,7 +529,10 @@ std::unique_ptr<CvsguiRun> OpenProtocolProcess(const std::string& program,
     }
     request.inheritFds = {record->clientProtocolReader.get(), record->clientProtocolWriter.get()};
     request.group = platform::SpawnRequest::Group::NewGroup;
-    if (int err = platform::Spawn(request, record->process)) {
+    platform::SpawnStage failedAt = platform::SpawnStage::Program;
+    if (int err = platform::Spawn(request, record->process, &failedAt)) {
+        if (options->startFailureCode)
+            *options->startFailureCode = platform::StartFailureExitCode(err, failedAt);
         ReportError(callbacks, err, "CreateProcess");
         return nullptr;
     }

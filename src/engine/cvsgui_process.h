@@ -30,6 +30,8 @@ inline constexpr int kClientWriteFd = 4;
 struct ProtocolOptions {
     bool tty = false;      // true: the client inherits our standard streams
     std::string directory; // empty: our current folder
+    // Receives (when not null) the exit code of a client that could not be started.
+    int* startFailureCode = nullptr;
 };
 
 // The runner's handle on one client.

@@ -1,13 +1,18 @@
 #include "engine/protocol_run.h"
 
 #include "engine/cvsgui_process.h"
+#include "platform/spawn.h"
 
 namespace orvix {
 
 std::unique_ptr<ProtocolRun> OpenProtocolRun(const std::vector<std::string>& argv,
                                              ConsoleCallbacks& callbacks, bool tty,
-                                             const std::string& directory) {
+                                             const std::string& directory, int* failureCode) {
+    int ignored = 0;
+    int& code = failureCode ? *failureCode : ignored;
+    code = platform::kExitCannotExecute;
     if (argv.empty() || argv[0].empty()) {
+        code = platform::kExitProgramNotFound;
         static const char kText[] = "No CVS client program to start.";
         callbacks.consoleErr(kText, sizeof kText - 1, nullptr);
         return nullptr;
@@ -15,6 +20,7 @@ std::unique_ptr<ProtocolRun> OpenProtocolRun(const std::vector<std::string>& arg
     cvsgui::ProtocolOptions options;
     options.tty = tty;
     options.directory = directory;
+    options.startFailureCode = &code;
     const std::vector<std::string> args(argv.begin() + 1, argv.end());
     return cvsgui::OpenProtocolProcess(argv[0], args, &callbacks, &options, 0);
 }

@@ -26,9 +26,12 @@ public:
 };
 
 // Starts argv[0] with the other arguments, then "-cvsgui" and the two pipe descriptors.
-// Returns null when the client could not be started; the reason went to consoleErr.
+// Returns null when the client could not be started; the reason went to consoleErr and
+// failureCode (may be null) receives the run's exit code: 127 for a program not found,
+// else 126.
 std::unique_ptr<ProtocolRun> OpenProtocolRun(const std::vector<std::string>& argv,
                                              ConsoleCallbacks& callbacks, bool tty,
-                                             const std::string& directory);
+                                             const std::string& directory,
+                                             int* failureCode = nullptr);
 
 } // namespace orvix

@@ -19,12 +19,15 @@
 namespace orvix {
 
 namespace {
+constexpr int kExitCommandFailed = 1;
+
 struct ProcessObjects {
     wwhiz::WWhizInterface* workspace = nullptr;
     std::unique_ptr<CCvsGlue> runner;
     std::unique_ptr<CvsGlueRunner> runnerView;
     std::unique_ptr<CCmdExec> executor;
     int lastExitCode = 0; // of the last runner, once it is gone
+    bool lastCommandFailed = false; // of the last executor, once it is gone
 };
 
 ProcessObjects& Objects() {
@@ -68,6 +71,7 @@ void CreateAddInObjects(CCommands&, ide::IWorkspaceSource* workspace) {
     o.workspace =
         workspace ? LoadWWhizInterface(COrvixApp::Instance().ModulePath(), workspace) : nullptr;
     o.lastExitCode = 0;
+    o.lastCommandFailed = false;
     o.runner = std::make_unique<CCvsGlue>();
     o.runnerView = std::make_unique<CvsGlueRunner>(*o.runner);
     CCmdExec::Hooks hooks;
@@ -83,6 +87,7 @@ void DestroyAddInObjects() {
             std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             o.executor->Execute(CommandKind::Stop, std::string(), settings::CVSShowTTY);
         }
+        o.lastCommandFailed = o.executor->LastCommandFailed();
         o.executor.reset();
     }
     o.runnerView.reset();
@@ -125,6 +130,8 @@ bool WaitForRunEnd(std::chrono::milliseconds limit) {
 
 int LastRunExitCode() {
     ProcessObjects& o = Objects();
+    if (o.executor ? o.executor->LastCommandFailed() : o.lastCommandFailed)
+        return kExitCommandFailed;
     return o.runner ? o.runner->LastExitCode() : o.lastExitCode;
 }
 

@@ -36,7 +36,8 @@ std::string WorkspaceCurrentFile();
 
 // Waits up to the time limit until no run is active; true when idle.
 bool WaitForRunEnd(std::chrono::milliseconds limit);
-// The exit code of the last run that ended; 0 when none has.
+// The exit code of the last run that ended; 0 when none has; 1 when the last command ran
+// nothing because of an error.
 int LastRunExitCode();
 
 } // namespace orvix

@@ -45,6 +45,13 @@ struct SpawnRequest {
     } group = Group::NewGroup;
 };
 
+// What a failed start could not do.
+enum class SpawnStage {
+    Program, // find or execute the program
+    Folder,  // enter the start folder
+    Other,   // set the child up (descriptors, memory)
+};
+
 // Owns a started child. The destructor reaps a child that has ended; a child still running
 // is killed (its whole group with SIGKILL when it leads one) and reaped, so that no zombie
 // and no orphan is left behind. Move-only.
@@ -78,7 +85,7 @@ public:
     void Detach();
 
 private:
-    friend int Spawn(const SpawnRequest&, ProcessHandle&);
+    friend int Spawn(const SpawnRequest&, ProcessHandle&, SpawnStage*);
     void Reset();
     bool Reap(bool block);
 
@@ -90,8 +97,17 @@ private:
     std::vector<int> inheritedFds_;
 };
 
-// Starts the child. Returns 0 on success, else the errno value of the failure.
-[[nodiscard]] int Spawn(const SpawnRequest& request, ProcessHandle& child);
+// Starts the child. Returns 0 on success, else the errno value of the failure; failedAt
+// (may be null) then tells which stage failed.
+[[nodiscard]] int Spawn(const SpawnRequest& request, ProcessHandle& child,
+                        SpawnStage* failedAt = nullptr);
+
+// The exit code a shell reports for a command that could not be started: 127 when the
+// program is not found, 126 for every other failure (not executable, an argument list too
+// long, a start folder that cannot be entered).
+inline constexpr int kExitProgramNotFound = 127;
+inline constexpr int kExitCannotExecute = 126;
+int StartFailureExitCode(int error, SpawnStage failedAt);
 
 // Looks a program up the way Spawn does. Empty when it cannot be found.
 std::string FindProgram(const std::string& program, const std::vector<std::string>& environment);

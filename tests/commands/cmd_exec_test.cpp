@@ -111,7 +111,21 @@ TEST_F(CmdExecTest, EmptyArgumentIsReportedInThePaneAndOnTheStatusBar) {
                                     "No argument for command, please specify file or directory."});
         EXPECT_TRUE(runner.entries.empty());
         EXPECT_TRUE(runner.starts.empty());
+        EXPECT_TRUE(exec.LastCommandFailed());
     }
+}
+
+TEST_F(CmdExecTest, OnlyACommandThatRanNothingBecauseOfAnErrorCountsAsFailed) {
+    CCmdExec exec = MakeExec();
+    exec.Execute(CommandKind::Update, "", 0);
+    EXPECT_TRUE(exec.LastCommandFailed());
+    exec.Execute(CommandKind::Stop, "", 0); // a stop leaves the outcome alone
+    EXPECT_TRUE(exec.LastCommandFailed());
+    exec.Execute(CommandKind::Update, "/w/main.c", 0);
+    EXPECT_FALSE(exec.LastCommandFailed());
+    runner.active = true;
+    exec.Execute(CommandKind::Update, "/w/main.c", 0);
+    EXPECT_TRUE(exec.LastCommandFailed());
 }
 
 TEST_F(CmdExecTest, CommandDuringARunGivesOnlyTheBusyMessage) {

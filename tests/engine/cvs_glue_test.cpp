@@ -254,11 +254,13 @@ TEST_F(RunnerTest, MarkedLineStartsDetachedWithoutExitLine) {
     EXPECT_EQ(test::ReadFile(work / "marker.txt"), "detached");
 }
 
-TEST_F(RunnerTest, ClientThatCannotStartGetsTheErrorAndExitCodeZero) {
+TEST_F(RunnerTest, ClientThatCannotStartIsAFailedRunWithCodeOneHundredTwentySeven) {
     RunAll({"orvix-no-such-program update", ChildCommand({"--line", "queue goes on"})});
     EXPECT_TRUE(pane.HasLine("Error[2]: No such file or directory, in: CreateProcess"));
-    EXPECT_EQ(LinesMatching(ExitLinePattern(0)).size(), 2u);
+    EXPECT_EQ(LinesMatching(ExitLinePattern(127)).size(), 1u);
+    EXPECT_EQ(LinesMatching(ExitLinePattern(0)).size(), 1u);
     EXPECT_TRUE(pane.HasLine("queue goes on"));
+    EXPECT_THAT(pane.Status(), ::testing::Contains(::testing::MatchesRegex(ExitLinePattern(127))));
 }
 
 TEST_F(RunnerTest, ClientRunsInTheEntrysFolder) {

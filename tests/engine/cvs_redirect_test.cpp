@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <mutex>
 #include <thread>
@@ -128,11 +129,21 @@ struct StartFailure {
     const char* name;
     std::string commandLine;
     std::string directory;
+    std::uint32_t exitCode; // what a shell would report
 };
+
+// A file that exists but has no execute permission.
+std::string NotExecutableFile() {
+    static test::TempDir dir;
+    const std::string path = dir / "not-executable";
+    if (!test::FileExists(path))
+        test::WriteFile(path, "#!/bin/sh\necho never\n");
+    return path;
+}
 
 class RedirectStartFailureTest : public ::testing::TestWithParam<StartFailure> {};
 
-TEST_P(RedirectStartFailureTest, ReportsOneCreateProcessErrorAndExitCodeZero) {
+TEST_P(RedirectStartFailureTest, ReportsOneCreateProcessErrorAndAFailingExitCode) {
     Collector collector;
     const std::string directory = GetParam().directory;
     CCvsRedirect redirect(&collector, GetParam().commandLine, false, &directory, false);
@@ -141,26 +152,41 @@ TEST_P(RedirectStartFailureTest, ReportsOneCreateProcessErrorAndExitCodeZero) {
     EXPECT_THAT(collector.Err(),
                 ::testing::MatchesRegex("Error\\[[0-9]+\\]: .*, in: CreateProcess\n"));
     EXPECT_EQ(collector.Out(), "");
-    EXPECT_EQ(redirect.GetExitCode(), 0u);
+    EXPECT_EQ(redirect.GetExitCode(), GetParam().exitCode);
     EXPECT_FALSE(redirect.IsRunning());
     EXPECT_EQ(test::OpenDescriptors(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RedirectStartFailureTest,
-    ::testing::Values(StartFailure{"MissingProgram", "orvix-no-such-program --version", ""},
-                      StartFailure{"MissingFolder", ChildCommand({"--line", "x"}),
-                                   "/nonexistent/orvix/folder"},
-                      StartFailure{"EmptyLine", "", ""}),
+    ::testing::Values(
+        StartFailure{"MissingProgram", "orvix-no-such-program --version", "", 127},
+        StartFailure{"MissingProgramWithPath", "/nonexistent/orvix/cvs", "", 127},
+        StartFailure{"EmptyLine", "", "", 127},
+        StartFailure{"NotExecutable", NotExecutableFile(), "", 126},
+        StartFailure{"MissingFolder", ChildCommand({"--line", "x"}), "/nonexistent/orvix/folder",
+                     126},
+        // One argument beyond the kernel's limit for a single argument (128 KiB).
+        StartFailure{"ArgumentListTooLong", ChildCommand({"--line", std::string(200000, 'x')}),
+                     "", 126},
+        StartFailure{"FolderBeyondPathMax", ChildCommand({"--line", "x"}),
+                     "/" + std::string(PATH_MAX + 10, 'd'), 126}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RedirectTest, MissingProgramErrorNamesTheSystemReason) {
-    Outcome r = RunChild({});
-    EXPECT_EQ(r.code, 0u);
     Collector collector;
     CCvsRedirect redirect(&collector, "orvix-no-such-program", false, nullptr, false);
     redirect.StartAndWait();
     EXPECT_EQ(collector.Err(), "Error[2]: No such file or directory, in: CreateProcess\n");
+    EXPECT_EQ(redirect.GetExitCode(), 127u);
+}
+
+TEST(RedirectTest, ArgumentListTooLongIsReportedWithTheSystemReason) {
+    Collector collector;
+    CCvsRedirect redirect(&collector, ChildCommand({"--line", std::string(200000, 'x')}), false,
+                          nullptr, false);
+    redirect.StartAndWait();
+    EXPECT_EQ(collector.Err(), "Error[7]: Argument list too long, in: CreateProcess\n");
 }
 
 TEST(RedirectTest, ChildStartsInTheStartFolderWithItsArguments) {

@@ -18,7 +18,8 @@ public:
     static constexpr IID kIid = GuidLiteral("{9C4B1F60-2D8E-4A57-B3C1-6E0F4D2A7B85}");
     // Waits up to timeoutMs (0: just looks) for no run to be active. S_OK when idle,
     // S_FALSE when a run is still active after the time limit. exitCode (may be null)
-    // receives the exit code of the last run that ended, 0 when none has run.
+    // receives the exit code of the last run that ended, 0 when none has run, 1 when the
+    // last command ran nothing because of an error (no file to work on, say).
     virtual HRESULT WaitForIdle(std::uint32_t timeoutMs, std::int32_t* exitCode) = 0;
 
 protected:

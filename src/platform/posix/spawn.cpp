@@ -121,7 +121,15 @@ std::string FindProgram(const std::string& program, const std::vector<std::strin
     return {};
 }
 
-int Spawn(const SpawnRequest& request, ProcessHandle& child) {
+int StartFailureExitCode(int error, SpawnStage failedAt) {
+    return error == ENOENT && failedAt == SpawnStage::Program ? kExitProgramNotFound
+                                                              : kExitCannotExecute;
+}
+
+int Spawn(const SpawnRequest& request, ProcessHandle& child, SpawnStage* failedAt) {
+    SpawnStage unused;
+    SpawnStage& stage = failedAt ? *failedAt : unused;
+    stage = SpawnStage::Program;
     child.Reset();
     if (request.argv.empty() || request.argv[0].empty())
         return ENOENT;
@@ -133,15 +141,18 @@ int Spawn(const SpawnRequest& request, ProcessHandle& child) {
         return ENOENT;
     if (request.directory && !request.directory->empty()) {
         // Report a folder that cannot be entered before anything starts.
+        stage = SpawnStage::Folder;
         struct stat st {};
         if (::stat(request.directory->c_str(), &st) != 0)
             return errno;
         if (!S_ISDIR(st.st_mode))
             return ENOTDIR;
+
         // A relative program must still be found once the child is in its new folder.
         program = MakeAbsolute(program);
     }
 
+    stage = SpawnStage::Other;
     // Inherited descriptors go to 3, 4, ...: first move any source out of that range so
     // that no dup2 overwrites a source that is still needed.
     const int firstFree = 3 + static_cast<int>(request.inheritFds.size());
@@ -239,6 +250,7 @@ int Spawn(const SpawnRequest& request, ProcessHandle& child) {
     envp.push_back(nullptr);
 
     pid_t pid = -1;
+    stage = SpawnStage::Program;
     err = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(),
                         envp.data());
     if (err)

@@ -135,9 +135,9 @@ TEST_F(OrvixExecTest, StopWithNothingRunningDoesNothing) {
     EXPECT_FALSE(Contains(out, "No argument")) << out;
 }
 
-TEST_F(OrvixExecTest, WithoutACurrentFileNothingRuns) {
+TEST_F(OrvixExecTest, WithoutACurrentFileNothingRunsAndOrvixExitsWithOne) {
     RunResult r = Exec("OrvixUpdate", "", {"--show-status"});
-    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.exitCode, 1) << r.out;
     EXPECT_TRUE(
         Contains(r.out, "Orvix: No argument for command, please specify file or directory."))
         << r.out;

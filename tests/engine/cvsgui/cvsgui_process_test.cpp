@@ -214,6 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, CvsguiThreadTest,
 TEST_F(CvsguiProcessTest, MissingProgramIsReportedAndNothingStarts) {
     EXPECT_FALSE(recorder_.Open({"/nonexistent/orvix-no-such-client", "update"}));
     EXPECT_THAT(recorder_.err(), HasSubstr("in: CreateProcess"));
+    EXPECT_EQ(recorder_.startFailureCode, 127);
     EXPECT_THAT(test::ChildProcesses(), IsEmpty());
 }
 

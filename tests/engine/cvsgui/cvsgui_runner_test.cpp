@@ -234,10 +234,11 @@ TEST_F(RunnerProtocolTest, StandardOutputAfterTheExitReportKeepsTheFile) {
     EXPECT_THAT(test::ReadFile(dir_ / "out.txt"), StartsWith("early\n"));
 }
 
-TEST_F(RunnerProtocolTest, ClientThatCannotStartWritesOnlyTheHeader) {
+TEST_F(RunnerProtocolTest, ClientThatCannotStartIsAFailedRunWithCodeOneHundredTwentySeven) {
     RunLines({"/nonexistent/orvix-cvs update", PeerLine({"out next\\n", "quit 0"})});
     EXPECT_THAT(pane_.lines(), Contains(HasSubstr("in: CreateProcess")));
-    EXPECT_THAT(pane_.exits(), ::testing::ElementsAre("***** CVS exited with code 0"));
+    EXPECT_THAT(pane_.exits(), ::testing::ElementsAre("***** CVS exited with code 127",
+                                                      "***** CVS exited with code 0"));
 }
 
 } // namespace

@@ -56,13 +56,15 @@ public:
 
     // Opens the client (argv[0] is the program); null when it did not start.
     bool Open(const std::vector<std::string>& argv, bool tty = false, const std::string& dir = {}) {
-        auto run = OpenProtocolRun(argv, *this, tty, dir);
+        auto run = OpenProtocolRun(argv, *this, tty, dir, &startFailureCode);
         std::lock_guard lock(mutex_);
         owned_ = std::move(run);
         run_ = owned_.get();
         return run_ != nullptr;
     }
     ProtocolRun* run() { return run_; }
+    // The exit code Open gave a client that did not start.
+    int startFailureCode = 0;
     void Wait() {
         if (run_)
             run_->WaitForEnd();

@@ -273,7 +273,8 @@ TEST_F(HostCoreTest, AFileCommandWithoutACurrentFileSaysSo) {
     EXPECT_EQ(core->model().StatusText(), message);
     int exitCode = -1;
     EXPECT_TRUE(core->WaitForAddIn(kProgId, 10000, exitCode));
-    EXPECT_EQ(exitCode, 0);
+    // Nothing ran, because of an error: a failure, not a success.
+    EXPECT_EQ(exitCode, 1);
 }
 
 TEST_F(HostCoreTest, DisconnectingDuringARunStopsItBeforeSayingByeBye) {

@@ -135,9 +135,13 @@ TEST_F(CliTest, CommandsListsTheToolbarInTableOrder) {
     EXPECT_THAT(r.out, HasSubstr("OrvixVC8.Connect.OrvixReservedEdit\t\"&Reserved Edit File\""));
 }
 
-TEST_F(CliTest, AFileCommandWithoutAFileReportsOnPaneAndStatusBar) {
+TEST_F(CliTest, AFileCommandWithoutAFileReportsOnPaneAndStatusBarAndExitsWithOne) {
+    for (const char* command : {"OrvixUpdate", "OrvixStatus"}) {
+        auto r = Orvix({"exec", command, "--show-status"});
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_THAT(r.out, Not(HasSubstr("CVS exited with code")));
+    }
     auto r = Orvix({"exec", "OrvixUpdate", "--show-status"});
-    EXPECT_EQ(r.exitCode, 0) << r.out;
     const std::string message = "No argument for command, please specify file or directory.";
     EXPECT_THAT(r.out, HasSubstr("Orvix: " + message + "\n"));
     EXPECT_THAT(r.out, HasSubstr("status: " + message + "\n"));
@@ -333,6 +337,18 @@ TEST_F(CliCvsTest, RunsTheClientOnTheFileAndExitsWithItsCode) {
     auto failed = Orvix({"exec", "OrvixLog", "--file", cvs_.Path("src/new.c")});
     EXPECT_EQ(failed.exitCode, 1) << failed.out;
     EXPECT_THAT(failed.out, HasSubstr("***** CVS exited with code 1 ["));
+}
+
+TEST_F(CliCvsTest, AMissingClientIsAFailedRunWithCodeOneHundredTwentySeven) {
+    test::WriteFile(dir_ / "client.reg",
+                    "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n"
+                    "\"CVSCvsCommandLine\"=\"orvix-no-such-cvs\"\n");
+    ASSERT_EQ(Orvix({"reg", "import", "client.reg"}).exitCode, 0);
+    auto r = Orvix({"exec", "OrvixStatus", "--file", cvs_.Path("src/a.c"), "--show-status"});
+    EXPECT_EQ(r.exitCode, 127) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("Error[2]: No such file or directory, in: CreateProcess"));
+    EXPECT_THAT(r.out, HasSubstr("***** CVS exited with code 127 ["));
+    EXPECT_THAT(r.out, HasSubstr("status: ***** CVS exited with code 127 ["));
 }
 
 TEST_F(CliCvsTest, ARelativeFileIsTakenFromTheCurrentFolder) {
