@@ -99,6 +99,8 @@ bool HasBuilder(CommandKind kind) {
     case CommandKind::Watchers:
     case CommandKind::Unlock:
     case CommandKind::Remove:
+    case CommandKind::Diff:
+    case CommandKind::OfflineDiff:
         return true;
     default:
         return false;
@@ -136,6 +138,10 @@ int BuildCommand(CCmdBatch& batch, CommandKind kind, const std::vector<std::stri
         return batch.Unlock(files);
     case Kind::Remove:
         return batch.RemoveFiles(files);
+    case Kind::Diff:
+        return batch.Diff(files);
+    case Kind::OfflineDiff:
+        return batch.Diff(files, static_cast<int>(dialogs::DiffMode::Offline));
     default:
         return 0;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "commands/command_kind.h"
+#include "dialogs/models/diff_model.h"
 #include "engine/cmd_args.h"
 
 #include <cstddef>
@@ -40,12 +41,34 @@ public:
     // Asks "Are you sure you want to (cvs)remove the selection?" first; only Yes goes on.
     int RemoveFiles(const std::vector<std::string>& files);
 
+    // The diffs of the files (see diff_command.h). mode is a dialogs::DiffMode value, or
+    // kAskDiffMode: the Diff dialog chooses, unless it is set to confirm itself while Shift
+    // is not held. 0 when the dialog was cancelled, else 1. The Diff command asks; Offline
+    // Diff passes DiffMode::Offline; the Wizard calls it with the selected files.
+    static constexpr int kAskDiffMode = -1;
+    int Diff(const std::vector<std::string>& files, int mode = kAskDiffMode);
+
+    enum class DiffStep { CommandLine, External, Offline };
+    // One step of a diff: a "cvs diff" over all files, or per file an external comparison
+    // of fetched revisions or an offline one against the CVS/Base copy.
+    int RunDiffStep(DiffStep step, dialogs::CompareType compareType,
+                    const std::vector<std::string>& files, const std::string& revisionOption1,
+                    const std::string& revisionOption2, const std::string& diffOptions);
+    // A new temporary copy for the file at the revision (an option text such as "-r 1.4 ",
+    // empty for the head) and the "update -p" command that fills it. False, reported,
+    // when no copy could be made.
+    bool MakeTempUpdate(const std::string& file, const std::string& revisionOption,
+                        std::string& command, std::string& tempPath);
+    // A failed diff step: the margin flashes red, the message (with "File: [path]" when a
+    // path is given) goes to the pane and the status bar.
+    static void ReportError(const std::string& message, const std::string& path);
+
 private:
     std::vector<CCmdArgs> invocations_;
 };
 
-// Whether a kind has a builder here: the kinds whose builders show a dialog, and Stop,
-// Diff, OfflineDiff and Graph, have none.
+// Whether a kind has a builder here: Stop, Graph and the kinds whose builders show a
+// dialog of their own (other than the diffs) have none.
 bool HasBuilder(CommandKind kind);
 
 // Calls the builder of the kind; 0 when the kind has none or the user cancelled.

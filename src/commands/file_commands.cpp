@@ -7,10 +7,12 @@
 namespace orvix {
 
 namespace {
-constexpr std::array<FileCommandRow, 12> kRows = {{
+constexpr std::array<FileCommandRow, 14> kRows = {{
     {"OrvixStopCVS", CommandKind::Stop},
     {"OrvixUpdate", CommandKind::Update},
     {"OrvixQueryUpdate", CommandKind::QueryUpdate},
+    {"OrvixDiff", CommandKind::Diff},
+    {"OrvixOfflineDiff", CommandKind::OfflineDiff},
     {"OrvixLog", CommandKind::Log},
     {"OrvixStatus", CommandKind::Status},
     {"OrvixEdit", CommandKind::Edit},

@@ -17,8 +17,9 @@ struct FileCommandRow {
     CommandKind kind;
 };
 
-// OrvixStopCVS, OrvixUpdate, OrvixQueryUpdate, OrvixLog, OrvixStatus, OrvixEdit,
-// OrvixUnedit, OrvixWatch, OrvixReleasewatch, OrvixEditors, OrvixWatchers, OrvixUnlock.
+// OrvixStopCVS, OrvixUpdate, OrvixQueryUpdate, OrvixDiff, OrvixOfflineDiff, OrvixLog,
+// OrvixStatus, OrvixEdit, OrvixUnedit, OrvixWatch, OrvixReleasewatch, OrvixEditors,
+// OrvixWatchers, OrvixUnlock.
 std::span<const FileCommandRow> FileCommandRows();
 
 // A row's action: Execute with the kind, the current file (nothing for Stop) and the

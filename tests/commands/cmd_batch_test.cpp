@@ -72,7 +72,7 @@ TEST(BatchTest, AppendReturnsIndicesAndKeepsOrder) {
 TEST(BatchTest, DialogKindsHaveNoBuilderYet) {
     for (CommandKind kind :
          {CommandKind::Stop, CommandKind::UpdateWithSettings, CommandKind::Commit,
-          CommandKind::Diff, CommandKind::OfflineDiff, CommandKind::Tag, CommandKind::Untag,
+          CommandKind::Tag, CommandKind::Untag,
           CommandKind::Fork, CommandKind::Add, CommandKind::AddBinary, CommandKind::Graph}) {
         CCmdBatch batch;
         EXPECT_FALSE(HasBuilder(kind));

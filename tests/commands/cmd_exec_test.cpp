@@ -264,7 +264,7 @@ TEST_F(CmdExecTest, RemoveAnsweredNoRunsNothing) {
 TEST_F(CmdExecTest, KindsWithoutABuilderDoNothingAtAll) {
     settings::OrvixSaveB4RunCVS = 1;
     CCmdExec exec = MakeExec();
-    for (CommandKind kind : {CommandKind::Commit, CommandKind::Diff, CommandKind::Tag,
+    for (CommandKind kind : {CommandKind::Commit, CommandKind::Tag,
                              CommandKind::Graph, CommandKind::UpdateWithSettings}) {
         exec.Execute(kind, "", 0);
         exec.Execute(kind, "/w/main.c", 0);
@@ -303,7 +303,7 @@ TEST(FileCommandRowsTest, EveryFileCommandOfTheTableHasItsKind) {
     for (const auto& row : FileCommandRows())
         names.emplace_back(row.name);
     EXPECT_EQ(names, (std::vector<std::string>{"OrvixStopCVS", "OrvixUpdate", "OrvixQueryUpdate",
-                                               "OrvixLog", "OrvixStatus", "OrvixEdit",
+                                               "OrvixDiff", "OrvixOfflineDiff", "OrvixLog", "OrvixStatus", "OrvixEdit",
                                                "OrvixUnedit", "OrvixWatch", "OrvixReleasewatch",
                                                "OrvixEditors", "OrvixWatchers", "OrvixUnlock"}));
     for (const auto& row : FileCommandRows())
