@@ -2,6 +2,7 @@
 
 #include "commands/cmd_exec.h"
 #include "commands/current_file.h"
+#include "commands/diff_copies.h"
 #include "commands/cvs_glue_runner.h"
 #include "commands/file_commands.h"
 #include "engine/cvs_glue.h"
@@ -72,6 +73,8 @@ void CreateAddInObjects(CCommands&, ide::IWorkspaceSource* workspace) {
         workspace ? LoadWWhizInterface(COrvixApp::Instance().ModulePath(), workspace) : nullptr;
     o.lastExitCode = 0;
     o.lastCommandFailed = false;
+    // The diff copies of earlier connections that no program shows any more.
+    DiffCopies::RemoveStale();
     o.runner = std::make_unique<CCvsGlue>();
     o.runnerView = std::make_unique<CvsGlueRunner>(*o.runner);
     CCmdExec::Hooks hooks;
@@ -94,6 +97,8 @@ void DestroyAddInObjects() {
     if (o.runner)
         o.lastExitCode = o.runner->LastExitCode();
     o.runner.reset();
+    // This connection's diff copies go unless a diff program still shows them.
+    SessionDiffCopies().Release();
 }
 
 bool UnloadWorkspaceModule() {

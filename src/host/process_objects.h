@@ -23,10 +23,12 @@ std::string IntegrationDisplayText();
 void DisconnectIntegration();
 
 // Creates the workspace interface (absent without the module), the executor and the
-// runner, and gives the command table its actions.
+// runner, and gives the command table its actions. Removes the diff copies that earlier
+// connections left and no program shows.
 void CreateAddInObjects(CCommands& owner, ide::IWorkspaceSource* workspace);
 // Stops a running command (stop, a second's wait, stop again), then destroys the executor
-// and the runner. The workspace module stays until UnloadWorkspaceModule.
+// and the runner, and removes this connection's diff copies unless a program shows them.
+// The workspace module stays until UnloadWorkspaceModule.
 void DestroyAddInObjects();
 // Shuts the workspace interface down and unloads its module. False when it threw.
 [[nodiscard]] bool UnloadWorkspaceModule();
