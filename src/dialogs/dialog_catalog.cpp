@@ -2,7 +2,11 @@
 
 #include "dialogs/aic_integration.h"
 #include "dialogs/cvs_password.h"
+#include "dialogs/diff_dialog.h"
+#include "dialogs/diff_options_dialog.h"
 #include "dialogs/wwhiz_interface_info.h"
+
+#include <QTreeWidget>
 
 namespace orvix::dialogs {
 
@@ -20,16 +24,56 @@ class PreviewWWhiz final : public CWWhizInterfaceInfo {
 public:
     PreviewWWhiz() { OnInitDialog(); }
 };
+
+// The models live in a base constructed before the view that shows them.
+struct DiffSample {
+    DiffModel diffModel{{"/home/user/work/src/main.c", "/home/user/work/src/util.c"}};
+};
+class PreviewDiff final : private DiffSample, public CDiff {
+public:
+    PreviewDiff() : CDiff(diffModel) {
+        diffModel.m_revision1 = "1.4";
+        diffModel.m_otherOptions = "-p";
+        diffModel.Open();
+        diffModel.m_compareType = CompareType::OtherRevision;
+        diffModel.m_unified = true;
+        diffModel.m_keywordIndex = 4;
+        OnInitDialog();
+    }
+};
+struct DiffOptionsSample {
+    DiffOptionsModel optionsModel;
+};
+class PreviewDiffOptions final : private DiffOptionsSample, public CDiffOptions {
+public:
+    PreviewDiffOptions() : CDiffOptions(optionsModel) {
+        optionsModel.m_currentOptions = "-p";
+        const auto rows = DiffOptionRows();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].option == "-b" || rows[i].option == "-u")
+                optionsModel.SetTicked(i, true);
+        OnInitDialog();
+        auto* list = FindControl<QTreeWidget>(*this, IDC_OPTIONS_LIST);
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == QStringLiteral("-u"))
+                list->setCurrentItem(list->topLevelItem(i));
+    }
+};
 } // namespace
 
 std::vector<int> PreviewDialogIds() {
-    return {CAICIntegrationDlg::IDD, CCvsPassword::IDD, CWWhizInterfaceInfo::IDD};
+    return {CAICIntegrationDlg::IDD, CDiff::IDD, CDiffOptions::IDD, CCvsPassword::IDD,
+            CWWhizInterfaceInfo::IDD};
 }
 
 std::unique_ptr<QDialog> CreatePreviewDialog(int id) {
     switch (id) {
     case CAICIntegrationDlg::IDD:
         return std::make_unique<PreviewAic>();
+    case CDiff::IDD:
+        return std::make_unique<PreviewDiff>();
+    case CDiffOptions::IDD:
+        return std::make_unique<PreviewDiffOptions>();
     case CCvsPassword::IDD:
         return std::make_unique<PreviewPassword>();
     case CWWhizInterfaceInfo::IDD:
