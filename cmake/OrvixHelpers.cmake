@@ -20,6 +20,60 @@ function(orvix_library name)
   orvix_warnings(${name})
 endfunction()
 
+# orvix_shared_library(<name> SOURCES <files...> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+# A layer that holds process-wide state (the registry, the child environment, the prompts,
+# the output services, the UI automation and call queue, ...). It is one shared library so
+# that the hosts, the add-in module and the Qt UI part use the same single copy of it. It
+# lands beside the module (bin/ in the build tree, lib/orvix/ when installed), finds its
+# neighbours through $ORIGIN, and exports only the project's namespaces.
+function(orvix_shared_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  set(map ${PROJECT_SOURCE_DIR}/cmake/orvix_exports.map)
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    INSTALL_RPATH "$ORIGIN"
+    LINK_DEPENDS ${map})
+  target_link_options(${name} PRIVATE -Wl,--version-script=${map} -Wl,--no-undefined)
+  orvix_warnings(${name})
+  install(TARGETS ${name} LIBRARY DESTINATION lib/orvix)
+endfunction()
+
+# A program installed into bin/ finds the shared layers and the module in lib/orvix/.
+function(orvix_installed_program name)
+  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/orvix")
+endfunction()
+
+# orvix_dialog_views(<name> SOURCES <files...> [DEPS <targets...>])
+# A library of dialog views (Qt; each file registers its view with a static
+# DialogViewRegistration). It is an object library, so that no registration is dropped by
+# the linker: its objects go into the Qt UI part, where ShowDialog finds them, and into
+# every target that links it directly (a test of the views).
+function(orvix_dialog_views name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC orvix_ui ${ARG_DEPS})
+  orvix_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY ORVIX_DIALOG_VIEW_LIBRARIES ${name})
+endfunction()
+
+# Links every view library declared anywhere in the tree into target, once the whole tree
+# has been read.
+function(orvix_link_dialog_views target)
+  # A deferred call reads its arguments when it runs: put the name in now.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _orvix_link_dialog_views [[${target}]])")
+endfunction()
+function(_orvix_link_dialog_views target)
+  get_property(views GLOBAL PROPERTY ORVIX_DIALOG_VIEW_LIBRARIES)
+  if(views)
+    target_link_libraries(${target} PRIVATE ${views})
+  endif()
+endfunction()
+
 # orvix_test(<name> SOURCES <files...> [DEPS <targets...>] [LABELS <labels...>])
 # Threaded suites carry the label "tsan" so that `make tsan` runs them (one label).
 # A GoogleTest executable whose cases are registered with CTest one by one.

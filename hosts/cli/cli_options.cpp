@@ -42,7 +42,8 @@ bool CheckOptionsFit(const Options& o, std::string& error) {
         return false;
     }
     for (auto [name, given] : {std::pair{"--file", o.file.has_value()},
-                               std::pair{"--workspace", o.workspace.has_value()}}) {
+                               std::pair{"--workspace", o.workspace.has_value()},
+                               std::pair{"--keys", o.keys.has_value()}}) {
         if (given && c != "exec") {
             error = std::string("option ") + name + " is for exec, not " + c;
             return false;
@@ -82,7 +83,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
                  {std::pair{"--module", &options.module}, std::pair{"--file", &options.file},
                   std::pair{"--workspace", &options.workspace},
                   std::pair{"--registry", &options.registry},
-                  std::pair{"--ui-script", &options.uiScript}}) {
+                  std::pair{"--ui-script", &options.uiScript},
+                  std::pair{"--keys", &options.keys}}) {
                 if (!TakeValue(arg, name, i, argc, argv, *slot, error, matched))
                     return false;
                 if (matched)
@@ -110,9 +112,10 @@ Runs the Orvix CVS add-in from a terminal, the way the IDE loads it.
 Commands:
   register [--module PATH]    register the add-in module (default: the one beside orvix)
   unregister [--module PATH]  unregister it; a running host loses its commands and toolbar
-  exec COMMAND [--file PATH] [--workspace PATH]
+  exec COMMAND [--file PATH] [--workspace PATH] [--keys KEYS]
                               run an add-in command, e.g. OrvixUpdate or
-                              OrvixVC8.Connect.OrvixUpdate, and wait for its CVS run
+                              OrvixVC8.Connect.OrvixUpdate, and wait for its CVS run;
+                              KEYS (shift, ctrl or ctrl+shift) are held while it runs
   commands                    list the registered commands and the toolbars
   reg export [KEY]            write the registry (or one key) as REGEDIT4 text
   reg import FILE             apply REGEDIT4 text ("-" reads standard input)

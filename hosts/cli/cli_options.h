@@ -16,6 +16,7 @@ struct Options {
     std::optional<std::string> workspace;
     std::optional<std::string> registry;
     std::optional<std::string> uiScript; // answers the Qt dialogs and message boxes
+    std::optional<std::string> keys;     // exec: the modifier keys held, "ctrl+shift"
     bool showStatus = false;
     std::optional<bool> answer; // --yes / --no
     bool help = false;

@@ -2,17 +2,21 @@
 
 #include "dialogs/qt_prompts.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dialog_views.h"
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_thread.h"
 #include "settings/ui/mru_combo_box.h"
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 namespace orvix::cli {
 
 struct CliUi::State {
     dialogs::QtPrompts prompts;
+    // The add-in's dialogs: top-level windows, or offscreen without a display.
+    std::optional<platform::ui::ScopedQtDialogHost> dialogs;
     bool started = false;
 };
 
@@ -28,6 +32,7 @@ CliUi::~CliUi() {
     }
     // A worker still waiting for an answer gets Cancel rather than a prompt that is gone.
     platform::ui::CancelUiRequests();
+    state_->dialogs.reset();
     platform::ui::UnloadUiScript();
     platform::ui::ReleaseApplication();
 }
@@ -35,6 +40,7 @@ CliUi::~CliUi() {
 bool CliUi::Start(const std::string& scriptPath, std::string& error) {
     platform::ui::EnsureApplication();
     state_->started = true;
+    state_->dialogs.emplace();
     settings::ui::UseSettingsKeyForUi();
     return platform::ui::LoadUiScript(scriptPath, error);
 }

@@ -8,6 +8,7 @@
 #include "hosts/common/addin_module.h"
 #include "hosts/common/bundled_module.h"
 #include "hosts/common/host_core.h"
+#include "platform/key_modifiers.h"
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
 #include "platform/unique_fd.h"
@@ -196,6 +197,19 @@ int Exec(const Options& o, CliPrompts& prompts, CliUi* ui) {
     const std::string workspace = o.workspace ? Absolute(*o.workspace) : std::string();
     if (o.workspace && !CheckWorkspace(workspace, error))
         return Fail(kExitUsage, error);
+    platform::KeyModifiers keys;
+    if (o.keys && !platform::ParseKeyModifiers(o.keys->c_str(), keys))
+        return Fail(kExitUsage, "--keys takes shift, ctrl or ctrl+shift, not " + *o.keys);
+    // The keys are held for the whole of the command, whoever asks.
+    struct HeldKeys {
+        bool held;
+        ~HeldKeys() {
+            if (held)
+                platform::SetKeyModifiersOverride(std::nullopt);
+        }
+    } heldKeys{o.keys.has_value()};
+    if (o.keys)
+        platform::SetKeyModifiersOverride(keys);
 
     platform::Registry& registry = platform::Registry::Default();
     hosting::EnsureStandardKeys(registry);
@@ -331,11 +345,8 @@ int Main(int argc, char** argv) {
         return Fail(kExitUsage,
                     "--ui-script answers the questions; it cannot go with --yes or --no");
     if (o.registry) {
-        // The add-in module keeps its own copy of the registry layer and finds the file
-        // through the environment; set before any thread exists.
-        const std::string path = Absolute(*o.registry);
-        setenv("ORVIX_REGISTRY", path.c_str(), 1);
-        platform::Registry::SetDefaultPath(path);
+        // The add-in shares our registry layer, so it uses the same file.
+        platform::Registry::SetDefaultPath(Absolute(*o.registry));
     }
     if (std::string message = platform::Registry::Default().TakeRecoveryMessage(); !message.empty())
         std::fprintf(stderr, "orvix: %s\n", message.c_str());

@@ -10,6 +10,7 @@
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dialog_views.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_thread.h"
@@ -99,11 +100,8 @@ int main(int argc, char** argv) {
         else if (raw[i].rfind("--registry=", 0) == 0)
             registry = raw[i].substr(std::strlen("--registry="));
         if (!registry.empty()) {
-            // The add-in keeps its own copy of the registry layer and finds the file through
-            // the environment; set before any thread exists.
-            const std::string path = Absolute(registry);
-            setenv("ORVIX_REGISTRY", path.c_str(), 1);
-            platform::Registry::SetDefaultPath(path);
+            // The add-in shares our registry layer, so it uses the same file.
+            platform::Registry::SetDefaultPath(Absolute(registry));
         }
     }
     if (!platform::ui::HasDisplay() && !std::getenv("QT_QPA_PLATFORM")) {
@@ -175,6 +173,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvix-ide: %s\n", error.c_str());
 
     ide::MainWindow window(core, &prompts);
+    // The add-in's dialogs are modal to the window (or to the dialog open over it).
+    platform::ui::ScopedQtDialogHost dialogs([&window]() -> QWidget* {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            return modal;
+        return &window;
+    });
     window.show();
     CloseOnSignals(window);
     QStringList fileList;

@@ -188,7 +188,8 @@ bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::s
 
     if (detached) {
         // Not waited for and not reported.
-        return platform::LaunchProcess(command, &directory, platform::kShowNormal, nullptr);
+        return platform::LaunchProcess(command, &directory, platform::kShowNormal, nullptr)
+            .has_value();
     }
 
     if (useProtocol_) {

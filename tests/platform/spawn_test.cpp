@@ -249,11 +249,11 @@ TEST(SpawnTest, SignalReachesTheWholeGroupAndDestructorReaps) {
 TEST(LaunchProcessTest, StartsDetachedAndReportsMissingPrograms) {
     test::TempDir dir;
     const std::string marker = dir / "started";
-    ProcessInformation info;
     std::string folder = dir.path();
-    ASSERT_TRUE(LaunchProcess("sh -c " + QuoteArgument("pwd > started; echo $$ >> started"),
-                              &folder, kShowNormal, &info));
-    EXPECT_GT(info.processId, 0);
+    const auto launched = LaunchProcess(
+        "sh -c " + QuoteArgument("pwd > started; echo $$ >> started"), &folder, kShowNormal, nullptr);
+    ASSERT_TRUE(launched);
+    EXPECT_GT(launched->ProcessId(), 0);
     for (int i = 0;
          i < 500 && test::ReadFile(marker).find('\n', 0) == test::ReadFile(marker).rfind('\n'); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -284,20 +284,19 @@ TEST(LaunchProcessTest, ProgramRunsAloneWithNullStreamsAndDefaultSignals) {
     ignore.sa_handler = SIG_IGN;
     struct sigaction previous {};
     ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
-    ProcessInformation info;
-    bool started = false;
+    std::optional<LaunchedProcess> launched;
     std::thread caller([&] {
         sigset_t blocked;
         sigemptyset(&blocked);
         sigaddset(&blocked, SIGUSR1);
         sigaddset(&blocked, SIGTERM);
         ::pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
-        started = LaunchProcess("sleep 60", nullptr, kShowNormal, &info);
+        launched = LaunchProcess("sleep 60", nullptr, kShowNormal, nullptr);
     });
     caller.join();
     ::sigaction(SIGPIPE, &previous, nullptr);
-    ASSERT_TRUE(started);
-    const pid_t pid = info.processId;
+    ASSERT_TRUE(launched);
+    const pid_t pid = launched->ProcessId();
     ASSERT_GT(pid, 0);
 
     // Signals 32 and 33 belong to the C library, which lets nobody change them; whatever
@@ -328,7 +327,7 @@ TEST(LaunchProcessTest, ProgramRunsAloneWithNullStreamsAndDefaultSignals) {
     }
     EXPECT_EQ(fds, expected);
     EXPECT_TRUE(test::ChildProcesses().empty());
-    ::kill(pid, SIGKILL);
+    EXPECT_TRUE(launched->Terminate());
 }
 
 TEST(LaunchProcessTest, AProgramThatCannotBeExecutedIsAFailure) {
@@ -345,7 +344,7 @@ TEST(LaunchProcessTest, AProgramThatCannotBeExecutedIsAFailure) {
         // where the program's streams go.
         DescriptorSwap in(0, -1);
         DescriptorSwap out(1, -1);
-        started = LaunchProcess(QuoteArgument(bad), nullptr, kShowNormal, nullptr);
+        started = LaunchProcess(QuoteArgument(bad), nullptr, kShowNormal, nullptr).has_value();
     }
     EXPECT_FALSE(started);
     EXPECT_TRUE(test::ChildProcesses().empty());

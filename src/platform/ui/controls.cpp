@@ -50,8 +50,8 @@ void CHyperLink::SetLink(const QString& text, const QString& url) {
 }
 
 bool OpenUrl(const std::string& url) {
-    ProcessInformation info;
-    return LaunchProcess("xdg-open " + QuoteArgument(url), nullptr, kShowNormal, &info);
+    return LaunchProcess("xdg-open " + QuoteArgument(url), nullptr, kShowNormal, nullptr)
+        .has_value();
 }
 
 bool BrowseForFolder(QWidget* parent, const std::string& title, std::string& folder) {
