@@ -384,14 +384,19 @@ int CCvsGlue::onExit(int code, CvsProcess*) {
 void CCvsGlue::OnConsole(const char* text, std::size_t length, bool error) {
     if (!text || length == 0)
         return;
-    std::lock_guard lock(lineMutex_);
-    if (!error && !outputFileName_.empty()) {
-        WriteToFile(text, length);
-        return;
+    {
+        std::lock_guard lock(lineMutex_);
+        if (!error && !outputFileName_.empty()) {
+            WriteToFile(text, length);
+            return;
+        }
+        if (!HasIdeConnection())
+            return;
+        AppendConsole(std::string_view(text, length));
     }
-    if (!HasIdeConnection())
-        return;
-    AppendConsole(std::string_view(text, length));
+    // The pane is written outside the line lock: a slow pane holds up this reader (and so
+    // the client), never Stop or the exit report.
+    OutputServices::FlushOrWaitForRoom();
 }
 
 void CCvsGlue::SetOutputFile(std::string name) {
@@ -431,6 +436,7 @@ void CCvsGlue::AppendConsole(std::string_view text) {
     const void* first = std::memchr(text.data(), '\n', text.size());
     if (!first) {
         unfinishedLine_.append(text);
+        CutLongLine();
         return;
     }
     // Complete the line begun by an earlier chunk.
@@ -438,7 +444,7 @@ void CCvsGlue::AppendConsole(std::string_view text) {
         const std::size_t end =
             static_cast<std::size_t>(static_cast<const char*>(first) - text.data()) + 1;
         unfinishedLine_.append(text.substr(0, end));
-        OutputServices::OutputLines(unfinishedLine_);
+        OutputServices::QueueLines(unfinishedLine_);
         RememberLastLine(unfinishedLine_);
         unfinishedLine_.clear();
         text.remove_prefix(end);
@@ -449,11 +455,32 @@ void CCvsGlue::AppendConsole(std::string_view text) {
         const std::size_t end =
             static_cast<std::size_t>(static_cast<const char*>(last) - text.data()) + 1;
         const std::string_view block = text.substr(0, end);
-        OutputServices::OutputLines(block);
+        OutputServices::QueueLines(block);
         RememberLastLine(block);
         text.remove_prefix(end);
     }
     unfinishedLine_.assign(text);
+    CutLongLine();
+}
+
+void CCvsGlue::CutLongLine() {
+    // Output without line ends would otherwise grow without limit: every full stretch
+    // becomes a line of its own, cut before a UTF-8 sequence rather than inside it.
+    std::size_t done = 0;
+    while (unfinishedLine_.size() - done >= kMaxUnfinishedLine) {
+        std::size_t cut = kMaxUnfinishedLine;
+        for (int back = 0; back < 3 && cut > 1 && done + cut < unfinishedLine_.size() &&
+                           (static_cast<unsigned char>(unfinishedLine_[done + cut]) & 0xC0) == 0x80;
+             ++back)
+            --cut;
+        std::string line = unfinishedLine_.substr(done, cut);
+        line += '\n';
+        OutputServices::QueueLines(line);
+        RememberLastLine(line);
+        done += cut;
+    }
+    if (done > 0)
+        unfinishedLine_.erase(0, done);
 }
 
 void CCvsGlue::RememberLastLine(std::string_view block) {
@@ -466,12 +493,15 @@ void CCvsGlue::RememberLastLine(std::string_view block) {
 }
 
 void CCvsGlue::FlushLine() {
-    std::lock_guard lock(lineMutex_);
-    if (!HasIdeConnection() || unfinishedLine_.empty())
-        return;
-    OutputServices::OutputLine(unfinishedLine_, false);
-    RememberLastLine(unfinishedLine_);
-    unfinishedLine_.clear();
+    {
+        std::lock_guard lock(lineMutex_);
+        if (!HasIdeConnection() || unfinishedLine_.empty())
+            return;
+        OutputServices::QueueLine(unfinishedLine_, false);
+        RememberLastLine(unfinishedLine_);
+        unfinishedLine_.clear();
+    }
+    OutputServices::Flush();
 }
 
 std::string CCvsGlue::GetQuestionText() const {

@@ -5,8 +5,9 @@
 //
 // Threads: the IDE's thread queues, starts, stops and asks IsActive; the worker runs the
 // queue; the child-process layers' reader threads deliver console text through the
-// ConsoleCallbacks entries. The line lock serialises line assembly and the pane writes it
-// makes; the current run is guarded so that KillCurrent and the worker do not race.
+// ConsoleCallbacks entries. The line lock serialises line assembly and queues the lines in
+// order; the pane is written after it is let go, so a slow pane never holds up Stop. The
+// current run is guarded so that KillCurrent and the worker do not race.
 #pragma once
 
 #include "engine/console_callbacks.h"
@@ -30,6 +31,8 @@ class ProtocolRun;
 class CCvsGlue : public ConsoleCallbacks {
 public:
     static constexpr std::chrono::milliseconds kDefaultRunPause{100};
+    // A client's text without a line end is cut into lines of this many bytes at most.
+    static constexpr std::size_t kMaxUnfinishedLine = 1024 * 1024;
 
     CCvsGlue();
     // Stops a running queue first, then joins the worker.
@@ -89,6 +92,7 @@ private:
     void FlushLine();
     // Needs lineMutex_.
     void AppendConsole(std::string_view text);
+    void CutLongLine();
     void RememberLastLine(std::string_view block);
     // Closes the output file; name is where the next run's standard output goes (empty:
     // the pane).

@@ -25,7 +25,8 @@ namespace {
 constexpr int kPollMs = 100;            // how long a reader waits for data at a time
 constexpr std::size_t kReadSize = 8191; // bytes per read; one more for the terminating zero
 // After the child has ended, a grandchild may still hold the pipe and keep writing: what
-// is there is drained, but not for longer than this.
+// is there is drained, but not for longer than this. Time spent handing text to the pane
+// does not count.
 constexpr auto kDrainLimit = std::chrono::seconds(1);
 
 // True when the child has ended; it is not reaped (the worker reaps it under the lock).
@@ -372,11 +373,15 @@ void CRedirect::ReadPipe(Stream which, int fd, int pidfd, pid_t pid) {
             const ssize_t n = ::read(fd, buffer, kReadSize);
             if (n > 0) {
                 buffer[n] = '\0';
+                const auto delivering = std::chrono::steady_clock::now();
                 if (which == Stream::Out)
                     OnStdOut(buffer, static_cast<std::size_t>(n));
                 else
                     OnStdErr(buffer, static_cast<std::size_t>(n));
-                if (ended && std::chrono::steady_clock::now() > drainUntil)
+                // The limit is for a descendant holding the pipe, not for a slow pane.
+                const auto now = std::chrono::steady_clock::now();
+                drainUntil += now - delivering;
+                if (ended && now > drainUntil)
                     return;
                 continue;
             }

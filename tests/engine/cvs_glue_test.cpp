@@ -9,7 +9,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -158,6 +161,135 @@ TEST_F(RunnerTest, StopOfAChildThatIgnoresTerminationEndsIt) {
     ASSERT_TRUE(glue.WaitUntilIdle(kLong));
     EXPECT_TRUE(test::ChildProcesses().empty());
     EXPECT_EQ(LinesMatching(KilledLinePattern()).size(), 1u);
+}
+
+// A pane whose writes of client text wait until the test lets them go (the gate), or take a
+// fixed time each: a terminal or a reader that does not keep up.
+class SlowPane final : public IOutputTarget {
+public:
+    explicit SlowPane(std::chrono::milliseconds perBlock = {}) : perBlock_(perBlock) {
+        OutputServices::Attach(this);
+    }
+    ~SlowPane() override { OutputServices::Attach(nullptr); }
+    void Close() {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    void Open() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = false;
+        }
+        changed_.notify_all();
+    }
+    bool WaitUntilBlocked() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kLong, [&] { return blocked_; });
+    }
+    std::string Raw() const {
+        std::lock_guard lock(mutex_);
+        return raw_;
+    }
+    bool HasPane() const override { return true; }
+    void PaneOutputString(const std::string& text) override { Add(text); }
+    void PaneOutputLines(std::string_view lines) override {
+        std::this_thread::sleep_for(perBlock_);
+        std::unique_lock lock(mutex_);
+        blocked_ = closed_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return !closed_; });
+        raw_.append(lines);
+    }
+    void SetStatusBarText(const std::string&) override {}
+    bool ExecuteCommand(const std::string&, const std::string&) override { return true; }
+
+private:
+    void Add(std::string_view text) {
+        std::lock_guard lock(mutex_);
+        raw_.append(text);
+    }
+    const std::chrono::milliseconds perBlock_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool closed_ = false;
+    bool blocked_ = false;
+    std::string raw_;
+};
+
+// True when every child of the test has ended (a zombie not reaped yet counts as ended).
+bool ChildrenEnded() {
+    for (const int pid : test::ChildProcesses()) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t close = stat.rfind(')');
+        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z')
+            return false;
+    }
+    return true;
+}
+
+class SlowPaneRunnerTest : public ::testing::Test {
+protected:
+    test::TempDir work;
+    IntegrationRecorder integration;
+};
+
+TEST_F(SlowPaneRunnerTest, StopActsWhileThePaneTakesNoText) {
+    SlowPane pane;
+    CCvsGlue glue;
+    glue.SetRunPause(std::chrono::milliseconds(1));
+    pane.Close();
+    glue.AddEntry(ChildCommand({"--lines", "100000000"}), work.path());
+    ASSERT_EQ(glue.Start(false, 0, false, false, false), 1);
+    ASSERT_TRUE(pane.WaitUntilBlocked());
+    const auto before = std::chrono::steady_clock::now();
+    std::atomic<bool> stopReturned{false};
+    std::thread stopper([&] {
+        glue.Stop();
+        stopReturned = true;
+    });
+    // Stop ends the client and returns within its bound though no text goes out meanwhile.
+    bool stoppedInTime = false;
+    for (int i = 0; i < 500 && !stoppedInTime; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stoppedInTime = stopReturned && ChildrenEnded();
+    }
+    const auto took = std::chrono::steady_clock::now() - before;
+    pane.Open();
+    stopper.join();
+    ASSERT_TRUE(glue.WaitUntilIdle(kLong));
+    EXPECT_TRUE(stoppedInTime) << "the client still runs";
+    EXPECT_LT(took, std::chrono::seconds(4));
+    EXPECT_NE(pane.Raw().find("***** CVS process killed! ["), std::string::npos);
+}
+
+TEST_F(SlowPaneRunnerTest, EveryLineReachesAPaneThatTakesItsTime) {
+    // 20,000 lines arrive in a few dozen blocks; at 0.2 s a block the client has long
+    // ended while more than the drain limit's worth of text still waits in its pipe.
+    SlowPane pane(std::chrono::milliseconds(200));
+    CCvsGlue glue;
+    glue.SetRunPause(std::chrono::milliseconds(1));
+    glue.AddEntry(ChildCommand({"--lines", "20000"}), work.path());
+    ASSERT_EQ(glue.Start(false, 0, false, false, false), 1);
+    ASSERT_TRUE(glue.WaitUntilIdle(kLong));
+    const std::string raw = pane.Raw();
+    EXPECT_NE(raw.find("\nline 1\n"), std::string::npos);
+    EXPECT_NE(raw.find("\nline 20000\n"), std::string::npos);
+    int lines = 0;
+    for (std::size_t at = raw.find("\nline "); at != std::string::npos;
+         at = raw.find("\nline ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 20000);
+}
+
+TEST_F(RunnerTest, OutputWithoutLineEndsIsCutIntoLinesOfAtMostAMebibyte) {
+    constexpr std::size_t kMax = CCvsGlue::kMaxUnfinishedLine;
+    RunAll({ChildCommand({"--unended", std::to_string(2 * kMax + kMax / 2)})});
+    std::vector<std::size_t> lengths;
+    for (const auto& line : pane.Lines())
+        if (!line.empty() && line[0] == 'y')
+            lengths.push_back(line.size());
+    EXPECT_THAT(lengths, ElementsAre(kMax, kMax, kMax / 2));
 }
 
 TEST_F(RunnerTest, KillCurrentWithNothingRunningReturnsFalse) {

@@ -5,6 +5,7 @@
 //   --err-lines N [TEXT] the same on standard error
 //   --bytes N            N bytes on standard output: 'x', with a line end after every 99
 //   --err-bytes N        the same on standard error
+//   --unended N          N bytes 'y' on standard output and no line end at all
 //   --write TEXT         TEXT on standard output, "\n" and "\r" written as escapes
 //   --write-err TEXT     the same on standard error
 //   --line TEXT          TEXT and a line end on standard output
@@ -138,6 +139,11 @@ int main(int argc, char** argv) {
             Lines(flag == "--lines" ? 1 : 2, n, OptionalText(argc, argv, i, "line"));
         } else if (flag == "--bytes" || flag == "--err-bytes") {
             Bytes(flag == "--bytes" ? 1 : 2, Number(argc, argv, i));
+        } else if (flag == "--unended") {
+            Buffer buffer(1);
+            const char c = 'y';
+            for (long n = Number(argc, argv, i); n > 0; --n)
+                buffer.Add(&c, 1);
         } else if (flag == "--write" || flag == "--write-err") {
             WriteAll(flag == "--write" ? 1 : 2, Unescape(Text(argc, argv, i)));
         } else if (flag == "--line") {

@@ -1,16 +1,29 @@
 #include "host/services/output_services.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 namespace orvix {
 
 namespace {
+
+struct Item {
+    enum class Kind { Line, Lines, Status } kind;
+    std::string text;
+};
+
 struct State {
     std::mutex mutex;
+    std::condition_variable delivered; // a delivery ended, or queued bytes went out
     IOutputTarget* target = nullptr;
     bool lastLineBlank = false;
-    std::string scratch; // the block being written, reused so that no write allocates
+    std::deque<Item> queue;
+    std::size_t queuedBytes = 0;
+    bool delivering = false;
+    std::thread::id deliverer;
 };
 
 State& Shared() {
@@ -29,6 +42,80 @@ bool Admit(State& s, std::string_view trimmed) {
     }
     return true;
 }
+
+// Needs s.mutex.
+void Push(State& s, Item::Kind kind, std::string text) {
+    s.queuedBytes += text.size();
+    s.queue.push_back({kind, std::move(text)});
+}
+
+void QueueLineLocked(State& s, std::string_view text, bool withPrefix) {
+    text = OutputServices::TrimLine(text);
+    if (!s.target || !Admit(s, text))
+        return;
+    std::string line;
+    line.reserve(text.size() + OutputServices::kPrefix.size() + 1);
+    if (withPrefix)
+        line += OutputServices::kPrefix;
+    line += text;
+    line += '\n';
+    Push(s, Item::Kind::Line, std::move(line));
+}
+
+void QueueLinesLocked(State& s, std::string_view block) {
+    if (!s.target)
+        return;
+    std::string lines;
+    while (!block.empty()) {
+        const char* newline =
+            static_cast<const char*>(std::memchr(block.data(), '\n', block.size()));
+        const size_t length = newline ? static_cast<size_t>(newline - block.data()) : block.size();
+        const std::string_view line = OutputServices::TrimLine(block.substr(0, length));
+        block.remove_prefix(newline ? length + 1 : length);
+        if (!Admit(s, line))
+            continue;
+        lines.append(line);
+        lines.push_back('\n');
+    }
+    if (!lines.empty())
+        Push(s, Item::Kind::Lines, std::move(lines));
+}
+
+// Hands the queue to the target, outside the lock, unless a delivery is going on.
+void DeliverLocked(State& s, std::unique_lock<std::mutex>& lock) {
+    if (s.delivering)
+        return;
+    s.delivering = true;
+    s.deliverer = std::this_thread::get_id();
+    while (!s.queue.empty()) {
+        Item item = std::move(s.queue.front());
+        s.queue.pop_front();
+        IOutputTarget* target = s.target;
+        lock.unlock();
+        if (target) {
+            switch (item.kind) {
+            case Item::Kind::Line:
+                if (target->HasPane())
+                    target->PaneOutputString(item.text);
+                break;
+            case Item::Kind::Lines:
+                if (target->HasPane())
+                    target->PaneOutputLines(item.text);
+                break;
+            case Item::Kind::Status:
+                target->SetStatusBarText(item.text);
+                break;
+            }
+        }
+        lock.lock();
+        s.queuedBytes -= item.text.size();
+        s.delivered.notify_all();
+    }
+    s.delivering = false;
+    s.deliverer = {};
+    s.delivered.notify_all();
+}
+
 } // namespace
 
 std::string_view OutputServices::TrimLine(std::string_view text) {
@@ -53,7 +140,12 @@ void IOutputTarget::PaneOutputLines(std::string_view lines) {
 
 void OutputServices::Attach(IOutputTarget* target) {
     State& s = Shared();
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
+    if (s.deliverer != std::this_thread::get_id()) {
+        // The old target gets what was queued for it before it goes.
+        s.delivered.wait(lock, [&] { return !s.delivering; });
+        DeliverLocked(s, lock);
+    }
     s.target = target;
     s.lastLineBlank = false;
 }
@@ -64,47 +156,56 @@ bool OutputServices::IsAttached() {
     return s.target != nullptr;
 }
 
-void OutputServices::OutputLine(std::string_view text, bool withPrefix) {
-    text = TrimLine(text);
-
+void OutputServices::QueueLine(std::string_view text, bool withPrefix) {
     State& s = Shared();
     std::lock_guard lock(s.mutex);
-    if (!Admit(s, text))
-        return;
-    std::string line;
-    line.reserve(text.size() + kPrefix.size() + 1);
-    if (withPrefix)
-        line += kPrefix;
-    line += text;
-    line += '\n';
-    if (s.target && s.target->HasPane())
-        s.target->PaneOutputString(line);
+    QueueLineLocked(s, text, withPrefix);
+}
+
+void OutputServices::QueueLines(std::string_view block) {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    QueueLinesLocked(s, block);
+}
+
+void OutputServices::OutputLine(std::string_view text, bool withPrefix) {
+    State& s = Shared();
+    std::unique_lock lock(s.mutex);
+    QueueLineLocked(s, text, withPrefix);
+    DeliverLocked(s, lock);
 }
 
 void OutputServices::OutputLines(std::string_view block) {
     State& s = Shared();
-    std::lock_guard lock(s.mutex);
-    s.scratch.clear();
-    while (!block.empty()) {
-        const char* newline =
-            static_cast<const char*>(std::memchr(block.data(), '\n', block.size()));
-        const size_t length = newline ? static_cast<size_t>(newline - block.data()) : block.size();
-        const std::string_view line = TrimLine(block.substr(0, length));
-        block.remove_prefix(newline ? length + 1 : length);
-        if (!Admit(s, line))
-            continue;
-        s.scratch.append(line);
-        s.scratch.push_back('\n');
-    }
-    if (!s.scratch.empty() && s.target && s.target->HasPane())
-        s.target->PaneOutputLines(s.scratch);
+    std::unique_lock lock(s.mutex);
+    QueueLinesLocked(s, block);
+    DeliverLocked(s, lock);
 }
 
 void OutputServices::SetStatusText(std::string_view text) {
     State& s = Shared();
-    std::lock_guard lock(s.mutex);
-    if (s.target)
-        s.target->SetStatusBarText(std::string(text));
+    std::unique_lock lock(s.mutex);
+    if (!s.target)
+        return;
+    Push(s, Item::Kind::Status, std::string(text));
+    DeliverLocked(s, lock);
+}
+
+void OutputServices::Flush() {
+    State& s = Shared();
+    std::unique_lock lock(s.mutex);
+    DeliverLocked(s, lock);
+}
+
+void OutputServices::FlushOrWaitForRoom() {
+    State& s = Shared();
+    std::unique_lock lock(s.mutex);
+    DeliverLocked(s, lock);
+    s.delivered.wait(lock, [&] {
+        return !s.delivering || s.queuedBytes <= kMaxQueuedBytes;
+    });
+    // The delivery ended with text left behind for nobody: take it.
+    DeliverLocked(s, lock);
 }
 
 bool OutputServices::ExecuteIdeCommand(std::string_view name, std::string_view arguments) {
