@@ -26,6 +26,8 @@ public:
 
     platform::MessageAnswer ShowMessageBox(const platform::MessageBoxRequest& request) override;
     bool AskPassword(const std::string& name, std::string& password) override;
+    // Cancels the terminal's questions once fd is readable (-1: no longer); any thread.
+    void SetStopDescriptor(int fd) { terminal_.SetStopDescriptor(fd); }
 
 private:
     void Echo(const std::string& line);

@@ -4,6 +4,7 @@
 #include "hosts/cli/cli_options.h"
 #include "hosts/cli/cli_prompts.h"
 #include "hosts/cli/cli_ui.h"
+#include "hosts/cli/console_writer.h"
 #include "hosts/cli/interrupt.h"
 #include "hosts/common/addin_module.h"
 #include "hosts/common/bundled_module.h"
@@ -107,24 +108,23 @@ bool ReadAll(const std::string& path, std::string& text, std::string& error) {
     }
 }
 
-// Writes the output pane to standard output and, when asked, the status bar to standard
-// error; called from the add-in's threads too.
+// Writes the output pane to standard output, byte for byte, and, when asked, the status
+// bar to standard error; called from the add-in's threads too. Neither write holds up a
+// stop for long (ConsoleWriter).
 class ConsoleObserver final : public hosting::IIdeObserver {
 public:
-    explicit ConsoleObserver(bool showStatus) : showStatus_(showStatus) {}
-    void OnPaneText(const std::string&, const std::string& text) override {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    }
+    ConsoleObserver(bool showStatus, int stopFd)
+        : showStatus_(showStatus), out_(STDOUT_FILENO, stopFd), status_(STDERR_FILENO, stopFd) {}
+    void OnPaneText(const std::string&, const std::string& text) override { out_.Write(text); }
     void OnStatusText(const std::string& text) override {
-        if (!showStatus_)
-            return;
-        std::fprintf(stderr, "status: %s\n", text.c_str());
-        std::fflush(stderr);
+        if (showStatus_)
+            status_.Write("status: " + text + "\n");
     }
 
 private:
     bool showStatus_;
+    ConsoleWriter out_;
+    ConsoleWriter status_;
 };
 
 int RegisterModule(const std::string& path, bool quietSuccess) {
@@ -223,8 +223,15 @@ int Exec(const Options& o, CliPrompts& prompts, CliUi* ui) {
     }
 
     InterruptHandlers interrupts;
+    // A question on the terminal ends with the first signal.
+    prompts.SetStopDescriptor(interrupts.StopFd());
+    struct ForgetStop {
+        CliPrompts& prompts;
+        ~ForgetStop() { prompts.SetStopDescriptor(-1); }
+    } forgetStop{prompts};
+    std::fflush(stdout); // the pane's bytes go straight to the descriptor
     hosting::HostCore core(registry, &prompts);
-    ConsoleObserver console(o.showStatus);
+    ConsoleObserver console(o.showStatus, interrupts.StopFd());
     core.model().AddObserver(&console);
     struct Detach {
         hosting::HostCore& core;

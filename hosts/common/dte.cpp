@@ -282,7 +282,7 @@ public:
         return S_OK;
     }
     HRESULT OutputString(com::BSTR text) override {
-        model_->PaneOutput(name_, com::Utf8FromBstr(text));
+        model_->PaneOutput(name_, com::BytesFromBstr(text));
         return S_OK;
     }
     HRESULT Clear() override {

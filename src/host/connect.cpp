@@ -321,7 +321,9 @@ void CCommands::PaneOutputString(const std::string& text) {
     if (!pane)
         return;
     pane->Activate();
-    pane->OutputString(Bstr(text).get());
+    // The client's bytes as they are: file names need not be UTF-8.
+    const Bstr bytes = Bstr::Adopt(com::BstrFromBytes(text));
+    pane->OutputString(bytes.get());
 }
 
 void CCommands::SetStatusBarText(const std::string& text) {

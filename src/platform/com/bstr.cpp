@@ -85,7 +85,12 @@ std::uint32_t SysStringLen(const OLECHAR* text) {
     return bytes / sizeof(OLECHAR);
 }
 
-std::u16string Utf16(std::string_view s) {
+namespace {
+// A byte that is not part of valid UTF-8 becomes the lone low surrogate U+DC00 + byte when
+// escaping, so that any byte string comes back whole; otherwise U+FFFD.
+constexpr char16_t kEscapeBase = 0xDC00;
+
+std::u16string ToUtf16(std::string_view s, bool escape) {
     std::u16string out;
     out.reserve(s.size());
     std::size_t i = 0;
@@ -106,7 +111,7 @@ std::u16string Utf16(std::string_view s) {
             c = b & 0x07;
             extra = 3;
         } else {
-            AppendUtf16(out, kReplacement);
+            AppendUtf16(out, escape ? static_cast<char32_t>(kEscapeBase + b) : kReplacement);
             ++i;
             continue;
         }
@@ -117,12 +122,18 @@ std::u16string Utf16(std::string_view s) {
                 break;
             c = (c << 6) | (cb & 0x3F);
         }
-        if (j <= extra) { // truncated or broken sequence
+        static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+        const bool broken = j <= extra; // truncated or broken sequence
+        if (escape && (broken || c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) {
+            AppendUtf16(out, static_cast<char32_t>(kEscapeBase + b));
+            ++i;
+            continue;
+        }
+        if (broken) {
             AppendUtf16(out, kReplacement);
             i += j;
             continue;
         }
-        static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
         if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
             c = kReplacement;
         AppendUtf16(out, c);
@@ -131,7 +142,7 @@ std::u16string Utf16(std::string_view s) {
     return out;
 }
 
-std::string Utf8(std::u16string_view s) {
+std::string ToUtf8(std::u16string_view s, bool unescape) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -140,12 +151,36 @@ std::string Utf8(std::u16string_view s) {
             s[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
+        } else if (unescape && c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) {
+            out += static_cast<char>(c - kEscapeBase);
+            continue;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = kReplacement;
         }
         AppendUtf8(out, c);
     }
     return out;
+}
+
+} // namespace
+
+std::u16string Utf16(std::string_view utf8) {
+    return ToUtf16(utf8, false);
+}
+
+std::string Utf8(std::u16string_view utf16) {
+    return ToUtf8(utf16, false);
+}
+
+BSTR BstrFromBytes(std::string_view bytes) {
+    std::u16string wide = ToUtf16(bytes, true);
+    return SysAllocStringLen(wide.data(), static_cast<std::uint32_t>(wide.size()));
+}
+
+std::string BytesFromBstr(const OLECHAR* text) {
+    if (!text)
+        return {};
+    return ToUtf8(std::u16string_view(text, SysStringLen(text)), true);
 }
 
 std::string Utf8FromBstr(const OLECHAR* text) {

@@ -25,6 +25,11 @@ std::string Utf8(std::u16string_view utf16);
 // The text of a BSTR (null is empty).
 std::string Utf8FromBstr(const OLECHAR* text);
 BSTR BstrFromUtf8(std::string_view utf8);
+// Bytes that may not be UTF-8 (a file name on Linux), carried whole: valid UTF-8 converts
+// as above, every other byte travels as the lone surrogate U+DC00 + byte and comes back
+// as itself. Used where the text must arrive as it was written (pane output).
+BSTR BstrFromBytes(std::string_view bytes);
+std::string BytesFromBstr(const OLECHAR* text);
 
 class Bstr {
 public:

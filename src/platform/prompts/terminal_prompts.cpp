@@ -1,5 +1,6 @@
 #include "platform/prompts/terminal_prompts.h"
 
+#include "platform/posix/io.h"
 #include "platform/unique_fd.h"
 
 #include <cctype>
@@ -18,28 +19,20 @@ namespace {
 constexpr std::size_t kMaxKept = 4096;
 
 bool WriteAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t r = ::write(fd, p, left);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        p += r;
-        left -= static_cast<std::size_t>(r);
-    }
-    return true;
+    return platform::WriteAll(fd, text.data(), text.size());
 }
 
-// One line without its line end; false at end of input before a line end.
-bool ReadLine(int fd, std::string& line) {
+// One line without its line end; false at end of input before a line end, and as soon as
+// stopFd (-1: none) becomes readable.
+bool ReadLine(int fd, int stopFd, std::string& line) {
     line.clear();
     while (true) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        if (PollWithDeadline(std::span(fds, stopFd >= 0 ? 2 : 1), std::nullopt) < 0 ||
+            (fds[1].revents & POLLIN) || (fds[0].revents & POLLNVAL))
+            return false;
         char c = 0;
-        ssize_t r = ::read(fd, &c, 1);
-        if (r < 0 && errno == EINTR)
-            continue;
+        const ssize_t r = ReadSome(fd, &c, 1);
         if (r <= 0) {
             explicit_bzero(&c, 1);
             return false;
@@ -93,6 +86,10 @@ struct Choice {
 
 TerminalPrompts::TerminalPrompts(std::string device) : device_(std::move(device)) {}
 
+void TerminalPrompts::SetStopDescriptor(int fd) {
+    stopFd_ = fd;
+}
+
 MessageAnswer TerminalPrompts::ShowMessageBox(const MessageBoxRequest& request) {
     std::vector<Choice> choices;
     std::string hint;
@@ -134,7 +131,7 @@ MessageAnswer TerminalPrompts::ShowMessageBox(const MessageBoxRequest& request) 
         if (!WriteAll(tty.get(), hint + " (Enter: " + choices[defaultIndex].key + ")? "))
             return closed;
         std::string line;
-        if (!ReadLine(tty.get(), line))
+        if (!ReadLine(tty.get(), stopFd_.load(), line))
             return closed;
         std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos)
@@ -163,7 +160,7 @@ bool TerminalPrompts::AskPassword(const std::string& name, std::string& password
         if (!WriteAll(tty.get(), "\nCVS is asking for password (" + name + "): "))
             return false;
         password.reserve(kMaxKept);
-        complete = ReadLine(tty.get(), password);
+        complete = ReadLine(tty.get(), stopFd_.load(), password);
     }
     (void)WriteAll(tty.get(), "\n");
     if (!complete) {

@@ -1,12 +1,14 @@
 // The command-line host's answers: fixed answers, no terminal, and a pseudo-terminal that
 // plays the user's terminal. Every question is echoed; a password never is.
 #include "hosts/cli/cli_prompts.h"
+#include "platform/posix/io.h"
 #include "platform/unique_fd.h"
 #include "support/pseudo_terminal.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -111,6 +113,40 @@ TEST_F(OnTerminal, APasswordIsAskedThereEchoedByNameAndNeverShown) {
     EXPECT_EQ(password, "s3cr3t");
     EXPECT_EQ(echo.Text(), "question: password for CVS_GETPASS:anna\n");
     EXPECT_THAT(Screen(), Not(HasSubstr("s3cr3t")));
+}
+
+// A stop while the password prompt waits for a line ends the prompt at once, with the
+// terminal's echo back on; later questions are cancelled without asking.
+TEST_F(OnTerminal, AStopCancelsTheOpenPromptAndRestoresTheTerminal) {
+    EchoFile echo;
+    CliPrompts prompts(std::nullopt, nullptr, slave_, echo.get());
+    platform::EventFd stop;
+    prompts.SetStopDescriptor(stop.fd());
+    std::string password = "left over";
+    std::atomic<bool> answered{false};
+    bool ok = true;
+    std::thread asker([&] {
+        ok = prompts.AskPassword("CVS_GETPASS:anna", password);
+        answered = true;
+    });
+    const bool quiet = WaitForEchoOff();
+    stop.Signal();
+    for (int i = 0; i < 500 && !answered; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool cancelled = answered.load();
+    if (!cancelled)
+        Type("\n"); // let the thread go before failing
+    asker.join();
+    ASSERT_TRUE(quiet);
+    EXPECT_TRUE(cancelled) << "the prompt did not end on the stop";
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(password.empty());
+    termios modes{};
+    ASSERT_EQ(::tcgetattr(keep_.get(), &modes), 0);
+    EXPECT_NE(modes.c_lflag & ECHO, 0u) << "echo stayed off";
+    EXPECT_EQ(prompts.ShowMessageBox({"Remove a.c?", "Orvix", MessageButtons::YesNo}),
+              MessageAnswer::No);
+    prompts.SetStopDescriptor(-1);
 }
 
 TEST_F(OnTerminal, AQuestionIsAskedThereAndEchoed) {

@@ -51,6 +51,20 @@ INSTANTIATE_TEST_SUITE_P(Texts, Utf8Round,
                                            Conversion{"\xE2\x82\xAC", u"\u20AC"},
                                            Conversion{"\xF0\x9F\x98\x80", u"\U0001F600"}));
 
+// Pane output carries bytes: what is not UTF-8 comes back as the very bytes.
+TEST(Bstr, BytesComeBackWholeWhateverTheyAre) {
+    for (const std::string& bytes :
+         {std::string("bad\xff\xfe.c"), std::string("caf\xc3\xa9"), std::string("\xe9t\xe9"),
+          std::string("\xC3"), std::string("\xC0\xAF"), std::string("\xED\xB2\x80"),
+          std::string("a\0b", 3), std::string("\xF4\x90\x80\x80"), std::string()}) {
+        const Bstr wide = Bstr::Adopt(BstrFromBytes(bytes));
+        EXPECT_EQ(BytesFromBstr(wide.get()), bytes);
+    }
+    // Valid UTF-8 is plain UTF-16 as ever.
+    const Bstr text = Bstr::Adopt(BstrFromBytes("caf\xc3\xa9"));
+    EXPECT_EQ(std::u16string(text.get(), SysStringLen(text.get())), u"caf\u00e9");
+}
+
 TEST(Bstr, BrokenUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(Utf16("a\xFF"
                     "b"),

@@ -1,0 +1,40 @@
+// Writes the output pane to standard output (and the status text to standard error) for
+// orvix. A reader that takes its time gets everything: the write waits for it, which in
+// turn slows the client down. Once orvix is interrupted (the stop descriptor becomes
+// readable) a stream that does not take its text within kGiveUpAfterStop is given up, so
+// that orvix can end even when nobody reads its output.
+//
+// Called from the add-in's threads; one lock serialises the writes of one stream.
+#pragma once
+
+#include "platform/posix/io.h"
+
+#include <chrono>
+#include <mutex>
+#include <string_view>
+
+namespace orvix::cli {
+
+class ConsoleWriter {
+public:
+    static constexpr std::chrono::milliseconds kGiveUpAfterStop{2000};
+
+    // fd is written, never closed; stopFd (-1: none) is polled and never read.
+    ConsoleWriter(int fd, int stopFd) : fd_(fd), stopFd_(stopFd) {}
+    ConsoleWriter(const ConsoleWriter&) = delete;
+    ConsoleWriter& operator=(const ConsoleWriter&) = delete;
+
+    // The bytes as they are. False once the stream is given up (closed, failed, or not
+    // taking text after the stop); later writes are then dropped.
+    bool Write(std::string_view text);
+
+private:
+    std::mutex mutex_;
+    const int fd_;
+    const int stopFd_;
+    bool stopped_ = false;
+    bool givenUp_ = false;
+    platform::Deadline giveUpAt_;
+};
+
+} // namespace orvix::cli

@@ -1,0 +1,197 @@
+// orvix under stress, end to end, with the real add-in module and the scripted test child as
+// the CVS client: a slow reader of orvix's output gets every line, a stop works while
+// nobody reads the output, a second signal leaves no client behind, and the client's bytes
+// reach standard output unchanged.
+#include "platform/child_environment.h"
+#include "platform/posix/io.h"
+#include "platform/spawn.h"
+#include "platform/unique_fd.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+namespace orvix {
+namespace {
+
+using namespace std::chrono_literals;
+using test::WriteFile;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The child has ended (gone, or a zombie waiting for its new parent).
+bool Ended(pid_t pid) {
+    if (::kill(pid, 0) != 0)
+        return errno == ESRCH;
+    const std::string stat = test::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!Ended(pid)) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// Appends what fd has to out until `until` appears (empty: end of file) or the time is up.
+bool ReadUntil(int fd, std::string& out, const std::string& until,
+               std::chrono::milliseconds limit = 60s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < end) {
+        if (!until.empty() && Contains(out, until))
+            return true;
+        if (!platform::WaitReadable(fd, platform::DeadlineIn(100ms)))
+            continue;
+        const ssize_t n = platform::ReadSome(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return until.empty();
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return false;
+}
+
+class OrvixReliabilityTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& environment = platform::ChildEnvironment::Instance();
+        environment.Set("ORVIX_REGISTRY", state / "registry.db");
+        environment.Set("HOME", state.path());
+        environment.Set("XDG_RUNTIME_DIR", state.path());
+        environment.Set("ORVIX_E2E_CHILD_PIDFILE", pidFile);
+        test::MakeDirs(state / "ws");
+        WriteFile(state / "ws/main.c", "int main;\n");
+        const std::string moduleDir = std::filesystem::path(WWHIZ_MODULE_FILE).parent_path();
+        WriteFile(state / "setup.reg",
+                  "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WWhizInterface\\NET]\n"
+                  "\"Path\"=\"" +
+                      moduleDir +
+                      "\"\n\n[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n"
+                      "\"CVSCvsCommandLine\"=\"" CHILD_LAUNCHER "\"\n");
+        test::RunOk({ORVIX_CLI, "reg", "import", state / "setup.reg"});
+    }
+    void TearDown() override {
+        if (orvix.valid())
+            orvix.Signal(SIGKILL);
+        if (const pid_t pid = ClientPid(); pid > 0 && !Ended(pid))
+            ::kill(pid, SIGKILL); // a client this test started, left behind
+        platform::ChildEnvironment::Instance().Reset();
+    }
+
+    // Starts `orvix exec OrvixUpdate` on main.c with the child playing flags; its standard
+    // output goes to out, its standard error to err.
+    void Start(const std::vector<std::string>& flags) {
+        std::string joined;
+        for (const auto& flag : flags)
+            joined += (joined.empty() ? "" : "\x1f") + flag;
+        platform::ChildEnvironment::Instance().Set("ORVIX_E2E_CHILD_FLAGS", joined);
+        platform::UniqueFd outWrite, errWrite;
+        ASSERT_TRUE(platform::MakePipe(out, outWrite));
+        ASSERT_TRUE(platform::MakePipe(err, errWrite));
+        platform::SpawnRequest request;
+        request.argv = {ORVIX_CLI,    "exec",   "OrvixUpdate",      "--workspace",
+                        state / "ws", "--file", state / "ws/main.c"};
+        request.stdinFd = platform::SpawnRequest::kNull;
+        request.stdoutFd = outWrite.get();
+        request.stderrFd = errWrite.get();
+        ASSERT_EQ(platform::Spawn(request, orvix), 0);
+    }
+    pid_t ClientPid() const {
+        if (!test::FileExists(pidFile))
+            return -1;
+        const std::string text = test::ReadFile(pidFile);
+        return text.empty() ? -1 : static_cast<pid_t>(std::stoi(text));
+    }
+    pid_t WaitForClient() {
+        for (int i = 0; i < 3000 && ClientPid() <= 0; ++i)
+            std::this_thread::sleep_for(10ms);
+        return ClientPid();
+    }
+    // orvix's exit code once it has ended within the limit; -1 (and orvix killed) after.
+    int WaitForOrvix(std::chrono::milliseconds limit) {
+        if (!EndsWithin(orvix.pid(), limit))
+            return -1;
+        return orvix.Wait();
+    }
+
+    test::TempDir state;
+    const std::string pidFile = state / "client.pid";
+    platform::UniqueFd out, err;
+    platform::ProcessHandle orvix;
+};
+
+TEST_F(OrvixReliabilityTest, AReaderThatTakesItsTimeGetsEveryLine) {
+    constexpr int kLines = 20000;
+    Start({"--lines", std::to_string(kLines)});
+    // 4 KB every 0.1 s: the client is done long before its last lines are read.
+    std::string text;
+    char buffer[4096];
+    while (true) {
+        std::this_thread::sleep_for(100ms);
+        const ssize_t n = platform::ReadSome(out.get(), buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(WaitForOrvix(60s), 0);
+    int lines = 0;
+    for (std::size_t at = text.find("line "); at != std::string::npos;
+         at = text.find("line ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, kLines);
+    EXPECT_TRUE(Contains(text, "line " + std::to_string(kLines) + "\n"));
+    EXPECT_TRUE(Contains(text, "***** CVS exited with code 0 ["));
+}
+
+TEST_F(OrvixReliabilityTest, StopWhileNobodyReadsTheOutputEndsTheClientAndOrvix) {
+    Start({"--lines", "100000000"});
+    const pid_t client = WaitForClient();
+    ASSERT_GT(client, 0);
+    std::this_thread::sleep_for(500ms); // every pipe on the way is full by now
+    ASSERT_TRUE(orvix.Signal(SIGTERM));
+    std::string errors;
+    EXPECT_TRUE(ReadUntil(err.get(), errors, "interrupted: stopping", 10s)) << errors;
+    // Kill waits up to 3 s before SIGKILL; the client here ends on SIGTERM at once.
+    EXPECT_TRUE(EndsWithin(client, 3s)) << "the client is still running";
+    EXPECT_EQ(WaitForOrvix(15s), 128 + SIGTERM) << "orvix did not end";
+}
+
+TEST_F(OrvixReliabilityTest, ASecondSignalKillsAClientThatIgnoresTermination) {
+    Start({"--ignore-term", "--line", "started", "--sleep", "60000"});
+    std::string text;
+    ASSERT_TRUE(ReadUntil(out.get(), text, "started\n")) << text;
+    const pid_t client = ClientPid();
+    ASSERT_GT(client, 0);
+    ASSERT_TRUE(orvix.Signal(SIGTERM));
+    std::string errors;
+    ASSERT_TRUE(ReadUntil(err.get(), errors, "interrupted: stopping", 10s)) << errors;
+    // Within the 3 s the stop waits before it forces the client.
+    ASSERT_TRUE(orvix.Signal(SIGTERM));
+    EXPECT_EQ(WaitForOrvix(10s), 128 + SIGTERM);
+    EXPECT_TRUE(EndsWithin(client, 1s)) << "the client was left behind";
+}
+
+TEST_F(OrvixReliabilityTest, TheClientsBytesReachStandardOutputUnchanged) {
+    const std::string name = "bad\xff\xfe.c caf\xc3\xa9 \xe9t\xe9";
+    Start({"--write", name + "\\n"});
+    std::string text;
+    EXPECT_TRUE(ReadUntil(out.get(), text, ""));
+    EXPECT_EQ(WaitForOrvix(60s), 0);
+    EXPECT_TRUE(Contains(text, "\n" + name + "\n")) << text;
+}
+
+} // namespace
+} // namespace orvix
