@@ -42,6 +42,15 @@ int Fail(int code, const std::string& message) {
     return code;
 }
 
+// True when the registry takes changes; else says why and the command fails.
+bool RegistryWritable(std::string what, int& rc) {
+    const std::string problem = platform::Registry::Default().WriteProblem();
+    if (problem.empty())
+        return true;
+    rc = Fail(kExitFailure, "cannot " + what + ": " + problem);
+    return false;
+}
+
 // Made absolute against the current folder, with "." and ".." folded.
 std::string Absolute(const std::string& path) {
     std::error_code ec;
@@ -146,6 +155,8 @@ int RegisterModule(const std::string& path, bool quietSuccess) {
 int Register(const Options& o) {
     if (!o.arguments.empty())
         return Fail(kExitUsage, "register takes no arguments");
+    if (int rc = 0; !RegistryWritable("register the add-in", rc))
+        return rc;
     platform::Registry& registry = platform::Registry::Default();
     hosting::EnsureStandardKeys(registry);
     return RegisterModule(Absolute(o.module.value_or(BundledModule())), false);
@@ -154,6 +165,8 @@ int Register(const Options& o) {
 int Unregister(const Options& o) {
     if (!o.arguments.empty())
         return Fail(kExitUsage, "unregister takes no arguments");
+    if (int rc = 0; !RegistryWritable("unregister the add-in", rc))
+        return rc;
     platform::Registry& registry = platform::Registry::Default();
     hosting::EnsureStandardKeys(registry);
     std::string path;
@@ -215,6 +228,8 @@ int Exec(const Options& o, CliPrompts& prompts, CliUi* ui) {
     hosting::EnsureStandardKeys(registry);
     hosting::AddInRegistration reg;
     if (!hosting::ReadAddInRegistration(registry, kProgId, reg, error)) {
+        if (int rc = 0; !RegistryWritable("register the add-in", rc))
+            return rc;
         const std::string module = Absolute(o.module.value_or(BundledModule()));
         std::fprintf(stderr, "orvix: the add-in is not registered yet; registering %s\n",
                      module.c_str());
@@ -317,6 +332,8 @@ int Reg(const Options& o) {
         const std::string& file = o.arguments[1];
         const bool standardInput = file == "-";
         const std::string source = standardInput ? std::string("standard input") : file;
+        if (int rc = 0; !RegistryWritable("import " + source, rc))
+            return rc;
         std::string text, error;
         if (!ReadAll(standardInput ? std::string() : file, text, error))
             return Fail(kExitFailure, "cannot read " + source + ": " + error);
@@ -355,8 +372,10 @@ int Main(int argc, char** argv) {
         // The add-in shares our registry layer, so it uses the same file.
         platform::Registry::SetDefaultPath(Absolute(*o.registry));
     }
-    if (std::string message = platform::Registry::Default().TakeRecoveryMessage(); !message.empty())
-        std::fprintf(stderr, "orvix: %s\n", message.c_str());
+    // The registry layer has said on standard error what was wrong with the file.
+    (void)platform::Registry::Default().TakeRecoveryMessage();
+    if (platform::Registry::Default().Refused())
+        return kExitFailure; // not a registry: nothing of it is read or written
     // What every installation has, so that registering and unregistering find it.
     hosting::EnsureStandardKeys(platform::Registry::Default());
 

@@ -267,6 +267,16 @@ std::string Registry::TakeRecoveryMessage() {
     return std::exchange(impl_->recoveryMessage, std::string());
 }
 
+std::string Registry::WriteProblem() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->writeProblem;
+}
+
+bool Registry::Refused() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->refused;
+}
+
 bool Registry::CreateKey(Hive hive, const std::string& key) {
     std::lock_guard lock(impl_->mutex);
     return impl_->Write([&] { return impl_->CreateKeyPath(hive, key) > 0; });

@@ -54,6 +54,12 @@ public:
     const std::string& path() const;
     // The message about a broken file, once; empty when there was none.
     std::string TakeRecoveryMessage();
+    // Why changes cannot reach the registry file (read-only, not creatable, unusable, or
+    // refused); empty when they can. Reading still works whenever the file could be read.
+    std::string WriteProblem() const;
+    // True when the file is not a registry at all (the user's text, a folder): it was left
+    // as it was, and this session has an empty registry in memory.
+    bool Refused() const;
 
     // Keys. CreateKey creates the missing keys along the path.
     bool CreateKey(Hive hive, const std::string& key);

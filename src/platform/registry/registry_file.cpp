@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <pwd.h>
@@ -138,6 +139,55 @@ bool MoveAside(const std::string& file, std::string& aside, std::string& error) 
 
 enum class Opened { Ok, Damaged, Unavailable };
 
+// The path as a "file:" URI path: the characters a URI gives a meaning to are escaped.
+std::string UriPath(const std::string& file) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : file) {
+        if (c == '%' || c == '?' || c == '#' || c <= ' ' || c >= 0x7F) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// Write bits are asked for besides access(): root passes access() on anything.
+bool MayWrite(const std::string& path, const struct stat& st) {
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
+// What is at the registry's path, before SQLite is let near it.
+enum class Found { Nothing, Empty, Database, Foreign, NotAFile };
+
+Found Inspect(const std::string& file, struct stat& st) {
+    if (::stat(file.c_str(), &st) != 0)
+        return Found::Nothing;
+    if (!S_ISREG(st.st_mode))
+        return Found::NotAFile;
+    if (st.st_size == 0)
+        return Found::Empty;
+    // Only a file SQLite made can be a damaged registry; anything else is the user's.
+    static constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                         'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    char header[sizeof kHeader] = {};
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return Found::Database; // unreadable: SQLite says why
+    const ssize_t n = ::read(fd, header, sizeof header);
+    ::close(fd);
+    if (n == static_cast<ssize_t>(sizeof header) && std::memcmp(header, kHeader, sizeof header) == 0)
+        return Found::Database;
+    // A file cut inside the header is still one of ours if what is left matches.
+    if (n > 0 && n < static_cast<ssize_t>(sizeof header) &&
+        std::memcmp(header, kHeader, static_cast<std::size_t>(n)) == 0)
+        return Found::Database;
+    return Found::Foreign;
+}
+
 } // namespace
 
 std::string DefaultPathFromEnvironment() {
@@ -175,10 +225,14 @@ void Registry::Impl::Close() {
 
 namespace {
 
-// Opens and checks file on impl. On failure impl is left closed and reason says why.
-Opened TryOpen(Registry::Impl& impl, const std::string& file, std::string& reason) {
-    int rc = sqlite3_open_v2(file.c_str(), &impl.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+// Opens and checks file on impl. On failure impl is left closed and reason says why. A
+// read-only open never creates or changes anything.
+Opened TryOpen(Registry::Impl& impl, const std::string& file, std::string& reason,
+               bool readOnly = false) {
+    int rc = readOnly ? sqlite3_open_v2(("file:" + UriPath(file) + "?immutable=1").c_str(),
+                                        &impl.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                      : sqlite3_open_v2(file.c_str(), &impl.db,
+                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code, const std::string& why) {
         reason = why;
         impl.Close();
@@ -226,12 +280,15 @@ Opened TryOpen(Registry::Impl& impl, const std::string& file, std::string& reaso
         return fail(rc, sqlite3_errmsg(impl.db));
     if (ours != 2 && (ours != 0 || others != 0))
         return fail(SQLITE_NOTADB, "not an Orvix registry database");
+    if (readOnly && ours == 0)
+        return fail(SQLITE_CANTOPEN, "an empty file that cannot be written");
 
     // Only now that the file is known to be ours (the mode is written into its header):
     // write-ahead logging lets readers go on while another process writes. Where it is not
     // available (a read-only file, a file system without shared memory) the rollback
     // journal serves.
-    rc = sqlite3_exec(impl.db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    rc = readOnly ? SQLITE_OK
+                  : sqlite3_exec(impl.db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     if (IsDamage(rc))
         return fail(rc, sqlite3_errmsg(impl.db));
 
@@ -274,36 +331,72 @@ Opened TryOpen(Registry::Impl& impl, const std::string& file, std::string& reaso
 void Registry::Impl::Open(const std::string& file) {
     path = file;
     runtimeFaultReported = false;
+    writeProblem.clear();
+    refused = false;
     std::string folderError;
     MakeParentFolders(file, folderError);
 
     std::string message;
     {
         FolderLock lock(ParentFolder(file));
+        struct stat st {};
+        const Found found = Inspect(file, st);
+        struct stat folder {};
+        const std::string parent = ParentFolder(file);
+        const bool folderWritable = ::stat(parent.c_str(), &folder) == 0 && MayWrite(parent, folder);
         std::string reason;
-        Opened opened = TryOpen(*this, file, reason);
-        if (opened == Opened::Ok)
-            return;
-        if (opened == Opened::Damaged) {
-            std::string aside, moveError;
-            if (MoveAside(file, aside, moveError)) {
-                message = "Orvix: the registry file \"" + file + "\" could not be read (" + reason +
-                          "). It was moved to \"" + aside +
-                          "\" and an empty registry is used: all settings have their defaults.";
-                std::string again;
-                if (TryOpen(*this, file, again) != Opened::Ok)
-                    message += " A new registry file could not be created (" + again +
-                               "); changes are not saved in this session.";
+        if (found == Found::Foreign || found == Found::NotAFile) {
+            refused = true;
+            message = found == Found::Foreign ? "Orvix: the registry file \"" + file +
+                                               "\" is not an Orvix registry (not a database); it "
+                                               "was left as it is."
+                                         : "Orvix: the registry \"" + file +
+                                               "\" is not a plain file; it was left as it is.";
+            writeProblem = message.substr(7);
+        } else if ((found == Found::Nothing || found == Found::Empty) && !folderWritable) {
+            message = "Orvix: the registry file \"" + file +
+                      "\" cannot be created: its folder cannot be written" +
+                      (folderError.empty() ? "" : " (" + folderError + ")") +
+                      ". An empty registry is used and changes are not saved in this session.";
+            writeProblem = "the registry file \"" + file + "\" cannot be created";
+        } else if (found == Found::Database && (!MayWrite(file, st) || !folderWritable)) {
+            // A registry that cannot take changes is still read, by every process alike.
+            writeProblem = "the registry file \"" + file + "\" is read-only";
+            if (TryOpen(*this, file, reason, true) == Opened::Ok)
+                return;
+            message = "Orvix: the registry file \"" + file + "\" could not be read (" + reason +
+                      "). It cannot be written either; an empty registry is used.";
+        } else {
+            Opened opened = TryOpen(*this, file, reason);
+            if (opened == Opened::Ok)
+                return;
+            if (opened == Opened::Damaged) {
+                std::string aside, moveError;
+                if (MoveAside(file, aside, moveError)) {
+                    message = "Orvix: the registry file \"" + file + "\" could not be read (" +
+                              reason + "). It was moved to \"" + aside +
+                              "\" and an empty registry is used: all settings have their "
+                              "defaults.";
+                    std::string again;
+                    if (TryOpen(*this, file, again) != Opened::Ok) {
+                        message += " A new registry file could not be created (" + again +
+                                   "); changes are not saved in this session.";
+                        writeProblem = "the registry file \"" + file + "\" could not be created";
+                    }
+                } else {
+                    message = "Orvix: the registry file \"" + file + "\" could not be read (" +
+                              reason + ") and could not be moved aside (" + moveError +
+                              "). An empty registry is used and changes are not saved in this "
+                              "session.";
+                    writeProblem = "the registry file \"" + file + "\" is damaged";
+                }
             } else {
-                message = "Orvix: the registry file \"" + file + "\" could not be read (" + reason +
-                          ") and could not be moved aside (" + moveError +
+                message = "Orvix: the registry file \"" + file + "\" could not be opened (" +
+                          reason + (folderError.empty() ? "" : "; " + folderError) +
                           "). An empty registry is used and changes are not saved in this "
                           "session.";
+                writeProblem = "the registry file \"" + file + "\" could not be opened";
             }
-        } else {
-            message = "Orvix: the registry file \"" + file + "\" could not be opened (" + reason +
-                      (folderError.empty() ? "" : "; " + folderError) +
-                      "). An empty registry is used and changes are not saved in this session.";
         }
     }
     std::fprintf(stderr, "%s\n", message.c_str());

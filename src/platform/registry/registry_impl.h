@@ -25,6 +25,8 @@ struct Registry::Impl {
     sqlite3* db = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*> statements;
     std::string recoveryMessage;
+    std::string writeProblem; // why changes cannot reach the file; empty when they can
+    bool refused = false;     // the file is not a registry and was left alone
     bool runtimeFaultReported = false;
 
     int batchDepth = 0;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <regex>
 #include <unistd.h>
 
@@ -298,6 +299,47 @@ TEST_F(CliTest, AnUnreadableImportOrAMissingExportKeySaysWhy) {
         EXPECT_EQ(r.exitCode, 1) << r.out;
         EXPECT_EQ(r.out, row.message);
     }
+}
+
+TEST_F(CliTest, AFileThatIsNoRegistryIsRefusedOnceAndLeftUntouched) {
+    const std::string notes = dir_ / "notes.txt";
+    test::WriteFile(notes, "remember the milk\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"reg", "export"}, {"exec", "OrvixStatus"}}) {
+        std::vector<std::string> withRegistry = args;
+        withRegistry.insert(withRegistry.end(), {"--registry", notes});
+        auto r = Orvix(withRegistry);
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_THAT(r.out, HasSubstr("\"" + notes + "\" is not an Orvix registry")) << r.out;
+        EXPECT_EQ(r.out.find(notes), r.out.rfind(notes)) << "reported more than once: " << r.out;
+    }
+    EXPECT_EQ(test::ReadFile(notes), "remember the milk\n");
+    EXPECT_FALSE(test::FileExists(notes + "-wal"));
+}
+
+TEST_F(CliTest, ChangesToARegistryThatCannotBeWrittenFailAndSayWhy) {
+    test::WriteFile(dir_ / "in.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\T]\n\"a\"=\"1\"\n");
+    const std::string locked = dir_ / "locked";
+    test::MakeDirs(locked);
+    ASSERT_EQ(Orvix({"reg", "import", dir_ / "in.reg", "--registry", locked + "/r.db"}).exitCode, 0);
+    const std::string readOnly = dir_ / "read-only.db";
+    ASSERT_EQ(Orvix({"reg", "import", dir_ / "in.reg", "--registry", readOnly}).exitCode, 0);
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    for (const std::string& registry :
+         {readOnly, locked + "/r.db", locked + "/new.db", dir_ / "a-folder"}) {
+        if (registry == dir_ / "a-folder")
+            test::MakeDirs(registry);
+        auto r = Orvix({"reg", "import", dir_ / "in.reg", "--registry", registry});
+        EXPECT_EQ(r.exitCode, 1) << registry << ": " << r.out;
+        EXPECT_THAT(r.out, HasSubstr(registry)) << r.out;
+        r = Orvix({"exec", "OrvixStatus", "--registry", registry});
+        EXPECT_EQ(r.exitCode, 1) << registry << ": " << r.out;
+    }
+    // What could be written before is still read.
+    EXPECT_THAT(Orvix({"reg", "export", "HKEY_CURRENT_USER\\Software\\T", "--registry", readOnly}).out,
+                HasSubstr("\"a\"=\"1\""));
+    ::chmod(locked.c_str(), 0755);
 }
 
 TEST_F(CliTest, TheRegistryOptionReachesTheAddInModule) {

@@ -102,7 +102,7 @@ TEST(RegistryProcessTest, ConcurrentWritersLoseNothing) {
 TEST(RegistryProcessTest, ProcessesOpeningADamagedFileTogetherShareOneRecovery) {
     test::TempDir dir;
     const std::string path = dir / "registry.db";
-    std::string garbage;
+    std::string garbage = std::string("SQLite format 3") + '\0'; // a database, pages gone
     for (int i = 0; i < 200; ++i)
         garbage += "damaged registry text\n";
     test::WriteFile(path, garbage);

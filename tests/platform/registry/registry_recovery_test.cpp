@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvix::platform {
@@ -91,14 +92,7 @@ TEST_P(RegistryRecoveryTest, BrokenFileIsSetAsideAndAnEmptyRegistryServes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RegistryRecoveryTest,
-    ::testing::Values(BrokenCase{"Garbage",
-                                 [](const std::string& path) {
-                                     std::string text;
-                                     for (int i = 0; i < 300; ++i)
-                                         text += "this is not a registry\n";
-                                     WriteFile(path, text);
-                                 }},
-                      BrokenCase{"TruncatedToHalf",
+    ::testing::Values(BrokenCase{"TruncatedToHalf",
                                  [](const std::string& path) {
                                      MakeRegistry(path);
                                      std::string bytes = ReadFile(path);
@@ -125,7 +119,8 @@ TEST(RegistryRecoveryTest, EachRecoveryKeepsItsOwnCopy) {
     TempDir dir;
     const std::string path = dir / "registry.db";
     for (const char* content : {"first broken file", "second broken file"}) {
-        WriteFile(path, std::string(content) + std::string(600, '#'));
+        // A file SQLite made, whose pages are gone.
+        WriteFile(path, std::string("SQLite format 3") + '\0' + content + std::string(600, '#'));
         ::testing::internal::CaptureStderr();
         Registry reg(path);
         ::testing::internal::GetCapturedStderr();
@@ -137,6 +132,74 @@ TEST(RegistryRecoveryTest, EachRecoveryKeepsItsOwnCopy) {
     EXPECT_NE(both.find("first broken file"), std::string::npos);
     EXPECT_NE(both.find("second broken file"), std::string::npos);
 }
+
+// Only a file SQLite made is a damaged registry: the user's own file given by mistake is
+// left exactly as it is, and nothing is written to it or beside it.
+TEST(RegistryRecoveryTest, AFileThatIsNoDatabaseIsRefusedAndLeftUntouched) {
+    TempDir dir;
+    const std::string path = dir / "notes.txt";
+    const std::string text = "my notes\nnot a registry\n";
+    WriteFile(path, text);
+    ::testing::internal::CaptureStderr();
+    Registry reg(path);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(reg.Refused());
+    EXPECT_NE(reg.WriteProblem().find(path), std::string::npos) << reg.WriteProblem();
+    EXPECT_NE(err.find("\"" + path + "\" is not an Orvix registry"), std::string::npos) << err;
+    EXPECT_TRUE(reg.EnumSubkeys(Hive::CurrentUser, "").empty());
+    EXPECT_EQ(ReadFile(path), text);
+    EXPECT_EQ(test::ReadFile(path), text);
+    EXPECT_FALSE(test::FileExists(path + "-wal"));
+    EXPECT_FALSE(test::FileExists(path + "-journal"));
+}
+
+// A registry that cannot be written is still read; changes fail and say why.
+struct UnwritableCase {
+    const char* name;
+    void (*lock)(const std::string& dir, const std::string& file);
+};
+
+class UnwritableRegistryTest : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableRegistryTest, IsReadButRefusesChanges) {
+    TempDir dir;
+    const std::string folder = dir / "reg";
+    test::MakeDirs(folder);
+    const std::string path = folder + "/registry.db";
+    {
+        Registry reg(path);
+        ASSERT_TRUE(reg.SetString(Hive::CurrentUser, "Software\\K", "v", "kept"));
+    }
+    GetParam().lock(folder, path);
+    {
+        Registry reg(path);
+        EXPECT_FALSE(reg.Refused());
+        EXPECT_NE(reg.WriteProblem().find("read-only"), std::string::npos) << reg.WriteProblem();
+        ASSERT_TRUE(reg.GetValue(Hive::CurrentUser, "Software\\K", "v"));
+        EXPECT_EQ(reg.GetValue(Hive::CurrentUser, "Software\\K", "v")->text, "kept");
+        EXPECT_FALSE(reg.SetString(Hive::CurrentUser, "Software\\K", "v", "changed"));
+        std::string error;
+        EXPECT_FALSE(reg.ImportText("REGEDIT4\n\n[HKEY_CURRENT_USER\\X]\n\"a\"=\"1\"\n", error));
+    }
+    ::chmod(folder.c_str(), 0755);
+    ::chmod(path.c_str(), 0644);
+    Registry again(path);
+    EXPECT_EQ(again.GetValue(Hive::CurrentUser, "Software\\K", "v")->text, "kept");
+    EXPECT_FALSE(again.KeyExists(Hive::CurrentUser, "X"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableRegistryTest,
+    ::testing::Values(
+        UnwritableCase{"ReadOnlyFile",
+                       [](const std::string&, const std::string& file) {
+                           ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+                       }},
+        UnwritableCase{"FolderWithoutWritePermission",
+                       [](const std::string& folder, const std::string&) {
+                           ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+                       }}),
+    [](const ::testing::TestParamInfo<UnwritableCase>& row) { return row.param.name; });
 
 TEST(RegistryRecoveryTest, AnEmptyFileIsANewRegistry) {
     TempDir dir;
