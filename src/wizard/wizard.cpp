@@ -1,0 +1,438 @@
+#include "wizard/wizard.h"
+
+#include "commands/cmd_batch.h"
+#include "commands/cmd_exec.h"
+#include "host/services/output_services.h"
+#include "integration/wwhiz/wwhiz_info.h"
+#include "platform/path_style.h"
+#include "platform/prompts/prompts.h"
+#include "settings/settings.h"
+#include "wizard/wizard_texts.h"
+#include "wizard/wizard_toolbar.h"
+#include "workingcopy/files_tool.h"
+#include "wwhiz_interface.h"
+
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+namespace orvix::wizard {
+
+namespace {
+constexpr std::string_view kProgressCaption = "Progress";
+constexpr std::string_view kWinCvsMissingText =
+    "Open With WinCvs is not available: this build has no WinCvs launcher; nothing was opened.";
+
+struct StartFolder {
+    std::mutex mutex;
+    bool set = false;
+    std::string folder;
+};
+StartFolder& RememberedFolder() {
+    static StartFolder folder;
+    return folder;
+}
+
+void ReportFailure(std::string_view text) {
+    OutputServices::OutputLine(std::string(text), true);
+    OutputServices::SetStatusText(std::string(text));
+}
+
+// The project file's name: the part of its path after the last separator.
+std::string ProjectFileName(const std::string& path) {
+    const std::size_t cut = path.rfind(platform::PathSeparator());
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+const wwhiz::XmlNode* FindFirstElement(const wwhiz::XmlNode* node, std::string_view name) {
+    for (; node; node = node->GetNextSibling()) {
+        if (node->GetName() == name)
+            return node;
+        if (const wwhiz::XmlNode* found = FindFirstElement(node->GetFirstChild(), name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+    return !a.empty() && platform::CompareFileNames(a, b) == 0;
+}
+} // namespace
+
+CWizard::CWizard(wwhiz::WWhizInterface* workspace, CCmdExec* executor, Hooks hooks)
+    : workspace_(workspace), executor_(executor), hooks_(std::move(hooks)) {
+    FillScopeEntries();
+}
+
+std::string CWizard::RememberedStartFolder() {
+    StartFolder& f = RememberedFolder();
+    std::lock_guard lock(f.mutex);
+    if (!f.set) {
+        std::error_code error;
+        f.folder = std::filesystem::current_path(error).string();
+        f.set = true;
+    }
+    return f.folder;
+}
+
+void CWizard::SetRememberedStartFolder(std::string folder) {
+    StartFolder& f = RememberedFolder();
+    std::lock_guard lock(f.mutex);
+    f.folder = std::move(folder);
+    f.set = true;
+}
+
+void CWizard::LoadSettings() {
+    state.scopeIndex = settings::WizardDlgScope < 0 ? 0 : settings::WizardDlgScope;
+    state.command = settings::WizardDlgCommand;
+    state.history = settings::MRUWizardDlgCommand;
+    state.scopeText = settings::WizardDlgStrScope;
+    state.dontClose = settings::WizardDlgDontClose != 0;
+    state.cvsguiProtocol = settings::CVSUseCvsguiProtocol != 0;
+    state.interactive =
+        (state.cvsguiProtocol ? settings::CVSShowTTY : settings::WizardDlgInteractive) != 0;
+}
+
+void CWizard::SaveSettings() {
+    if (state.scopeIndex == kScopeResourceIndex)
+        return;
+    settings::WizardDlgScope = state.scopeIndex;
+    settings::WizardDlgCommand = state.command;
+    settings::MRUWizardDlgCommand = state.history;
+    settings::WizardDlgDontClose = state.dontClose ? 1 : 0;
+    settings::WizardDlgStrScope = state.scopeText;
+    // With the protocol the box shows CVSShowTTY, which is not the Wizard's to store.
+    if (!settings::CVSUseCvsguiProtocol)
+        settings::WizardDlgInteractive = state.interactive ? 1 : 0;
+}
+
+void CWizard::FillScopeEntries() {
+    scopeEntries = {std::string(kScopeActiveProject), std::string(kScopeWorkspace),
+                    std::string(kScopeResource)};
+    if (!workspace_)
+        return;
+    const wwhiz::WWhizProjectList& projects = workspace_->GetProjectList();
+    for (int i = 0; i < projects.GetCount(); ++i)
+        if (const wwhiz::WWhizProject* p = projects.Get(i); p && p->IsActive())
+            scopeEntries.push_back(ProjectFileName(p->GetName()));
+}
+
+int CWizard::FindScopeEntry(std::string_view text) const {
+    for (std::size_t i = 0; i < scopeEntries.size(); ++i)
+        if (platform::CompareNoCase(scopeEntries[i], text) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+CFileStatus CWizard::ReadStatus(const std::string& path) const {
+    return hooks_.fileStatus ? hooks_.fileStatus(path) : CvsFileInfo().GetFileStatus(path);
+}
+
+int CWizard::AddFileRow(const std::string& path, const std::string& remark) {
+    const int row = list.AddRow(-1, path, remark);
+    list.UpdateRow(row, ReadStatus(path));
+    return row;
+}
+
+int CWizard::Reload(IWizardView& view) {
+    int scrollRow = -1;
+    if (state.scopeIndex == kScopeResourceIndex) {
+        LoadResourceScope(view);
+        list.Sort();
+        scrollRow = list.FirstSelected();
+    } else {
+        const bool found = LoadProjectScope(view) >= 0;
+        list.Sort();
+        if (found)
+            scrollRow = list.FindCurrentFile();
+    }
+    if (const int entry = FindScopeEntry(state.scopeText); entry >= 0)
+        state.scopeIndex = entry;
+    else if (state.scopeIndex < 0 || state.scopeIndex >= static_cast<int>(scopeEntries.size()))
+        state.scopeIndex = 0;
+    return scrollRow;
+}
+
+int CWizard::ChangeScope(int index, IWizardView& view) {
+    if (index < 0 || index >= static_cast<int>(scopeEntries.size()))
+        index = 0;
+    state.scopeIndex = index;
+    state.scopeText = scopeEntries[static_cast<std::size_t>(index)];
+    return Reload(view);
+}
+
+bool CWizard::VisitsProject(const wwhiz::WWhizProject& project) const {
+    if (!project.IsActive())
+        return false;
+    if (state.scopeIndex >= 3)
+        return platform::CompareNoCase(ProjectFileName(project.GetName()), state.scopeText) == 0;
+    return true;
+}
+
+int CWizard::ProgressTotal() const {
+    if (state.scopeIndex == 0) {
+        const wwhiz::WWhizProject* active = workspace_->GetCurrentProject();
+        return active ? active->GetFileList().GetCount() + 1 : 0;
+    }
+    int total = 0;
+    const wwhiz::WWhizProjectList& projects = workspace_->GetProjectList();
+    for (int i = 0; i < projects.GetCount(); ++i)
+        if (const wwhiz::WWhizProject* p = projects.Get(i); p && VisitsProject(*p))
+            total += p->GetFileList().GetCount() + 1;
+    return total;
+}
+
+int CWizard::LoadProjectScope(IWizardView& view) {
+    list.RemoveAll();
+    if (!workspace_) {
+        ShowWWhizInterfaceInfo();
+        return -1;
+    }
+    workspace_->RefreshFileList();
+    FillScopeEntries();
+    std::string current;
+    workspace_->GetCurrentFilename(current);
+    const wwhiz::WWhizProjectList& projects = workspace_->GetProjectList();
+    if (projects.GetCount() == 0)
+        return -1;
+
+    if (const int entry = FindScopeEntry(state.scopeText); entry >= 0) {
+        state.scopeIndex = entry;
+    } else {
+        state.scopeIndex = 0;
+        state.scopeText.clear();
+    }
+    IWizardProgress& progress = view.Progress();
+    progress.Open(kProgressCaption, std::max(ProgressTotal(), 1));
+
+    int currentRow = -1;
+    if (state.scopeIndex == 0) {
+        if (const wwhiz::WWhizProject* active = workspace_->GetCurrentProject();
+            active && active->IsActive())
+            LoadProject(*active, current, currentRow, view);
+    } else {
+        for (int i = 0; i < projects.GetCount(); ++i) {
+            const wwhiz::WWhizProject* p = projects.Get(i);
+            if (p && VisitsProject(*p) && !LoadProject(*p, current, currentRow, view))
+                break;
+        }
+    }
+    progress.Close();
+    if (currentRow >= 0) {
+        list.SetSelected(currentRow, true);
+        list.MarkCurrentFile(currentRow);
+    }
+    return currentRow;
+}
+
+bool CWizard::LoadProject(const wwhiz::WWhizProject& project, const std::string& current,
+                          int& currentRow, IWizardView& view) {
+    const std::string& path = project.GetName();
+    const std::size_t cut = path.rfind(platform::PathSeparator());
+    const std::string directory = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    if (!view.Progress().Step(path))
+        return false;
+    const bool isWorkspace = SamePath(path, workspace_->GetWorkspaceName());
+    AddFileRow(path, std::string(isWorkspace ? kRemarkWorkspace : kRemarkProject));
+    const wwhiz::XmlNode* files = FindFirstElement(project.GetXmlRoot(), "Files");
+    if (!files)
+        return true;
+    return WalkFiles(*files, directory, std::string(), current, currentRow, view);
+}
+
+bool CWizard::WalkFiles(const wwhiz::XmlNode& parent, const std::string& directory,
+                        const std::string& filter, const std::string& current, int& currentRow,
+                        IWizardView& view) {
+    IWizardProgress& progress = view.Progress();
+    for (const wwhiz::XmlNode* node = parent.GetFirstChild(); node;
+         node = node->GetNextSibling()) {
+        if (node->GetName() == "File") {
+            const std::string* relative = node->FindAttribute("RelativePath");
+            if (!relative)
+                continue;
+            std::string path = *relative;
+            workspace_->ResolveFilename(directory, path);
+            if (path.empty())
+                continue;
+            const int row = AddFileRow(path, filter);
+            if (currentRow < 0 && SamePath(path, current))
+                currentRow = row;
+            if (!progress.Step(path))
+                return false;
+        } else if (node->GetName() == "Filter") {
+            if (progress.TakeCancel())
+                return false;
+            const std::string* name = node->FindAttribute("Name");
+            if (!WalkFiles(*node, directory, name ? *name : std::string("Unknown"), current,
+                           currentRow, view))
+                return false;
+        }
+    }
+    return true;
+}
+
+void CWizard::LoadResourceScope(IWizardView& view) {
+    list.RemoveAll();
+    if (!workspace_) {
+        ShowWWhizInterfaceInfo();
+        return;
+    }
+    workspace_->RefreshFileList();
+    FillScopeEntries();
+    const wwhiz::WWhizFileList& files = workspace_->GetActiveFileList();
+    IWizardProgress& progress = view.Progress();
+    progress.Open(kProgressCaption, std::max(files.GetCount(), 1));
+    bool cancelled = false;
+    for (int i = 0; i < files.GetCount(); ++i) {
+        const wwhiz::WWhizFile* file = files.Get(i);
+        if (!file)
+            continue;
+        const std::string& path = file->GetFullName();
+        if (!progress.Step(path)) {
+            cancelled = true;
+            break;
+        }
+        if (CFilesTool::IsResourceFile(path))
+            AddFileRow(path, std::string(kRemarkResource));
+    }
+    progress.Close();
+    if (!cancelled)
+        list.SelectReadOnly();
+}
+
+void CWizard::RefreshStatus(IWizardView& view) {
+    IWizardProgress& progress = view.Progress();
+    progress.Open(kProgressCaption, std::max(list.GetRowCount(), 1));
+    list.ResetCounters();
+    for (int row = 0; row < list.GetRowCount(); ++row) {
+        const std::string path = list.GetRowPath(row);
+        if (!progress.Step(path))
+            break;
+        list.UpdateRow(row, ReadStatus(path));
+    }
+    progress.Close();
+}
+
+void CWizard::QueueOrReport(const std::string& targets, const std::string& command) {
+    if (!executor_ || executor_->QueueCvsCommand(targets, command) < 0)
+        ReportFailure(kCouldNotAddText);
+}
+
+WizardOutcome CWizard::Finish(bool mayClose) {
+    const bool close = mayClose && !state.dontClose;
+    SaveSettings();
+    if (executor_)
+        executor_->StartQueued(state.interactive ? 1 : 0);
+    return close ? WizardOutcome::Close : WizardOutcome::Stay;
+}
+
+WizardOutcome CWizard::Run(IWizardView& view) {
+    const std::string command = PrepareRunCommand(state.command);
+    if (command.empty())
+        return WizardOutcome::Stay;
+    const std::vector<std::string> paths = list.SelectedPaths();
+    std::string targets;
+    if (paths.empty()) {
+        CCmdNoSel dialog;
+        dialog.m_command = command + ".";
+        dialog.m_startDir = RememberedStartFolder();
+        if (!view.ShowNoSelection(dialog))
+            return WizardOutcome::Stay;
+        const std::string folder = NormalizeStartFolder(dialog.m_startDir);
+        SetRememberedStartFolder(folder);
+        targets = StartFolderTarget(folder);
+    } else {
+        targets = QuotedSelection(paths);
+    }
+    QueueOrReport(targets, command);
+    return Finish(true);
+}
+
+bool CWizard::DiffLimitCheck() const {
+    const int selected = list.SelectedCount();
+    if (selected == 0) {
+        platform::MessageBox(std::string(kNoSelectionText), platform::MessageButtons::Ok,
+                             platform::MessageIcon::Warning);
+        return false;
+    }
+    const int limit = settings::OrvixWizardDiffWarningLimit;
+    if (!DiffNeedsConfirmation(selected, limit))
+        return true;
+    return platform::MessageBox(DiffLimitQuestion(limit), platform::MessageButtons::YesNo,
+                                platform::MessageIcon::Question) == platform::MessageAnswer::Yes;
+}
+
+int CWizard::BuildCommand(CommandKind kind, CCmdBatch& batch,
+                          const std::vector<std::string>& files) {
+    if (!HasBuilder(kind))
+        return -1;
+    return orvix::BuildCommand(batch, kind, files);
+}
+
+WizardOutcome CWizard::RunBuiltCommand(CommandKind kind, bool mayClose) {
+    const std::vector<std::string> paths = list.SelectedPaths();
+    const bool isDiff = kind == CommandKind::Diff || kind == CommandKind::OfflineDiff;
+    if (isDiff && !DiffLimitCheck())
+        return WizardOutcome::Stay;
+    CCmdBatch batch;
+    const int built = BuildCommand(kind, batch, paths);
+    if (built < 0) {
+        const WizardButton* button = nullptr;
+        for (const WizardButton& b : WizardButtons())
+            if (b.kind == kind)
+                button = &b;
+        const std::string name = button ? ButtonToolTip(*button) : std::string("Offline Diff");
+        ReportFailure("The Wizard's " + name +
+                      " command is not available in this build; nothing was run.");
+        return WizardOutcome::Stay;
+    }
+    if (built == 0)
+        return WizardOutcome::Stay;
+    if (batch.GetCount() > 0) {
+        state.command = batch.GetAt(0).GetCommand();
+        for (std::size_t i = 0; i < batch.GetCount(); ++i)
+            QueueOrReport(batch.GetAt(i).GetTargets(), batch.GetAt(i).GetCommand());
+    }
+    return Finish(mayClose);
+}
+
+WizardOutcome CWizard::RunToolbarCommand(int commandId, IWizardView&) {
+    const WizardButton* button = FindWizardButton(commandId);
+    if (!button || !IsButtonEnabled(*button, list.SelectedFlags()))
+        return WizardOutcome::Stay;
+    // Unedit may ask whether to revert; without the protocol only a console can answer.
+    const bool interactiveUnedit =
+        button->kind == CommandKind::Unedit && !settings::CVSUseCvsguiProtocol;
+    const int remembered = state.interactive ? 1 : 0;
+    if (interactiveUnedit)
+        state.interactive = true;
+    const WizardOutcome outcome = RunBuiltCommand(button->kind, true);
+    if (interactiveUnedit)
+        settings::WizardDlgInteractive = remembered;
+    return outcome;
+}
+
+WizardOutcome CWizard::OfflineDiff(IWizardView&) {
+    RunBuiltCommand(CommandKind::OfflineDiff, false);
+    return WizardOutcome::Stay;
+}
+
+void CWizard::Open(int menuCommand) {
+    const std::vector<std::string> paths = list.SelectedPaths();
+    if (paths.empty()) {
+        platform::MessageBox(std::string(kNoSelectionText), platform::MessageButtons::Ok,
+                             platform::MessageIcon::Warning);
+        return;
+    }
+    if (menuCommand == ID_WIZARD_OPEN_WINCVS) {
+        ReportFailure(kWinCvsMissingText);
+        return;
+    }
+    if (!hooks_.openFile)
+        return;
+    // Each file on its own: one the IDE cannot open does not stop the others.
+    for (const std::string& path : paths)
+        hooks_.openFile(path);
+}
+
+} // namespace orvix::wizard

@@ -1,0 +1,82 @@
+// CWizard: the add-in's side of the Wizard dialog. It gathers the file list through the
+// workspace module's interface, reads each file's state with the status model, keeps the
+// Wizard settings, and carries out Run!, the toolbar commands and Open through the command
+// executor and the argument builders. One object per opening of the dialog, used on the
+// IDE's thread; the workspace interface and the executor belong to the connection and must
+// outlive it.
+#pragma once
+
+#include "wizard/wizard_model.h"
+
+#include <functional>
+#include <string>
+
+namespace orvix {
+class CCmdExec;
+class CCmdBatch;
+enum class CommandKind;
+namespace wwhiz {
+class WWhizInterface;
+class WWhizProject;
+class XmlNode;
+} // namespace wwhiz
+} // namespace orvix
+
+namespace orvix::wizard {
+
+class CWizard final : public CWizardModel {
+public:
+    struct Hooks {
+        // Opens a file in the IDE (ItemOperations.OpenFile); nothing when empty.
+        std::function<void(const std::string&)> openFile;
+        // Reads a file's CVS state; the add-in's status model when empty.
+        std::function<CFileStatus(const std::string&)> fileStatus;
+    };
+
+    // workspace null: the workspace module is missing; every load then says so.
+    CWizard(wwhiz::WWhizInterface* workspace, CCmdExec* executor, Hooks hooks);
+
+    void LoadSettings() override;
+    void SaveSettings() override;
+    int Reload(IWizardView& view) override;
+    int ChangeScope(int index, IWizardView& view) override;
+    void RefreshStatus(IWizardView& view) override;
+    WizardOutcome Run(IWizardView& view) override;
+    WizardOutcome RunToolbarCommand(int commandId, IWizardView& view) override;
+    WizardOutcome OfflineDiff(IWizardView& view) override;
+    void Open(int menuCommand) override;
+
+    // The start folder of the next run without selection, kept for the module's life;
+    // before its first use the process's current folder.
+    static std::string RememberedStartFolder();
+    static void SetRememberedStartFolder(std::string folder);
+
+private:
+    int LoadProjectScope(IWizardView& view);
+    void LoadResourceScope(IWizardView& view);
+    void FillScopeEntries();
+    [[nodiscard]] int FindScopeEntry(std::string_view text) const;
+    int ProgressTotal() const;
+    [[nodiscard]] bool VisitsProject(const wwhiz::WWhizProject& project) const;
+    // Adds the project's rows; false when the user cancelled.
+    bool LoadProject(const wwhiz::WWhizProject& project, const std::string& current,
+                     int& currentRow, IWizardView& view);
+    bool WalkFiles(const wwhiz::XmlNode& parent, const std::string& directory,
+                   const std::string& filter, const std::string& current, int& currentRow,
+                   IWizardView& view);
+    int AddFileRow(const std::string& path, const std::string& remark);
+    CFileStatus ReadStatus(const std::string& path) const;
+
+    bool DiffLimitCheck() const;
+    // Calls the kind's builder; -1 when this build has none for it.
+    int BuildCommand(CommandKind kind, CCmdBatch& batch, const std::vector<std::string>& files);
+    WizardOutcome RunBuiltCommand(CommandKind kind, bool mayClose);
+    void QueueOrReport(const std::string& targets, const std::string& command);
+    WizardOutcome Finish(bool mayClose);
+
+    wwhiz::WWhizInterface* workspace_;
+    CCmdExec* executor_;
+    Hooks hooks_;
+};
+
+} // namespace orvix::wizard
