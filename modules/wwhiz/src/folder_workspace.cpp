@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -19,6 +20,33 @@ struct Entries {
 bool Skipped(const std::string& name) {
     // Dot-files and dot-folders; a backslash would be read back as a separator.
     return name.empty() || name[0] == '.' || name.find('\\') != std::string::npos;
+}
+
+// The file names that the folder's CVS/Entries lists ("/name/revision/..."), so that a file
+// removed or lost from the disk is still listed while CVS knows it.
+std::vector<std::string> EntriesFileNames(const std::string& folder) {
+    std::vector<std::string> names;
+    const fs::path entries = fs::path(folder) / "CVS" / "Entries";
+    std::error_code ec;
+    if (!fs::is_regular_file(entries, ec) || ec) {
+        return names;
+    }
+    std::ifstream in(entries);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() < 2 || line[0] != '/') {
+            continue;
+        }
+        const std::size_t end = line.find('/', 1);
+        if (end == std::string::npos) {
+            continue;
+        }
+        std::string name = line.substr(1, end - 1);
+        if (!Skipped(name) && name.find('/') == std::string::npos) {
+            names.push_back(std::move(name));
+        }
+    }
+    return names;
 }
 
 class FolderReader {
@@ -53,6 +81,13 @@ public:
         }
         if (ec) {
             messages_.push_back(folder + ": cannot read the folder: " + ec.message());
+        }
+        for (std::string& name : EntriesFileNames(folder)) {
+            std::error_code statusError;
+            const fs::file_status own = fs::symlink_status(fs::path(folder) / name, statusError);
+            if (own.type() == fs::file_type::not_found) {
+                entries.files.push_back(std::move(name));
+            }
         }
         std::sort(entries.files.begin(), entries.files.end());
         std::sort(entries.folders.begin(), entries.folders.end());

@@ -86,5 +86,21 @@ TEST(FolderWorkspace, AFolderWithoutFilesHasNoProjects) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST(FolderWorkspace, FilesThatCvsKnowsButTheDiskLacksAreListed) {
+    test::TempDir dir;
+    test::WriteFile(dir / "a/kept.c", "x\n");
+    test::WriteFile(dir / "a/CVS/Entries", "/kept.c/1.1/Thu Jan  1 00:00:00 1970//\n"
+                                           "/lost.c/1.1/Thu Jan  1 00:00:00 1970//\n"
+                                           "/removed.c/-1.1/dummy timestamp//\n"
+                                           "/.dot/1.1///\nD/sub////\n/bad\n");
+    std::vector<std::string> messages;
+    const std::vector<FolderProject> projects = ReadFolderWorkspace(dir.path(), messages);
+    ASSERT_EQ(projects.size(), 1U);
+    EXPECT_EQ(Dump(*projects[0].root, dir.path()),
+              "VisualStudioProject[ProjectType=Visual C++][Version=8.00][Name=a]{Files{"
+              "File[RelativePath=~/a/kept.c] File[RelativePath=~/a/lost.c] "
+              "File[RelativePath=~/a/removed.c]}}");
+}
+
 } // namespace
 } // namespace orvix::wwhiz

@@ -1,0 +1,445 @@
+// The Wizard's add-in side on real working copies made with the real client, read through
+// the workspace module's own reader, with a recording runner behind the executor.
+#include "wizard/wizard.h"
+
+#include "commands/cmd_exec.h"
+#include "commands/fake_runner.h"
+#include "commands/recording_output.h"
+#include "modules/wwhiz/test_source.h"
+#include "settings/settings.h"
+#include "support/test_support.h"
+
+#include <filesystem>
+#include "workingcopy/file_info.h"
+#include "workspace_index.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <map>
+
+namespace orvix::wizard {
+namespace {
+
+using platform::MessageAnswer;
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+class FakeProgress final : public IWizardProgress {
+public:
+    void Open(std::string_view caption, int upper) override {
+        captions.emplace_back(caption);
+        uppers.push_back(upper);
+        open = true;
+    }
+    bool Step(const std::string& text) override {
+        steps.push_back(text);
+        if (cancelAtStep == static_cast<int>(steps.size()))
+            cancelled = true;
+        const bool go = !cancelled;
+        cancelled = false;
+        return go;
+    }
+    bool TakeCancel() override { return std::exchange(cancelled, false); }
+    void Close() override { open = false; }
+
+    std::vector<std::string> captions;
+    std::vector<int> uppers;
+    std::vector<std::string> steps;
+    int cancelAtStep = -1;
+    bool cancelled = false;
+    bool open = false;
+};
+
+class FakeView final : public IWizardView {
+public:
+    IWizardProgress& Progress() override { return progress; }
+    bool ShowNoSelection(CCmdNoSel& dialog) override {
+        shownCommands.push_back(dialog.m_command);
+        shownFolders.push_back(dialog.m_startDir);
+        if (!answerFolder)
+            return false;
+        dialog.m_startDir = *answerFolder;
+        return true;
+    }
+    FakeProgress progress;
+    std::optional<std::string> answerFolder;
+    std::vector<std::string> shownCommands;
+    std::vector<std::string> shownFolders;
+};
+
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings::ResetSettingsToDefaults();
+        OutputServices::Attach(&output_);
+    }
+    void TearDown() override {
+        OutputServices::Attach(nullptr);
+        settings::ResetSettingsToDefaults();
+    }
+
+    // A working copy with one file in each state the list tells apart.
+    void MakeStates() {
+        cvs_ = std::make_unique<test::CvsFixture>(std::vector<std::pair<std::string, std::string>>{
+            {"clean.c", "int clean;\n"},
+            {"modified.c", "int m;\n"},
+            {"removed.c", "int r;\n"},
+            {"missing.c", "int gone;\n"},
+            {"conflict.c", "line one\n"},
+            {"src/resource.h", "#define X 1\n"},
+            {"src/app.rc", "// rc\n"},
+            {"src/util.c", "int u;\n"}});
+        const std::string other = cvs_->CheckoutAgain("other");
+        test::WriteFile(other + "/conflict.c", "line from the other copy\n");
+        ASSERT_EQ(cvs_->Cvs({"commit", "-m", "other", "conflict.c"}, other).exitCode, 0);
+        test::WriteFile(cvs_->Path("conflict.c"), "line from this copy\n");
+        cvs_->Cvs({"update", "conflict.c"});
+        test::WriteFile(cvs_->Path("modified.c"), "int m = 2;\n");
+        test::WriteFile(cvs_->Path("added.c"), "int a;\n");
+        ASSERT_EQ(cvs_->Cvs({"add", "added.c"}).exitCode, 0);
+        test::WriteFile(cvs_->Path("image.bin"), std::string("\x01\x02\x00\x03", 4));
+        ASSERT_EQ(cvs_->Cvs({"add", "-kb", "image.bin"}).exitCode, 0);
+        ASSERT_EQ(cvs_->Cvs({"commit", "-m", "binary", "image.bin"}).exitCode, 0);
+        ::unlink(cvs_->Path("removed.c").c_str());
+        ASSERT_EQ(cvs_->Cvs({"remove", "removed.c"}).exitCode, 0);
+        ::unlink(cvs_->Path("missing.c").c_str());
+        test::WriteFile(cvs_->Path("unknown.c"), "int u;\n");
+        ::chmod(cvs_->Path("src/resource.h").c_str(), 0444);
+        source_.solution = cvs_->work();
+    }
+
+    CWizard& Open() {
+        index_ = std::make_unique<wwhiz::WorkspaceIndex>(&source_);
+        exec_ = std::make_unique<CCmdExec>(runner_, CCmdExec::Hooks{});
+        CWizard::Hooks hooks;
+        hooks.openFile = [this](const std::string& path) { opened_.push_back(path); };
+        wizard_ = std::make_unique<CWizard>(index_.get(), exec_.get(), hooks);
+        wizard_->LoadSettings();
+        return *wizard_;
+    }
+
+    int RowOf(const std::string& name) const {
+        for (int i = 0; i < wizard_->list.GetRowCount(); ++i)
+            if (wizard_->list.Row(i).fileName == name)
+                return i;
+        return -1;
+    }
+    void Select(const std::vector<std::string>& names) {
+        wizard_->list.SelectNone();
+        for (const std::string& n : names)
+            wizard_->list.SetSelected(RowOf(n), true);
+    }
+
+    test::RecordingOutput output_;
+    test::ScriptedPrompts prompts_;
+    test::FakeRunner runner_;
+    test::FakeWorkspaceSource source_;
+    std::unique_ptr<test::CvsFixture> cvs_;
+    std::unique_ptr<wwhiz::WorkspaceIndex> index_;
+    std::unique_ptr<CCmdExec> exec_;
+    std::unique_ptr<CWizard> wizard_;
+    FakeView view_;
+    std::vector<std::string> opened_;
+};
+
+TEST_F(WizardTest, TheWorkspaceScopeShowsEveryStateAndCountsWhatItShows) {
+    MakeStates();
+    CWizard& w = Open();
+    w.state.scopeIndex = 1;
+    w.state.scopeText = "<Workspace>";
+    w.Reload(view_);
+    const std::map<std::string, unsigned> expected = {
+        {"clean.c", 0},
+        {"modified.c", CVSFILE_MODIFIED},
+        {"added.c", CVSFILE_ADDED | CVSFILE_MODIFIED},
+        {"removed.c", CVSFILE_REMOVED | CVSFILE_MODIFIED},
+        {"missing.c", CVSFILE_MISSING},
+        {"unknown.c", CVSFILE_UNKNOWN},
+        {"image.bin", CVSFILE_BINARY},
+    };
+    for (const auto& [name, flags] : expected) {
+        const int row = RowOf(name);
+        ASSERT_GE(row, 0) << name;
+        EXPECT_EQ(w.list.Row(row).itemData & ~CVSFILE_NO_FILE, flags) << name;
+    }
+    const int conflict = RowOf("conflict.c");
+    ASSERT_GE(conflict, 0);
+    EXPECT_NE(w.list.Row(conflict).itemData & CVSFILE_CONFLICT, 0U);
+    EXPECT_EQ(w.list.Row(RowOf("missing.c")).status.attributeImage, AttributeNone);
+
+    // Counting the rows by hand gives the counters, also after two more loads.
+    WizardCounters counted;
+    for (const WizardRow& row : w.list.Rows())
+        counted.Count(row.itemData);
+    EXPECT_EQ(w.list.Counters(), counted);
+    w.Reload(view_);
+    w.RefreshStatus(view_);
+    w.Reload(view_);
+    EXPECT_EQ(w.list.Counters(), counted);
+    EXPECT_EQ(view_.progress.captions.back(), "Progress");
+    EXPECT_FALSE(view_.progress.open);
+}
+
+TEST_F(WizardTest, TheCurrentFileIsSelectedAtTheFirstLoad) {
+    MakeStates();
+    source_.active = cvs_->Path("src/util.c");
+    CWizard& w = Open();
+    w.state.scopeIndex = 1;
+    w.state.scopeText = "<Workspace>";
+    w.list.SetSortKeys({{ColFile, false}});
+    const int scrolled = w.Reload(view_);
+    ASSERT_GE(scrolled, 0);
+    EXPECT_EQ(w.list.Row(scrolled).fileName, "util.c");
+    EXPECT_EQ(w.list.SelectedPaths(), std::vector<std::string>{cvs_->Path("src/util.c")});
+    EXPECT_EQ(w.list.Row(0).fileName, "util.c"); // sorted by name, descending
+}
+
+TEST_F(WizardTest, SelectModifiedThenRunPassesBothPathsQuoted) {
+    test::CvsFixture cvs(Files{{"a.c", "a\n"}, {"b.c", "b\n"}, {"c.c", "c\n"}});
+    test::WriteFile(cvs.Path("a.c"), "a2\n");
+    test::WriteFile(cvs.Path("c.c"), "c2\n");
+    source_.solution = cvs.work();
+    CWizard& w = Open();
+    w.Reload(view_);
+    w.list.SelectModified();
+    EXPECT_EQ(w.list.SelectedPaths(), (std::vector<std::string>{cvs.Path("a.c"), cvs.Path("c.c")}));
+    w.state.command = "  cvs status  ";
+    EXPECT_EQ(w.Run(view_), WizardOutcome::Close);
+    ASSERT_EQ(runner_.entries.size(), 1U);
+    EXPECT_EQ(runner_.entries[0].first, "cvs -z8 status a.c c.c");
+    EXPECT_EQ(runner_.entries[0].second, cvs.work());
+    ASSERT_EQ(runner_.starts.size(), 1U);
+    EXPECT_EQ(settings::WizardDlgCommand, "  cvs status  ");
+}
+
+TEST_F(WizardTest, RunWithoutSelectionAsksForTheFolder) {
+    test::CvsFixture cvs(Files{{"a.c", "a\n"}});
+    source_.solution = cvs.work();
+    CWizard& w = Open();
+    w.Reload(view_);
+    w.list.SelectNone();
+    w.state.command = "cvs status";
+    CWizard::SetRememberedStartFolder("/start");
+
+    // "&No": nothing runs, nothing is saved, the Wizard stays.
+    settings::WizardDlgCommand = "before";
+    EXPECT_EQ(w.Run(view_), WizardOutcome::Stay);
+    EXPECT_EQ(view_.shownCommands, std::vector<std::string>{"cvs status ."});
+    EXPECT_EQ(view_.shownFolders, std::vector<std::string>{"/start"});
+    EXPECT_TRUE(runner_.entries.empty());
+    EXPECT_EQ(settings::WizardDlgCommand, "before");
+    EXPECT_EQ(CWizard::RememberedStartFolder(), "/start");
+
+    // "&Yes": the folder with one separator, its period as the target.
+    view_.answerFolder = "  " + cvs.work() + "// ";
+    w.state.dontClose = true;
+    EXPECT_EQ(w.Run(view_), WizardOutcome::Stay);
+    EXPECT_EQ(CWizard::RememberedStartFolder(), cvs.work() + "/");
+    ASSERT_EQ(runner_.entries.size(), 1U);
+    EXPECT_EQ(runner_.entries[0].first, "cvs -z8 status .");
+    EXPECT_EQ(runner_.entries[0].second, cvs.work());
+}
+
+TEST_F(WizardTest, AnEmptyCommandDoesNothing) {
+    test::CvsFixture cvs(Files{{"a.c", "a\n"}});
+    source_.solution = cvs.work();
+    CWizard& w = Open();
+    w.Reload(view_);
+    w.list.SelectAll();
+    w.state.command = "   ";
+    settings::WizardDlgCommand = "kept";
+    EXPECT_EQ(w.Run(view_), WizardOutcome::Stay);
+    EXPECT_TRUE(runner_.entries.empty());
+    EXPECT_TRUE(runner_.starts.empty());
+    EXPECT_EQ(settings::WizardDlgCommand, "kept");
+}
+
+TEST_F(WizardTest, TheResourceScopeSelectsReadOnlyFilesAndSavesNothing) {
+    MakeStates();
+    CWizard& w = Open();
+    w.ChangeScope(2, view_);
+    std::vector<std::string> names;
+    for (const WizardRow& row : w.list.Rows()) {
+        names.push_back(row.fileName);
+        EXPECT_EQ(row.remark, "<Resource (Select Read-Only)>");
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"app.rc", "resource.h"}));
+    EXPECT_EQ(w.list.SelectedPaths(), std::vector<std::string>{cvs_->Path("src/resource.h")});
+
+    settings::WizardDlgScope = 1;
+    settings::WizardDlgStrScope = "<Workspace>";
+    w.state.command = "cvs log";
+    w.SaveSettings();
+    EXPECT_EQ(settings::WizardDlgScope, 1);
+    EXPECT_EQ(settings::WizardDlgStrScope, "<Workspace>");
+    EXPECT_EQ(settings::WizardDlgCommand, "cvs");
+}
+
+TEST_F(WizardTest, TwoProjectsWithTheSameFileNameAreBothListed) {
+    test::TempDir dir;
+    const std::string project =
+        "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\n<VisualStudioProject "
+        "ProjectType=\"Visual C++\" Version=\"8.00\" Name=\"app\">\n<Files>\n<Filter "
+        "Name=\"Source Files\">\n<File RelativePath=\".\\main.c\"/>\n<Filter>\n<File "
+        "RelativePath=\"inner.c\"/>\n</Filter>\n</Filter>\n<File/>\n</Files>\n"
+        "</VisualStudioProject>\n";
+    for (const char* d : {"one", "two"}) {
+        test::WriteFile(dir / (std::string(d) + "/app.vcproj"), project);
+        test::WriteFile(dir / (std::string(d) + "/main.c"), "x\n");
+    }
+    test::WriteFile(dir / "Both.sln",
+                    "Microsoft Visual Studio Solution File, Format Version 9.00\n"
+                    "Project(\"{8BC9CEB8-8B4A-11D0-8D11-00A0C91BC942}\") = \"one\", "
+                    "\"one\\app.vcproj\", \"{11111111-1111-1111-1111-111111111111}\"\nEndProject\n"
+                    "Project(\"{8BC9CEB8-8B4A-11D0-8D11-00A0C91BC942}\") = \"two\", "
+                    "\"two\\app.vcproj\", \"{22222222-2222-2222-2222-222222222222}\"\nEndProject\n");
+    source_.solution = dir / "Both.sln";
+    CWizard& w = Open();
+    w.Reload(view_);
+    ASSERT_EQ(w.scopeEntries.size(), 5U);
+    EXPECT_EQ(w.scopeEntries[3], "app.vcproj");
+    w.ChangeScope(3, view_);
+    std::vector<std::string> rows;
+    for (const WizardRow& row : w.list.Rows())
+        rows.push_back(row.FullPath() + "|" + row.remark);
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        dir / "one/app.vcproj|<Project>", dir / "one/main.c|Source Files",
+                        dir / "one/inner.c|Unknown", dir / "two/app.vcproj|<Project>",
+                        dir / "two/main.c|Source Files", dir / "two/inner.c|Unknown"}));
+    EXPECT_EQ(view_.progress.uppers.back(), 2 * (2 + 1));
+    EXPECT_EQ(w.state.scopeText, "app.vcproj");
+}
+
+TEST_F(WizardTest, AStoredScopeThatNamesNoProjectFallsBackToTheActiveProject) {
+    test::CvsFixture cvs(Files{{"a.c", "a\n"}});
+    source_.solution = cvs.work();
+    settings::WizardDlgScope = 4;
+    settings::WizardDlgStrScope = "gone.vcproj";
+    CWizard& w = Open();
+    w.Reload(view_);
+    EXPECT_EQ(w.state.scopeIndex, 0);
+    EXPECT_EQ(w.state.scopeText, "");
+    EXPECT_GT(w.list.GetRowCount(), 0);
+}
+
+TEST_F(WizardTest, CancelStopsTheLoadWithinOneStep) {
+    MakeStates();
+    CWizard& w = Open();
+    w.state.scopeIndex = 1;
+    w.state.scopeText = "<Workspace>";
+    view_.progress.cancelAtStep = 3;
+    w.Reload(view_);
+    EXPECT_EQ(view_.progress.steps.size(), 3U);
+    EXPECT_LE(w.list.GetRowCount(), 3);
+    EXPECT_FALSE(view_.progress.open);
+}
+
+TEST_F(WizardTest, DiffAsksAboveTheLimitOnly) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 11; ++i)
+        files.emplace_back("f" + std::to_string(i) + ".c", "x\n");
+    test::CvsFixture cvs(files);
+    source_.solution = cvs.work();
+    CWizard& w = Open();
+    w.Reload(view_);
+    w.list.SelectAll();
+    w.list.SetSelected(RowOf(std::filesystem::path(cvs.work()).filename().string()), false);
+    ASSERT_EQ(w.list.SelectedCount(), 11);
+    prompts_.Answer(MessageAnswer::No);
+    w.RunToolbarCommand(32832, view_);
+    ASSERT_EQ(prompts_.Asked().size(), 1U);
+    EXPECT_EQ(prompts_.Asked()[0].text,
+              "You've selected more than 10 file(s) for diff.\nDo you want to continue?");
+    w.list.SetSelected(RowOf("f0.c"), false);
+    w.RunToolbarCommand(32832, view_);
+    w.OfflineDiff(view_);
+    EXPECT_EQ(prompts_.Asked().size(), 1U);
+    settings::OrvixWizardDiffWarningLimit = 0;
+    w.list.SelectAll();
+    w.RunToolbarCommand(32832, view_);
+    EXPECT_EQ(prompts_.Asked().size(), 1U);
+    w.list.SelectNone();
+    EXPECT_EQ(w.OfflineDiff(view_), WizardOutcome::Stay);
+    ASSERT_EQ(prompts_.Asked().size(), 2U);
+    EXPECT_EQ(prompts_.Asked()[1].text, "No selection!");
+}
+
+TEST_F(WizardTest, ToolbarCommandsRunTheirBuilders) {
+    test::CvsFixture cvs(Files{{"a.c", "a\n"}, {"b.c", "b\n"}});
+    test::WriteFile(cvs.Path("new.c"), "n\n");
+    source_.solution = cvs.work();
+    CWizard& w = Open();
+    w.Reload(view_);
+    w.state.dontClose = true;
+
+    Select({"a.c", "b.c"});
+    EXPECT_EQ(w.RunToolbarCommand(32841, view_), WizardOutcome::Stay);
+    ASSERT_EQ(runner_.entries.size(), 1U);
+    EXPECT_EQ(runner_.entries[0].first, "cvs -z8 status a.c b.c");
+    EXPECT_EQ(w.state.command, "cvs status ");
+
+    // Remove asks first; No runs nothing.
+    runner_.entries.clear();
+    prompts_.Answer(MessageAnswer::No);
+    w.RunToolbarCommand(32838, view_);
+    EXPECT_TRUE(runner_.entries.empty());
+    EXPECT_EQ(prompts_.Asked().back().text, "Are you sure you want to (cvs)remove the selection?");
+
+    // A disabled button does nothing: Add on files under CVS.
+    w.RunToolbarCommand(32828, view_);
+    EXPECT_TRUE(runner_.entries.empty());
+
+    // Unedit runs interactively and leaves the stored flag as it was.
+    settings::WizardDlgInteractive = 0;
+    w.state.interactive = false;
+    w.RunToolbarCommand(32842, view_);
+    EXPECT_TRUE(runner_.starts.back().tty);
+    EXPECT_TRUE(w.state.interactive);
+    EXPECT_EQ(settings::WizardDlgInteractive, 0);
+}
+
+TEST_F(WizardTest, OpenOpensEachSelectedFileAndWinCvsClaimsNothing) {
+    test::CvsFixture cvs(Files{{"a.c", "a\n"}, {"b.c", "b\n"}});
+    source_.solution = cvs.work();
+    CWizard& w = Open();
+    w.Reload(view_);
+    w.list.SelectNone();
+    w.Open(ID_WIZARD_OPEN);
+    EXPECT_EQ(prompts_.Asked().back().text, "No selection!");
+    Select({"a.c", "b.c"});
+    w.Open(ID_WIZARD_OPEN_AS_TEXT);
+    EXPECT_EQ(opened_, (std::vector<std::string>{cvs.Path("a.c"), cvs.Path("b.c")}));
+    w.Open(ID_WIZARD_OPEN_WINCVS);
+    const auto lines = output_.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("nothing was opened"), std::string::npos);
+    EXPECT_EQ(opened_.size(), 2U);
+}
+
+TEST_F(WizardTest, WithoutTheWorkspaceModuleTheListStaysEmptyAndSaysWhy) {
+    CWizard w(nullptr, nullptr, {});
+    w.LoadSettings();
+    EXPECT_EQ(w.Reload(view_), -1);
+    EXPECT_EQ(w.list.GetRowCount(), 0);
+    ASSERT_EQ(prompts_.Asked().size(), 1U);
+    EXPECT_NE(prompts_.Asked()[0].text.find("WWhizInterface"), std::string::npos);
+}
+
+TEST_F(WizardTest, TheInteractiveBoxFollowsTheProtocolSetting) {
+    settings::CVSUseCvsguiProtocol = 1;
+    settings::CVSShowTTY = 1;
+    settings::WizardDlgInteractive = 0;
+    CWizard w(nullptr, nullptr, {});
+    w.LoadSettings();
+    EXPECT_TRUE(w.state.cvsguiProtocol);
+    EXPECT_TRUE(w.state.interactive);
+    w.state.interactive = false;
+    w.SaveSettings();
+    EXPECT_EQ(settings::WizardDlgInteractive, 0);
+    EXPECT_EQ(settings::CVSShowTTY, 1);
+}
+
+} // namespace
+} // namespace orvix::wizard
