@@ -26,7 +26,8 @@ struct WizardButton {
     CommandKind kind;
     std::string_view text; // "cvs commit\nCommit": the CVS command, then the tool tip
     ButtonRule rule;
-    int group; // 0 ... 4; a gap separates the groups
+    int group;    // 0 ... 4; a gap separates the groups
+    int bitmapId; // its 16x16 image
 };
 
 // The nineteen buttons in toolbar order.

@@ -1,6 +1,13 @@
 #include "platform/ui/automation.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
 #include <QAbstractItemView>
 #include <QAtomicPointer>
 #include <QComboBox>
@@ -13,7 +20,10 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <QPointer>
+
 #include <atomic>
+#include <vector>
 
 namespace orvix::platform::ui {
 
@@ -154,6 +164,141 @@ bool ClickControl(QWidget& root, const QString& name) {
         return false;
     b->click();
     return true;
+}
+
+namespace {
+bool MatchesRow(const QTreeWidgetItem& row, int index, const QString& item) {
+    int wanted = -1;
+    if (ParseIndex(item, wanted))
+        return wanted == index;
+    for (int c = 0; c < row.columnCount(); ++c)
+        if (row.text(c) == item)
+            return true;
+    return false;
+}
+
+QMenu* MenuOf(QWidget* w) {
+    if (auto* tool = qobject_cast<QToolButton*>(w))
+        return tool->menu();
+    if (auto* push = qobject_cast<QPushButton*>(w))
+        return push->menu();
+    return nullptr;
+}
+} // namespace
+
+bool SelectControlItems(QWidget& root, const QString& name, const QStringList& items) {
+    QWidget* w = FindNamed(root, name);
+    if (!w || !w->isEnabled())
+        return false;
+    if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+        std::vector<QTreeWidgetItem*> rows;
+        for (const QString& item : items) {
+            bool found = false;
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                if (MatchesRow(*tree->topLevelItem(i), i, item)) {
+                    rows.push_back(tree->topLevelItem(i));
+                    found = true;
+                }
+            }
+            if (!found)
+                return false;
+        }
+        tree->clearSelection();
+        for (QTreeWidgetItem* row : rows)
+            row->setSelected(true);
+        if (!rows.empty())
+            tree->setCurrentItem(rows.front(), 0, QItemSelectionModel::NoUpdate);
+        return true;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(w)) {
+        std::vector<QListWidgetItem*> rows;
+        for (const QString& item : items) {
+            int index = -1;
+            if (!ParseIndex(item, index)) {
+                const auto found = list->findItems(item, Qt::MatchFixedString);
+                index = found.isEmpty() ? -1 : list->row(found.front());
+            }
+            if (index < 0 || index >= list->count())
+                return false;
+            rows.push_back(list->item(index));
+        }
+        list->clearSelection();
+        for (QListWidgetItem* row : rows)
+            row->setSelected(true);
+        return true;
+    }
+    return false;
+}
+
+bool ChooseMenuItem(QWidget& root, const QString& name, const QString& item) {
+    QWidget* w = FindNamed(root, name);
+    QMenu* menu = w && w->isEnabled() ? MenuOf(w) : nullptr;
+    if (!menu)
+        return false;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        if (action->objectName() == item || QString(action->text()).remove(QLatin1Char('&')) ==
+                                                QString(item).remove(QLatin1Char('&'))) {
+            if (!action->isEnabled())
+                return false;
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PressKey(QWidget& root, const QString& key) {
+    const QKeySequence sequence = QKeySequence::fromString(key, QKeySequence::PortableText);
+    if (sequence.isEmpty() || sequence.count() != 1)
+        return false;
+    const QKeyCombination combination = sequence[0];
+    QPointer<QWidget> target = root.focusWidget() ? root.focusWidget() : &root;
+    QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+    QApplication::sendEvent(target, &press);
+    if (!target)
+        return true; // the key closed the window
+    QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+    QApplication::sendEvent(target, &release);
+    return true;
+}
+
+QStringList DescribeControl(QWidget& root, const QString& name) {
+    QStringList lines;
+    QWidget* w = FindNamed(root, name);
+    if (!w)
+        return lines;
+    const QString disabled = w->isEnabled() ? QString() : QStringLiteral(" (disabled)");
+    if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = tree->topLevelItem(i);
+            QStringList texts;
+            for (int c = 0; c < tree->columnCount(); ++c)
+                texts << row->text(c);
+            lines << (row->isSelected() ? QStringLiteral("* ") : QStringLiteral("  ")) +
+                         texts.join(QLatin1Char('\t'));
+        }
+        if (lines.isEmpty())
+            lines << QStringLiteral("(no rows)") + disabled;
+        return lines;
+    }
+    QString text;
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        text = e->text();
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        text = c->currentText();
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        text = l->text();
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        text = b->text() + (b->isCheckable() ? (b->isChecked() ? " [x]" : " [ ]") : QString());
+    else if (auto* list = qobject_cast<QListWidget*>(w))
+        for (int i = 0; i < list->count(); ++i)
+            lines << (list->item(i)->isSelected() ? QStringLiteral("* ") : QStringLiteral("  ")) +
+                         list->item(i)->text();
+    if (lines.isEmpty())
+        lines << text + disabled;
+    return lines;
 }
 
 } // namespace orvix::platform::ui

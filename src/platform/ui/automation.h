@@ -36,5 +36,17 @@ bool SetControlCheck(QWidget& root, const QString& name, bool checked);
 bool PickControlItem(QWidget& root, const QString& name, const QString& item);
 // Clicks a button; on a file dialog "1" accepts and "2" cancels.
 bool ClickControl(QWidget& root, const QString& name);
+// Selects exactly the rows of a list whose text in some column equals one of the items (or
+// that "#3" names); false, with the selection unchanged, when an item matches no row.
+bool SelectControlItems(QWidget& root, const QString& name, const QStringList& items);
+// Chooses an entry of a button's drop-down menu, by its id (object name) or its text
+// without the "&".
+bool ChooseMenuItem(QWidget& root, const QString& name, const QString& item);
+// Presses and releases a key ("F5", "Return", "Ctrl+A") in the widget that has the focus.
+bool PressKey(QWidget& root, const QString& key);
+// What a control shows, one text per line: a list's rows (columns separated by tabs, "*"
+// in front of a selected row), else the control's text, with "(disabled)" after a control
+// that cannot be used. Empty when there is no such control.
+[[nodiscard]] QStringList DescribeControl(QWidget& root, const QString& name);
 
 } // namespace orvix::platform::ui

@@ -16,6 +16,23 @@ void Report(const QString& line) {
     std::fprintf(stderr, "orvix: %s\n", line.toUtf8().constData());
     std::fflush(stderr);
 }
+// Lets the automation act on the shown dialog, once it has finished filling itself.
+void Automate(const QPointer<QDialog>& guard, bool display) {
+    if (!guard)
+        return;
+    if (guard->property(kDialogBusyProperty).toBool()) {
+        QTimer::singleShot(10, guard, [guard, display] { Automate(guard, display); });
+        return;
+    }
+    IUiAutomation* automation = UiAutomation();
+    const bool handled = automation && automation->OnDialogShown(*guard);
+    if (!guard || display || !guard->isVisible())
+        return;
+    Report(DescribeDialog(*guard) +
+           (handled ? QStringLiteral(" is still open after its script step (no display); cancelled")
+                    : QStringLiteral(" has no script step to answer it (no display); cancelled")));
+    guard->reject();
+}
 } // namespace
 
 QString ControlName(int id) {
@@ -37,21 +54,10 @@ int ExecDialog(QDialog& dialog) {
                QStringLiteral(" has nobody to answer it (no display); cancelled"));
         return QDialog::Rejected;
     }
-    if (UiAutomation()) {
-        QPointer<QDialog> guard(&dialog);
-        QTimer::singleShot(0, &dialog, [guard, display] {
-            IUiAutomation* automation = UiAutomation();
-            const bool handled = automation && automation->OnDialogShown(*guard);
-            if (!guard || display || !guard->isVisible())
-                return;
-            Report(DescribeDialog(*guard) +
-                   (handled ? QStringLiteral(
-                                  " is still open after its script step (no display); cancelled")
-                            : QStringLiteral(
-                                  " has no script step to answer it (no display); cancelled")));
-            guard->reject();
+    if (UiAutomation())
+        QTimer::singleShot(0, &dialog, [guard = QPointer<QDialog>(&dialog), display] {
+            Automate(guard, display);
         });
-    }
     return dialog.exec();
 }
 

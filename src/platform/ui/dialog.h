@@ -25,6 +25,10 @@ template <class T> T* FindControl(const QWidget& root, int id) {
     return root.findChild<T*>(ControlName(id));
 }
 
+// A dialog that sets this property to true is still filling itself (a load after it was
+// shown); the automation hook acts on it only once the property is false again.
+inline constexpr const char* kDialogBusyProperty = "orvixBusy";
+
 // Shows the dialog modally and returns QDialog::Accepted or Rejected. With an automation
 // hook installed, the hook acts on the dialog once it is shown. Without a display, a
 // dialog that nothing answers is rejected with a line on standard error, so that a host

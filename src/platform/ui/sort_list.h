@@ -39,7 +39,7 @@ public:
     // What a click on the header of column does; extend is Ctrl held down.
     void HeaderClicked(int column, bool extend);
     // Sorts again by the current keys (after rows were added).
-    void Sort();
+    virtual void Sort();
 
     void SetPersistName(std::string name) { persistName_ = std::move(name); }
     void LoadLayout();

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 
 #include <cstdio>
 #include <mutex>
@@ -58,14 +59,99 @@ bool ParseAnswer(const QString& text, MessageAnswer& answer) {
     return true;
 }
 
+// A control id or key name given as a text or a number.
+bool ReadName(const QJsonValue& value, std::string& name) {
+    if (value.isString() && !value.toString().isEmpty())
+        name = value.toString().toStdString();
+    else if (value.isDouble())
+        name = std::to_string(value.toInt());
+    else
+        return false;
+    return true;
+}
+
+bool ParseAction(const QJsonObject& object, const std::string& where,
+                 std::vector<UiScriptAction>& actions, std::string& error) {
+    static const QStringList verbs = {"set", "check", "pick", "select",
+                                      "click", "key", "menu", "report"};
+    if (object.size() != 1 || !verbs.contains(object.begin().key())) {
+        error = where + ": needs exactly one of " + verbs.join(QStringLiteral(", ")).toStdString();
+        return false;
+    }
+    const QString verb = object.begin().key();
+    const QJsonValue value = object.begin().value();
+    if (verb == QLatin1String("click") || verb == QLatin1String("key") ||
+        verb == QLatin1String("report")) {
+        UiScriptAction action{verb.toStdString(), {}, {}, false};
+        if (!ReadName(value, action.control)) {
+            error = where + ": \"" + verb.toStdString() + "\" must name a control or key";
+            return false;
+        }
+        actions.push_back(std::move(action));
+        return true;
+    }
+    if (!value.isObject() || value.toObject().isEmpty()) {
+        error = where + ": \"" + verb.toStdString() + "\" must be an object of control ids";
+        return false;
+    }
+    const QJsonObject controls = value.toObject();
+    for (auto it = controls.begin(); it != controls.end(); ++it) {
+        UiScriptAction action{verb.toStdString(), it.key().toStdString(), {}, false};
+        const QJsonValue v = it.value();
+        bool ok = true;
+        if (verb == QLatin1String("check")) {
+            ok = v.isBool();
+            action.checked = v.toBool();
+        } else if (verb == QLatin1String("select") && v.isArray()) {
+            for (const QJsonValue& row : v.toArray()) {
+                std::string text;
+                ok = ok && row.isString() && ReadName(row, text);
+                action.items.push_back(text);
+            }
+        } else {
+            std::string text;
+            ok = v.isString() ? (text = v.toString().toStdString(), true) : ReadName(v, text);
+            action.items.push_back(text);
+        }
+        if (!ok) {
+            error = where + ": \"" + verb.toStdString() + "\" of " + it.key().toStdString() +
+                    (verb == QLatin1String("check") ? " must be true or false" : " must be a text");
+            return false;
+        }
+        actions.push_back(std::move(action));
+    }
+    return true;
+}
+
+bool ParseActions(const QJsonValue& value, int index, std::vector<UiScriptAction>& actions,
+                  std::string& error) {
+    if (value.isUndefined())
+        return true;
+    if (!value.isArray()) {
+        error = Where(index) + ": \"do\" must be a list of actions";
+        return false;
+    }
+    const QJsonArray list = value.toArray();
+    for (int i = 0; i < list.size(); ++i) {
+        const std::string where = Where(index) + ", action " + std::to_string(i + 1);
+        if (!list.at(i).isObject()) {
+            error = where + ": not an object";
+            return false;
+        }
+        if (!ParseAction(list.at(i).toObject(), where, actions, error))
+            return false;
+    }
+    return true;
+}
+
 bool ParseStep(const QJsonValue& value, int index, UiScriptStep& step, std::string& error) {
     if (!value.isObject()) {
         error = Where(index) + ": not an object";
         return false;
     }
     const QJsonObject object = value.toObject();
-    static const QStringList known = {"dialog", "messagebox", "set",   "check",
-                                      "pick",   "click",      "answer"};
+    static const QStringList known = {"dialog", "messagebox", "set",    "check",
+                                      "pick",   "click",      "answer", "do"};
     for (const QString& key : object.keys()) {
         if (!known.contains(key)) {
             error = Where(index) + ": unknown key \"" + key.toStdString() + "\"";
@@ -86,7 +172,7 @@ bool ParseStep(const QJsonValue& value, int index, UiScriptStep& step, std::stri
     step.match = match.toString().toStdString();
 
     if (step.isMessageBox) {
-        for (const char* key : {"set", "check", "pick", "click"}) {
+        for (const char* key : {"set", "check", "pick", "click", "do"}) {
             if (object.contains(QLatin1String(key))) {
                 error = Where(index) + ": a message box step takes only \"answer\"";
                 return false;
@@ -123,6 +209,8 @@ bool ParseStep(const QJsonValue& value, int index, UiScriptStep& step, std::stri
             step.check.emplace_back(it.key().toStdString(), it.value().toBool());
         }
     }
+    if (!ParseActions(object.value(QLatin1String("do")), index, step.actions, error))
+        return false;
     const QJsonValue click = object.value(QLatin1String("click"));
     if (!click.isUndefined()) {
         if (click.isString())
@@ -151,6 +239,36 @@ bool MatchesDialog(const UiScriptStep& step, const QDialog& dialog) {
 bool MatchesBox(const UiScriptStep& step, const MessageBoxRequest& request) {
     return step.match == "*" || request.text.find(step.match) != std::string::npos ||
            request.caption == step.match;
+}
+bool RunAction(QDialog& dialog, const UiScriptAction& action) {
+    const QString control = QString::fromStdString(action.control);
+    const QString item =
+        action.items.empty() ? QString() : QString::fromStdString(action.items.front());
+    if (action.verb == "set")
+        return SetControlText(dialog, control, item);
+    if (action.verb == "check")
+        return SetControlCheck(dialog, control, action.checked);
+    if (action.verb == "pick")
+        return PickControlItem(dialog, control, item);
+    if (action.verb == "click")
+        return ClickControl(dialog, control);
+    if (action.verb == "key")
+        return PressKey(dialog, control);
+    if (action.verb == "menu")
+        return ChooseMenuItem(dialog, control, item);
+    if (action.verb == "select") {
+        QStringList rows;
+        for (const std::string& r : action.items)
+            rows << QString::fromStdString(r);
+        return SelectControlItems(dialog, control, rows);
+    }
+    if (action.verb == "report") {
+        const QStringList lines = DescribeControl(dialog, control);
+        for (const QString& line : lines)
+            Report(action.control + ": " + line.toStdString());
+        return !lines.isEmpty();
+    }
+    return false;
 }
 } // namespace
 
@@ -236,6 +354,27 @@ bool UiScriptAutomation::OnDialogShown(QDialog& dialog) {
     if (!ok) {
         // Half an answer is no answer: the dialog is cancelled rather than confirmed.
         dialog.reject();
+        return true;
+    }
+    QPointer<QDialog> guard(&dialog);
+    for (std::size_t i = 0; i < step.actions.size(); ++i) {
+        const UiScriptAction& action = step.actions[i];
+        const std::string what = where + "action " + std::to_string(i + 1) + " (" + action.verb +
+                                 " " + action.control + ")";
+        if (!guard || !guard->isVisible()) {
+            Report(what + ": the dialog has closed");
+            return true;
+        }
+        if (!RunAction(*guard, action)) {
+            Report(what + " failed in " + DescribeDialog(*guard).toStdString());
+            guard->reject();
+            return true;
+        }
+    }
+    if (!guard)
+        return true;
+    if (!step.click.empty() && !guard->isVisible()) {
+        Report(where + "the dialog closed before its click");
         return true;
     }
     if (!step.click.empty() && !ClickControl(dialog, QString::fromStdString(step.click))) {

@@ -10,6 +10,26 @@
 // buttons, "pick" selects a list item by text or "#index" (or a property sheet page), and
 // "click" presses a button ("1" OK, "2" Cancel). "messagebox" is "*" or a text the box
 // shows (part of it, or its caption); "answer" is "ok", "cancel", "yes" or "no".
+//
+// A dialog that stays open while the user works in it (the Wizard) takes "do": a list of
+// actions carried out in order, after "set", "check" and "pick" and before "click". Each
+// action is an object with one key:
+//   {"select": {"1127": ["main.c", "util.c"]}}   select exactly these rows of a list (a row
+//                                                 matches when one of its columns shows the
+//                                                 text; "#3" is row 3; several at once)
+//   {"click": "32831"}                            press a button or toolbar button by id
+//   {"pick": {"1097": "<Workspace>"}}             pick an entry (a scope), as "pick" does
+//   {"set": {"1082": "cvs status"}}, {"check": {"1052": true}}
+//   {"key": "F5"}                                 press and release a key in the focused
+//                                                 control (Qt's key names: "F5", "Return")
+//   {"menu": {"1028": "Open With &WinCvs..."}}    choose from a button's drop-down menu, by
+//                                                 entry text (with or without "&") or id
+//   {"report": "1127"}                            write what the control shows to standard
+//                                                 error: "ui script: 1127: TEXT" per line, a
+//                                                 list's rows with "*" in front of the
+//                                                 selected ones and tabs between columns
+// Dialogs and message boxes that an action opens take the next steps, as any other would.
+// A dialog that sets the busy property (dialog.h) is acted on once it is done loading.
 // A dialog or box that does not match the next step is left to a person; with no display
 // it is cancelled with a line on standard error.
 #pragma once
@@ -24,12 +44,21 @@
 
 namespace orvix::platform::ui {
 
+// One action of a dialog step's "do" list.
+struct UiScriptAction {
+    std::string verb;    // "set", "check", "pick", "select", "click", "key", "menu", "report"
+    std::string control; // the control id (the key name for "key")
+    std::vector<std::string> items; // the texts: one, or the rows of "select"
+    bool checked = false;           // for "check"
+};
+
 struct UiScriptStep {
     bool isMessageBox = false;
     std::string match; // "*", a resource id or caption, or a message box text
     std::vector<std::pair<std::string, std::string>> set;
     std::vector<std::pair<std::string, bool>> check;
     std::vector<std::pair<std::string, std::string>> pick;
+    std::vector<UiScriptAction> actions;
     std::string click;
     MessageAnswer answer = MessageAnswer::Cancel;
 };
