@@ -1,0 +1,191 @@
+// The Wizard's load of a folder workspace of 10,000 files in 100 folders (the workspace read,
+// every row's state, the rows with their icons and the counters, as the dialog does it)
+// against a bare GetFileStatus loop over the same files in the same run; the longest time
+// the UI thread went without delivering events during the load; and re-sorting the 10,000
+// rows by a column.
+#include "platform/ide/workspace_source.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/application.h"
+#include "workingcopy/entry_time.h"
+#include "workingcopy/file_info.h"
+#include "wizard/ui/progress_dlg.h"
+#include "wizard/ui/wizard_list_ctrl.h"
+#include "wizard/ui/wizard_view.h"
+#include "wizard/wizard.h"
+#include "workspace_index.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace orvix;
+
+constexpr std::int64_t kFileTime = 1139134272; // Sun Feb  5 10:11:12 2006
+
+std::string CvsTime(std::int64_t seconds) {
+    std::string text = FormatEntryTime(seconds).value_or("");
+    if (text[8] == '0')
+        text[8] = ' ';
+    return text;
+}
+
+std::string TempRoot() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvix-wizard-bench-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data()))
+        std::abort();
+    return buffer.data();
+}
+
+// 100 folders of 100 files with real Entries lines; every tenth file modified.
+struct Workspace {
+    std::string root = TempRoot();
+    std::vector<std::string> files;
+    Workspace() {
+        for (int d = 0; d < 100; ++d) {
+            const std::string dir = root + "/dir" + std::to_string(d);
+            fs::create_directories(dir + "/CVS");
+            std::string entries;
+            for (int f = 0; f < 100; ++f) {
+                const std::string name = "file" + std::to_string(f) + ".cpp";
+                const std::int64_t t = kFileTime + f;
+                entries += "/" + name + "/1." + std::to_string(1 + f % 7) + "/" + CvsTime(t) + "//\n";
+                const std::string path = dir + "/" + name;
+                std::ofstream(path) << "int x;\n";
+                struct timespec times[2] = {};
+                times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(f % 10 == 0 ? t + 3 : t);
+                ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+                files.push_back(path);
+            }
+            std::ofstream(dir + "/CVS/Entries") << entries << "D\n";
+        }
+    }
+    ~Workspace() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+};
+
+Workspace& TheWorkspace() {
+    static Workspace workspace;
+    return workspace;
+}
+
+class Source final : public ide::IWorkspaceSource {
+public:
+    std::string solution;
+    std::string SolutionFullPath() override { return solution; }
+    std::string ActiveDocumentFullPath() override { return {}; }
+    std::vector<std::string> OpenDocumentPaths() override { return {}; }
+    bool SaveDocument(const std::string&) override { return true; }
+};
+
+// One bare pass in milliseconds, the anchor of the load's ratio.
+double BareLoopMs() {
+    QElapsedTimer timer;
+    timer.start();
+    unsigned flags = 0;
+    for (const std::string& path : TheWorkspace().files)
+        flags |= CvsFileInfo().GetFileStatus(path).flags;
+    benchmark::DoNotOptimize(flags);
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+void BM_BareGetFileStatusLoop(benchmark::State& state) {
+    const auto& files = TheWorkspace().files;
+    for (auto _ : state) {
+        unsigned flags = 0;
+        for (const std::string& path : files)
+            flags |= CvsFileInfo().GetFileStatus(path).flags;
+        benchmark::DoNotOptimize(flags);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(files.size()));
+}
+
+void BM_WizardLoad(benchmark::State& state) {
+    Source source;
+    source.solution = TheWorkspace().root;
+    wwhiz::WorkspaceIndex index(&source);
+    wizard::CWizard model(&index, nullptr, {});
+    model.LoadSettings();
+    model.state.scopeIndex = 1;
+    model.state.scopeText = "<Workspace>";
+    wizard::ui::CWizardView view(model);
+    view.show();
+    QApplication::processEvents();
+    auto* reread = view.findChild<QPushButton*>(QStringLiteral("1031"));
+    double loadMs = 0, bareMs = 0;
+    qint64 gap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bareMs += BareLoopMs();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        reread->click(); // the load as the dialog runs it: scan, states, rows, icons, counters
+        loadMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        gap = std::max(gap, view.ProgressDialog().LongestGapMs());
+    }
+    if (model.list.GetRowCount() < 10000)
+        state.SkipWithError("the load did not list every file");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["rows"] = model.list.GetRowCount();
+    state.counters["load_ms"] = loadMs / n;
+    state.counters["bare_ms"] = bareMs / n;
+    state.counters["x_bare"] = loadMs / bareMs;
+    state.counters["max_ui_gap_ms"] = static_cast<double>(gap);
+}
+
+void BM_ResortRows(benchmark::State& state) {
+    Source source;
+    source.solution = TheWorkspace().root;
+    wwhiz::WorkspaceIndex index(&source);
+    wizard::CWizard model(&index, nullptr, {});
+    model.state.scopeIndex = 1;
+    model.state.scopeText = "<Workspace>";
+    wizard::ui::CWizardView view(model);
+    view.show();
+    view.findChild<QPushButton*>(QStringLiteral("1031"))->click();
+    const int column = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        view.List().HeaderClicked(column, false); // each click turns the order round
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = model.list.GetRowCount();
+}
+
+} // namespace
+
+BENCHMARK(BM_BareGetFileStatusLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WizardLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ResortRows)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(orvix::wizard::ColFile)
+    ->Arg(orvix::wizard::ColTimestamp)
+    ->Arg(orvix::wizard::ColNo)
+    ->ArgName("column");
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string registry = TheWorkspace().root + "/registry.db";
+    orvix::platform::Registry::SetDefaultPath(registry);
+    orvix::platform::ui::EnsureApplication();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
