@@ -11,7 +11,10 @@
 #include "host/orvix_app.h"
 #include "integration/integration_manager.h"
 #include "integration/wwhiz/wwhiz_loader.h"
+#include "platform/com/bstr.h"
+#include "platform/ide/automation.h"
 #include "settings/settings.h"
+#include "wizard/wizard.h"
 
 #include <algorithm>
 #include <memory>
@@ -48,6 +51,29 @@ void AttachFileCommands() {
         });
     }
 }
+// Opens a file in the IDE as ItemOperations.OpenFile does; the result is not checked.
+void OpenInIde(CCommands& commands, const std::string& path) {
+    ide::IDTE2* application = commands.application();
+    if (!application)
+        return;
+    com::ComPtr<ide::IItemOperations> operations;
+    if (application->get_ItemOperations(operations.Receive()) != com::S_OK || !operations)
+        return;
+    com::ComPtr<ide::IWindow> window;
+    static_cast<void>(operations->OpenFile(com::Bstr(path).get(),
+                                           com::Bstr(ide::kViewKindAny).get(), window.Receive()));
+}
+
+void AttachWizard() {
+    const int index = FindCommand(std::string(kAddInProgId) + ".OrvixWizard");
+    if (index < 0)
+        return;
+    SetCommandAction(static_cast<std::size_t>(index), [](CCommands& commands) {
+        wizard::CWizard::Hooks hooks;
+        hooks.openFile = [&commands](const std::string& path) { OpenInIde(commands, path); };
+        wizard::OpenWizard(Objects().workspace, Objects().executor.get(), std::move(hooks));
+    });
+}
 } // namespace
 
 void LoadAddInSettings(const std::string& applicationName) {
@@ -81,6 +107,7 @@ void CreateAddInObjects(CCommands&, ide::IWorkspaceSource* workspace) {
     hooks.currentFile = [] { return WorkspaceCurrentFile(); };
     o.executor = std::make_unique<CCmdExec>(*o.runnerView, std::move(hooks));
     AttachFileCommands();
+    AttachWizard();
 }
 
 void DestroyAddInObjects() {

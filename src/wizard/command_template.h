@@ -5,6 +5,7 @@
 // on the UI thread.
 #pragma once
 
+#include "platform/dialog_host.h"
 #include "wizard/wizard_texts.h"
 
 #include <optional>
@@ -23,9 +24,10 @@ struct CWizCmd {
 // The 26 templates in list order.
 std::span<const CWizCmd> CommandTemplates();
 
-class CCommandTemplate {
+class CCommandTemplate final : public platform::DialogModel {
 public:
     static constexpr int IDD = 167;
+    [[nodiscard]] int ResourceId() const override { return IDD; }
     static constexpr int IDC_TEMPLATES = 1130;
     static constexpr int IDC_COMMAND = 1105;
 

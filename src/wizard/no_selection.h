@@ -4,14 +4,17 @@
 // the UI thread, the caller reads m_startDir after OK.
 #pragma once
 
+#include "platform/dialog_host.h"
+
 #include <string>
 #include <string_view>
 
 namespace orvix::wizard {
 
-class CCmdNoSel {
+class CCmdNoSel final : public platform::DialogModel {
 public:
     static constexpr int IDD = 168;
+    [[nodiscard]] int ResourceId() const override { return IDD; }
     static constexpr int IDC_COMMAND = 1105;
     static constexpr int IDC_START_DIR = 1113;
     static constexpr int IDC_BROWSE = 1004;

@@ -232,8 +232,12 @@ bool CWizard::LoadProject(const wwhiz::WWhizProject& project, const std::string&
     const std::string directory = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
     if (!view.Progress().Step(path))
         return false;
-    const bool isWorkspace = SamePath(path, workspace_->GetWorkspaceName());
-    AddFileRow(path, std::string(isWorkspace ? kRemarkWorkspace : kRemarkProject));
+    // A folder workspace's projects are folders, not project files: they get no row.
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) {
+        const bool isWorkspace = SamePath(path, workspace_->GetWorkspaceName());
+        AddFileRow(path, std::string(isWorkspace ? kRemarkWorkspace : kRemarkProject));
+    }
     const wwhiz::XmlNode* files = FindFirstElement(project.GetXmlRoot(), "Files");
     if (!files)
         return true;
@@ -433,6 +437,11 @@ void CWizard::Open(int menuCommand) {
     // Each file on its own: one the IDE cannot open does not stop the others.
     for (const std::string& path : paths)
         hooks_.openFile(path);
+}
+
+void OpenWizard(wwhiz::WWhizInterface* workspace, CCmdExec* executor, CWizard::Hooks hooks) {
+    CWizard wizard(workspace, executor, std::move(hooks));
+    static_cast<void>(platform::ShowDialog(wizard));
 }
 
 } // namespace orvix::wizard

@@ -79,4 +79,8 @@ private:
     Hooks hooks_;
 };
 
+// The Wizard command: a fresh Wizard on the connection's workspace interface and executor,
+// shown modally through the dialog seam; returns when it closes.
+void OpenWizard(wwhiz::WWhizInterface* workspace, CCmdExec* executor, CWizard::Hooks hooks);
+
 } // namespace orvix::wizard

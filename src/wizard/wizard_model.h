@@ -6,6 +6,7 @@
 // dialog; everything here runs on the UI thread while the dialog is open.
 #pragma once
 
+#include "platform/dialog_host.h"
 #include "wizard/no_selection.h"
 #include "wizard/wizard_list.h"
 
@@ -65,12 +66,11 @@ inline constexpr int ID_WIZARD_OPEN = 32825;
 inline constexpr int ID_WIZARD_OPEN_AS_TEXT = 32826;
 inline constexpr int ID_WIZARD_OPEN_WINCVS = 32827;
 
-class CWizardModel {
+class CWizardModel : public platform::DialogModel {
 public:
     static constexpr int IDD = 188;
 
-    virtual ~CWizardModel() = default;
-    [[nodiscard]] int ResourceId() const { return IDD; }
+    [[nodiscard]] int ResourceId() const override { return IDD; }
 
     WizardState state;
     CWizardList list;

@@ -321,7 +321,9 @@ TEST_F(WizardTest, AStoredScopeThatNamesNoProjectFallsBackToTheActiveProject) {
     w.Reload(view_);
     EXPECT_EQ(w.state.scopeIndex, 0);
     EXPECT_EQ(w.state.scopeText, "");
-    EXPECT_GT(w.list.GetRowCount(), 0);
+    // The folder itself gets no row: only its file.
+    ASSERT_EQ(w.list.GetRowCount(), 1);
+    EXPECT_EQ(w.list.Row(0).fileName, "a.c");
 }
 
 TEST_F(WizardTest, CancelStopsTheLoadWithinOneStep) {
@@ -345,7 +347,6 @@ TEST_F(WizardTest, DiffAsksAboveTheLimitOnly) {
     CWizard& w = Open();
     w.Reload(view_);
     w.list.SelectAll();
-    w.list.SetSelected(RowOf(std::filesystem::path(cvs.work()).filename().string()), false);
     ASSERT_EQ(w.list.SelectedCount(), 11);
     prompts_.Answer(MessageAnswer::No);
     w.RunToolbarCommand(32832, view_);
