@@ -1,5 +1,7 @@
 #include "workingcopy/entries_info.h"
 
+#include "host/services/output_services.h"
+#include "platform/read_file.h"
 #include "platform/unique_fd.h"
 #include "workingcopy/entry_line.h"
 
@@ -21,34 +23,26 @@ std::string_view EntriesSuffix(platform::PathStyle style) {
 // first read, so that a change during or after the read shows as a newer stamp next time.
 // Only a plain file counts as opened: a folder, or a pipe or device that could block the
 // caller for ever, is taken as no file. The open itself does not wait for a pipe's writer.
-enum class ReadResult { Done, NotOpened, Failed };
+enum class ReadResult { Done, NotOpened, TooLarge, Failed };
 
 ReadResult ReadWholeFile(const std::string& path, std::string& text, FileStamp& stamp) {
-    platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd)
-        return ReadResult::NotOpened;
-    stamp = ReadFileStamp(fd.get());
-    if (!stamp.present)
-        return ReadResult::Failed;
-    if (!stamp.isRegular) {
+    struct stat st {};
+    switch (platform::ReadPlainFile(path, CCvsEntriesInfo::kMaxEntriesBytes, text, &st)) {
+    case platform::ReadFileResult::Done:
+        break;
+    case platform::ReadFileResult::Missing:
+    case platform::ReadFileResult::NotPlainFile:
         stamp = {};
         return ReadResult::NotOpened;
+    case platform::ReadFileResult::TooLarge:
+        stamp = {};
+        return ReadResult::TooLarge;
+    case platform::ReadFileResult::Failed:
+        return ReadResult::Failed;
     }
-    text.clear();
-    if (stamp.size > 0)
-        text.reserve(static_cast<std::size_t>(stamp.size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return ReadResult::Failed;
-        }
-        if (n == 0)
-            return ReadResult::Done;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
+    // The stamp of what was opened, taken before the read began.
+    stamp = StampOf(st);
+    return ReadResult::Done;
 }
 
 // The stamp of a plain file; anything else at the path counts as no file, as the read does.
@@ -92,8 +86,16 @@ std::shared_ptr<const CEntriesSnapshot>
 CCvsEntriesInfo::ReadSnapshot(const std::string& entriesPath, const std::string& logPath) const {
     std::string entriesText;
     FileStamp entriesTime;
-    if (ReadWholeFile(entriesPath, entriesText, entriesTime) != ReadResult::Done)
+    switch (ReadWholeFile(entriesPath, entriesText, entriesTime)) {
+    case ReadResult::Done:
+        break;
+    case ReadResult::TooLarge:
+        ReportTooLarge(entriesPath);
         return nullptr;
+    case ReadResult::NotOpened:
+    case ReadResult::Failed:
+        return nullptr;
+    }
     // A log that cannot be opened counts as none; one that opens but cannot be read
     // abandons the whole snapshot.
     std::optional<std::string> logText;
@@ -106,11 +108,27 @@ CCvsEntriesInfo::ReadSnapshot(const std::string& entriesPath, const std::string&
     case ReadResult::NotOpened:
         logTime = {};
         break;
+    case ReadResult::TooLarge:
+        ReportTooLarge(logPath);
+        return nullptr;
     case ReadResult::Failed:
         return nullptr;
     }
     return std::make_shared<const CEntriesSnapshot>(std::move(entriesText), entriesTime,
                                                     std::move(logText), logTime, style_);
+}
+
+void CCvsEntriesInfo::ReportTooLarge(const std::string& path) const {
+    {
+        std::lock_guard lock(reportMutex_);
+        if (!reportedTooLarge_.insert(path).second)
+            return; // said once per file and session
+    }
+    OutputServices::OutputLine("\"" + path + "\" is larger than " +
+                                   std::to_string(kMaxEntriesBytes / (1024 * 1024)) +
+                                   " MiB and is not read: the status of its folder's files is "
+                                   "unknown.",
+                               true);
 }
 
 std::shared_ptr<const CEntriesSnapshot> CCvsEntriesInfo::GetEntries(const std::string& path,

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace orvix {
 
@@ -42,6 +43,12 @@ struct CEntryInfo {
 
 class CCvsEntriesInfo {
 public:
+    // The largest Entries or Entries.log read. A real Entries file takes about 60 bytes a
+    // file (6 MB for 100,000 files in one folder); 32 MiB leaves five times that, while a
+    // runaway or sparse file is refused before anything is read. A refused file is named
+    // once in the pane and its folder's files have no known status.
+    static constexpr std::size_t kMaxEntriesBytes = 32 * 1024 * 1024;
+
     // The style decides the separator of the paths given and how names compare.
     explicit CCvsEntriesInfo(platform::PathStyle style = platform::PathStyle::Native);
     virtual ~CCvsEntriesInfo();
@@ -69,10 +76,13 @@ public:
 private:
     std::shared_ptr<const CEntriesSnapshot> ReadSnapshot(const std::string& entriesPath,
                                                          const std::string& logPath) const;
+    void ReportTooLarge(const std::string& path) const;
 
     platform::PathStyle style_;
     mutable std::mutex mutex_;
     std::unordered_map<std::string, std::shared_ptr<const CEntriesSnapshot>> cache_;
+    mutable std::mutex reportMutex_;
+    mutable std::unordered_set<std::string> reportedTooLarge_;
 };
 
 } // namespace orvix

@@ -4,8 +4,7 @@
 
 namespace orvix {
 
-namespace {
-FileStamp FromStat(const struct stat& st) {
+FileStamp StampOf(const struct stat& st) {
     FileStamp s;
     s.present = true;
     s.isDirectory = S_ISDIR(st.st_mode);
@@ -18,19 +17,18 @@ FileStamp FromStat(const struct stat& st) {
     s.size = static_cast<std::int64_t>(st.st_size);
     return s;
 }
-} // namespace
 
 FileStamp ReadFileStamp(const char* path) {
     struct stat st {};
     if (::stat(path, &st) == 0)
-        return FromStat(st);
+        return StampOf(st);
     return {};
 }
 
 FileStamp ReadFileStamp(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) == 0)
-        return FromStat(st);
+        return StampOf(st);
     return {};
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+struct stat;
+
 namespace orvix {
 
 struct FileStamp {
@@ -34,6 +36,8 @@ inline FileStamp ReadFileStamp(const std::string& path) {
 }
 // fstat() of an open descriptor.
 FileStamp ReadFileStamp(int fd);
+// The stamp of a status already read.
+FileStamp StampOf(const struct stat& st);
 
 // Whether anything, a dangling symbolic link included, exists at the path.
 bool PathExists(const char* path);

@@ -1,10 +1,12 @@
 #include "workingcopy/entries_info.h"
 
+#include "host/services/recording_target.h"
 #include "support/test_support.h"
 #include "wc_test_util.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -135,6 +137,28 @@ TEST_F(EntriesInfoTest, PipesAndFoldersInPlaceOfTheFilesAreNoFiles) {
         EXPECT_EQ(reader_.ParseEntry(Dir() + "/a.c").kind, EntryAbsent) << kind.what;
         EXPECT_EQ(reader_.CachedDirectories(), 0u) << kind.what;
     }
+}
+
+// A runaway file (here sparse: huge but cheap to make) is refused before it is read, named
+// once in the pane, and the folder's files have no known status.
+TEST_F(EntriesInfoTest, AnEntriesFileAboveTheLimitIsRefusedAndNamedOnce) {
+    test::RecordingOutputTarget pane;
+    WriteEntries(Dir(), "/a.c/1.1/t//\n");
+    for (const std::string& file : {Entries(), Log()}) {
+        const auto size = static_cast<off_t>(CCvsEntriesInfo::kMaxEntriesBytes + 1);
+        ASSERT_EQ(::truncate(file == Log() ? (WriteFile(file, ""), file.c_str()) : file.c_str(),
+                             size),
+                  0);
+        EXPECT_FALSE(Snapshot()) << file;
+        EXPECT_FALSE(Snapshot()) << file;
+        EXPECT_EQ(reader_.ParseEntry(Dir() + "/a.c").kind, EntryAbsent) << file;
+        EXPECT_EQ(reader_.CachedDirectories(), 0u) << file;
+        EXPECT_EQ(pane.CountLinesStartingWith("Orvix: \"" + file + "\" is larger than 32 MiB"), 1)
+            << pane.Raw();
+        WriteEntries(Dir(), "/a.c/1.1/t//\n");
+        std::filesystem::remove(Log());
+    }
+    ASSERT_TRUE(Snapshot()); // a file within the limit is read again
 }
 
 TEST_F(EntriesInfoTest, AnEntriesFileThatGoesAwayLeavesTheCache) {

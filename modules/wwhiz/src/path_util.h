@@ -2,9 +2,15 @@
 // backslashes, and splitting a file name into title and extension.
 #pragma once
 
+#include <cstddef>
+
 #include <string>
 
 namespace orvix::wwhiz {
+
+// The largest solution or project file read (a real one is well below 1 MiB): a FIFO,
+// a device or a runaway file never fills memory or blocks the reader.
+inline constexpr std::size_t kMaxWorkspaceFileBytes = 64 * 1024 * 1024;
 
 // Backslashes become '/', a relative path is joined to rootDir, "." and ".." parts are
 // folded lexically (the file need not exist). An absolute path ignores rootDir; an empty

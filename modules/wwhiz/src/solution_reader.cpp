@@ -1,5 +1,7 @@
 #include "solution_reader.h"
 
+#include "platform/read_file.h"
+
 #include "path_util.h"
 
 #include <cerrno>
@@ -196,15 +198,12 @@ bool ParseSolutionText(const std::string& text, const std::string& path,
 
 bool ReadSolution(const std::string& path, std::vector<SolutionProject>& projects,
                   std::vector<std::string>& messages) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int code = errno;
-        messages.push_back(path + ": cannot open: " + std::generic_category().message(code));
+    std::string content, error;
+    if (!platform::ReadPlainFile(path, kMaxWorkspaceFileBytes, content, error)) {
+        messages.push_back(error);
         return false;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    return ParseSolutionText(content.str(), path, projects, messages);
+    return ParseSolutionText(content, path, projects, messages);
 }
 
 } // namespace orvix::wwhiz

@@ -1,5 +1,8 @@
 #include "xml_tree.h"
 
+#include "platform/read_file.h"
+
+#include "path_util.h"
 #include "text_encoding.h"
 
 #include <pugixml.hpp>
@@ -152,19 +155,10 @@ std::unique_ptr<XmlElement> ParseXmlText(std::string text, const std::string& pa
 
 std::unique_ptr<XmlElement> ReadXmlFile(const std::string& path, const std::string& expectedRoot,
                                         std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int code = errno;
-        error = path + ": cannot open: " + std::generic_category().message(code);
+    std::string content;
+    if (!platform::ReadPlainFile(path, kMaxWorkspaceFileBytes, content, error))
         return nullptr;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot read the file";
-        return nullptr;
-    }
-    return ParseXmlText(content.str(), path, expectedRoot, error);
+    return ParseXmlText(content, path, expectedRoot, error);
 }
 
 } // namespace orvix::wwhiz

@@ -1,9 +1,10 @@
 #include "platform/ui/ui_script.h"
 
+#include "platform/read_file.h"
+
 #include "platform/ui/dialog.h"
 
 #include <QDialog>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -410,14 +411,14 @@ std::unique_ptr<UiScriptAutomation> gScript;
 } // namespace
 
 bool LoadUiScript(const std::string& path, std::string& error) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = path + ": " + file.errorString().toStdString();
+    // A script is a small JSON file; a FIFO or a device would block or never end.
+    constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
+    std::string text;
+    if (!ReadPlainFile(path, kMaxScriptBytes, text, error))
         return false;
-    }
     std::vector<UiScriptStep> steps;
     std::string parseError;
-    if (!ParseUiScript(file.readAll().toStdString(), steps, parseError)) {
+    if (!ParseUiScript(text, steps, parseError)) {
         error = path + ": " + parseError;
         return false;
     }

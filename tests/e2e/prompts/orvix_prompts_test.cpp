@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <ostream>
 #include <poll.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -228,9 +229,11 @@ TEST_F(OrvixPromptsTest, AStepLeftOverIsReportedAtExit) {
 
 struct BadScriptCase {
     const char* name;
-    const char* text; // null: the file does not exist
+    const char* text; // null: the file does not exist; kFifo: a FIFO nobody writes
     const char* error;
 };
+
+constexpr const char* kFifo = "\x01 fifo";
 
 void PrintTo(const BadScriptCase& c, std::ostream* os) {
     *os << c.name;
@@ -242,7 +245,9 @@ class OrvixBadScriptTest : public OrvixPromptsTest,
 TEST_P(OrvixBadScriptTest, IsRefusedBeforeAnythingRuns) {
     const BadScriptCase& c = GetParam();
     const std::string file = state / "bad.json";
-    if (c.text)
+    if (c.text == kFifo)
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    else if (c.text)
         WriteFile(file, c.text);
     // Before the command this time: the option may stand anywhere.
     const RunResult r = test::Run({ORVIX_CLI, "--ui-script", file, "exec", "OrvixUpdate",
@@ -261,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "step 1: unknown key \"type\""},
         BadScriptCase{"BadAnswer", R"([{"messagebox": "*", "answer": "maybe"}])",
                       "step 1: \"answer\" must be"},
-        BadScriptCase{"Missing", nullptr, "No such file or directory"}),
+        BadScriptCase{"Missing", nullptr, "cannot open: No such file or directory"},
+        BadScriptCase{"Fifo", kFifo, "not a plain file"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(OrvixPromptsTest, ScriptAndFixedAnswersDoNotGoTogether) {

@@ -1,4 +1,5 @@
 #include "workspace.h"
+#include "path_util.h"
 #include "workspace_index.h"
 
 #include "support/test_support.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvix::wwhiz {
 namespace {
@@ -134,6 +137,32 @@ TEST(Workspace, BrokenFilesAreReportedAndTheReadableProjectsListed) {
                                      "directory");
     EXPECT_EQ(Paths(ws.projects.Get(0)->GetFileList()),
               (std::vector<std::string>{base + "/good/good.c"}));
+}
+
+// A solution or project that is a FIFO, a device or a runaway file is refused at once
+// with a message, never read without end.
+TEST(Workspace, OnlyPlainFilesWithinTheLimitAreRead) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.sln").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo.vcproj").c_str(), 0600), 0);
+    test::WriteFile(dir / "huge.sln", "");
+    ASSERT_EQ(::truncate((dir / "huge.sln").c_str(), static_cast<off_t>(kMaxWorkspaceFileBytes) + 1),
+              0);
+    struct Case {
+        std::string path;
+        const char* says;
+    } cases[] = {{dir / "fifo.sln", "not a plain file"},
+                 {dir / "fifo.vcproj", "not a plain file"},
+                 {dir / "huge.sln", "larger than 64 MiB"}};
+    for (const Case& c : cases) {
+        Workspace ws;
+        LoadWorkspace(c.path, ws);
+        EXPECT_EQ(ws.projects.GetCount() == 0 || !ws.projects.Get(0)->IsActive(), true) << c.path;
+        bool said = false;
+        for (const auto& m : ws.messages)
+            said = said || m.find(c.path + ": " + c.says) != std::string::npos;
+        EXPECT_TRUE(said) << c.path;
+    }
 }
 
 TEST(Workspace, TheDemoSolutionReadsCleanly) {
