@@ -62,6 +62,8 @@ constexpr const char* kFindKey = "SELECT id FROM reg_keys WHERE parent = ?1 AND 
 constexpr const char* kInsertKey = "INSERT INTO reg_keys(parent, name) VALUES(?1, ?2)";
 constexpr const char* kSubkeys =
     "SELECT name FROM reg_keys WHERE parent = ?1 ORDER BY name COLLATE NOCASE, name";
+constexpr const char* kSubkeyIds =
+    "SELECT id, name FROM reg_keys WHERE parent = ?1 ORDER BY name COLLATE NOCASE, name";
 constexpr const char* kGetValue = "SELECT type, data FROM reg_values WHERE key = ?1 AND name = ?2";
 constexpr const char* kSetValue =
     "INSERT INTO reg_values(key, name, type, data) VALUES(?1, ?2, ?3, ?4) "
@@ -312,20 +314,26 @@ bool Registry::DeleteKeyTree(Hive hive, const std::string& key) {
     return ok && existed;
 }
 
-std::vector<std::string> Registry::EnumSubkeys(Hive hive, const std::string& key) {
-    std::lock_guard lock(impl_->mutex);
-    std::vector<std::string> names;
-    std::int64_t id = impl_->FindKey(hive, key);
-    sqlite3_stmt* stmt = id > 0 ? impl_->Prepare(kSubkeys) : nullptr;
+std::vector<std::pair<std::int64_t, std::string>> Registry::Impl::SubkeysOf(std::int64_t id) {
+    std::vector<std::pair<std::int64_t, std::string>> keys;
+    sqlite3_stmt* stmt = id > 0 ? Prepare(kSubkeyIds) : nullptr;
     if (stmt == nullptr)
-        return names;
+        return keys;
     sqlite3_bind_int64(stmt, 1, id);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        names.push_back(ColumnText(stmt, 0));
+        keys.emplace_back(sqlite3_column_int64(stmt, 0), ColumnText(stmt, 1));
     if (rc != SQLITE_DONE)
-        impl_->NoteFault(rc);
+        NoteFault(rc);
     sqlite3_reset(stmt);
+    return keys;
+}
+
+std::vector<std::string> Registry::EnumSubkeys(Hive hive, const std::string& key) {
+    std::lock_guard lock(impl_->mutex);
+    std::vector<std::string> names;
+    for (auto& [id, name] : impl_->SubkeysOf(impl_->FindKey(hive, key)))
+        names.push_back(std::move(name));
     return names;
 }
 
@@ -391,12 +399,9 @@ bool Registry::DeleteValue(Hive hive, const std::string& key, const std::string&
     return ok && existed;
 }
 
-std::vector<std::pair<std::string, RegValue>> Registry::EnumValues(Hive hive,
-                                                                   const std::string& key) {
-    std::lock_guard lock(impl_->mutex);
+std::vector<std::pair<std::string, RegValue>> Registry::Impl::ValuesOf(std::int64_t id) {
     std::vector<std::pair<std::string, RegValue>> values;
-    std::int64_t id = impl_->FindKey(hive, key);
-    sqlite3_stmt* stmt = id > 0 ? impl_->Prepare(kValues) : nullptr;
+    sqlite3_stmt* stmt = id > 0 ? Prepare(kValues) : nullptr;
     if (stmt == nullptr)
         return values;
     sqlite3_bind_int64(stmt, 1, id);
@@ -406,9 +411,15 @@ std::vector<std::pair<std::string, RegValue>> Registry::EnumValues(Hive hive,
             values.emplace_back(ColumnText(stmt, 0), std::move(*value));
     }
     if (rc != SQLITE_DONE)
-        impl_->NoteFault(rc);
+        NoteFault(rc);
     sqlite3_reset(stmt);
     return values;
+}
+
+std::vector<std::pair<std::string, RegValue>> Registry::EnumValues(Hive hive,
+                                                                   const std::string& key) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->ValuesOf(impl_->FindKey(hive, key));
 }
 
 // ---- Batch ----

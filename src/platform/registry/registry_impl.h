@@ -71,6 +71,10 @@ struct Registry::Impl {
     std::int64_t FindSubkey(std::int64_t parent, const std::string& name);
     std::int64_t FindKey(Hive hive, const std::string& key);
     std::int64_t CreateKeyPath(Hive hive, const std::string& key);
+    // The subkeys (id, name) and the values of a key by its id: a walk of the tree looks
+    // up no key twice.
+    std::vector<std::pair<std::int64_t, std::string>> SubkeysOf(std::int64_t id);
+    std::vector<std::pair<std::string, RegValue>> ValuesOf(std::int64_t id);
 
     void BeginBatch();
     bool CommitBatch();

@@ -317,23 +317,24 @@ bool Registry::ExportText(const std::string& fullKey, std::string& text, std::st
     bool ownRead = impl_->batchDepth == 0 && impl_->Exec("BEGIN");
     text = std::string(kHeader) + "\n";
 
-    auto exportTree = [&](auto& self, Hive hive, const std::string& key, const std::string& shown,
+    // Walked by key id: each key is read once, whatever its depth.
+    auto exportTree = [&](auto& self, std::int64_t id, const std::string& shown,
                           bool section) -> void {
-        auto values = EnumValues(hive, key);
+        auto values = impl_->ValuesOf(id);
         if (section || !values.empty()) {
             text += "\n[" + shown + "]\n";
             for (const auto& [name, value] : values)
                 text += ValueLine(name, value);
         }
-        for (const auto& sub : EnumSubkeys(hive, key))
-            self(self, hive, key.empty() ? sub : key + "\\" + sub, shown + "\\" + sub, true);
+        for (const auto& [subId, sub] : impl_->SubkeysOf(id))
+            self(self, subId, shown + "\\" + sub, true);
     };
 
     bool ok = true;
     std::string trimmed = Trim(fullKey);
     if (trimmed.empty()) {
         for (Hive hive : {Hive::ClassesRoot, Hive::CurrentUser, Hive::LocalMachine})
-            exportTree(exportTree, hive, "", HiveName(hive), false);
+            exportTree(exportTree, impl_->FindKey(hive, ""), HiveName(hive), false);
     } else {
         Hive hive;
         std::string key;
@@ -345,7 +346,7 @@ bool Registry::ExportText(const std::string& fullKey, std::string& text, std::st
             ok = false;
         } else {
             std::string shown = std::string(HiveName(hive)) + (key.empty() ? "" : "\\" + key);
-            exportTree(exportTree, hive, key, shown, !key.empty());
+            exportTree(exportTree, impl_->FindKey(hive, key), shown, !key.empty());
         }
     }
     if (ownRead)
