@@ -60,8 +60,6 @@ std::optional<RegValue> ColumnValue(sqlite3_stmt* stmt, int typeColumn, int data
 
 constexpr const char* kFindKey = "SELECT id FROM reg_keys WHERE parent = ?1 AND name = ?2";
 constexpr const char* kInsertKey = "INSERT INTO reg_keys(parent, name) VALUES(?1, ?2)";
-constexpr const char* kSubkeys =
-    "SELECT name FROM reg_keys WHERE parent = ?1 ORDER BY name COLLATE NOCASE, name";
 constexpr const char* kSubkeyIds =
     "SELECT id, name FROM reg_keys WHERE parent = ?1 ORDER BY name COLLATE NOCASE, name";
 constexpr const char* kGetValue = "SELECT type, data FROM reg_values WHERE key = ?1 AND name = ?2";
