@@ -347,8 +347,12 @@ void IdeModel::ActivatePane(const std::string& name) {
 void IdeModel::ClearPane(const std::string& name) {
     std::lock_guard lock(outputMutex_);
     auto it = panes_.find(name);
-    if (it != panes_.end())
-        it->second.clear();
+    if (it == panes_.end())
+        return;
+    it->second.clear();
+    std::lock_guard observers(observerMutex_);
+    for (IIdeObserver* o : observers_)
+        o->OnPaneCleared(it->first);
 }
 
 std::string IdeModel::PaneText(const std::string& name) const {

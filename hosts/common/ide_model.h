@@ -50,6 +50,7 @@ public:
     virtual ~IIdeObserver() = default;
     virtual void OnPaneText(const std::string& /*pane*/, const std::string& /*text*/) {}
     virtual void OnPaneActivated(const std::string& /*pane*/) {}
+    virtual void OnPaneCleared(const std::string& /*pane*/) {}
     virtual void OnStatusText(const std::string& /*text*/) {}
     virtual void OnCommandsChanged() {}
     virtual void OnCommandBarsChanged() {}

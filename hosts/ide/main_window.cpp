@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QThread>
 #include <QToolBar>
 
 // The icon built into the window's library (a static library must ask for its resources).
@@ -216,6 +217,15 @@ void MainWindow::buildDocks() {
     // its own pane brings that pane back.
     connect(output_, &OutputWindow::paneSelected, this,
             [this](const QString& pane) { model_.ActivatePane(pane.toStdString()); });
+    connect(output_, &OutputWindow::paneCleared, this,
+            [this](const QString& pane) {
+                // The window has emptied its pane already; only the model's text goes.
+                clearingPane_ = true;
+                model_.ClearPane(pane.toStdString());
+                clearingPane_ = false;
+            });
+    connect(output_, &OutputWindow::fileLinkActivated, this,
+            [this](const QString& path) { openFile(path); });
 
     commandWindow_ = new CommandWindow(this);
     commandDock_ = addDock(tr("Command Window"), "commandWindowDock", commandWindow_,
@@ -375,6 +385,11 @@ void MainWindow::OnPaneActivated(const std::string& pane) {
             outputDock_->raise();
         },
         Qt::QueuedConnection);
+}
+
+void MainWindow::OnPaneCleared(const std::string& pane) {
+    if (!(clearingPane_ && QThread::currentThread() == thread()))
+        output_->clear(pane);
 }
 
 void MainWindow::OnStatusText(const std::string& text) {

@@ -89,6 +89,7 @@ private:
     // IIdeObserver, any thread.
     void OnPaneText(const std::string& pane, const std::string& text) override;
     void OnPaneActivated(const std::string& pane) override;
+    void OnPaneCleared(const std::string& pane) override;
     void OnStatusText(const std::string& text) override;
     void OnCommandsChanged() override;
     void OnCommandBarsChanged() override;
@@ -142,6 +143,8 @@ private:
     QSet<QString> modelHoldsText_;
     std::string shownSolution_;
     bool shutDown_ = false;
+    // Set on the UI thread while the window empties a pane of the model itself.
+    std::atomic<bool> clearingPane_{false};
     bool layoutRestored_ = false;
     // Calls into the add-ins or questions under way on the UI thread (they may run a nested
     // event loop); a close asked for meanwhile waits for them.

@@ -1,8 +1,19 @@
 #include "output_window.h"
 
+#include "output_highlighter.h"
+#include "output_lines.h"
+
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QTextBlock>
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -17,6 +28,8 @@ constexpr int kBatchIntervalMs = 30;
 constexpr qint64 kBatchBudgetMs = 12;
 // Text is inserted in slices of about this size (a few hundred lines).
 constexpr std::size_t kSliceBytes = 32 * 1024;
+// How far above a clicked line its run's header is looked for.
+constexpr int kHeaderSearchLines = 200000;
 bool IsUtf8Continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -45,17 +58,85 @@ QString DecodeOutput(const std::string& text) {
 } // namespace
 
 OutputWindow::OutputWindow(QWidget* parent)
-    : QWidget(parent), selector_(new QComboBox(this)), stack_(new QStackedWidget(this)) {
+    : QWidget(parent), selector_(new QComboBox(this)), followButton_(new QToolButton(this)),
+      findBox_(new QLineEdit(this)), stack_(new QStackedWidget(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(0, 0, 0, 0);
     selector_->setObjectName("paneSelector");
     selector_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     selector_->setMinimumContentsLength(12);
     selector_->setToolTip(tr("Show output from"));
-    layout->addWidget(selector_, 0, Qt::AlignLeft);
+    bar->addWidget(selector_);
+
+    followButton_->setObjectName("followOutput");
+    followButton_->setText(tr("Follow"));
+    followButton_->setCheckable(true);
+    followButton_->setChecked(true);
+    followButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    followButton_->setToolTip(tr("Checked while the pane follows new output; click to go to its end"));
+    bar->addWidget(followButton_);
+    connect(followButton_, &QToolButton::clicked, this, [this] {
+        if (QPlainTextEdit* view = shownView())
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        updateFollowButton();
+    });
+
+    auto* clearButton = new QToolButton(this);
+    clearButton->setObjectName("clearPane");
+    clearButton->setText(tr("Clear"));
+    clearButton->setToolTip(tr("Clear the pane"));
+    bar->addWidget(clearButton);
+    connect(clearButton, &QToolButton::clicked, this, [this] {
+        const QString pane = currentPane();
+        if (pane.isEmpty())
+            return;
+        clear(pane.toStdString());
+        flushPending();
+        emit paneCleared(pane);
+    });
+    bar->addStretch(1);
+
+    findBox_->setObjectName("findText");
+    findBox_->setPlaceholderText(tr("Find (Ctrl+F)"));
+    findBox_->setClearButtonEnabled(true);
+    findBox_->setMaximumWidth(260);
+    findBox_->installEventFilter(this);
+    bar->addWidget(findBox_);
+    auto* previous = new QToolButton(this);
+    previous->setObjectName("findPrevious");
+    previous->setArrowType(Qt::UpArrow);
+    previous->setToolTip(tr("Find previous (Shift+F3)"));
+    bar->addWidget(previous);
+    auto* next = new QToolButton(this);
+    next->setObjectName("findNext");
+    next->setArrowType(Qt::DownArrow);
+    next->setToolTip(tr("Find next (F3)"));
+    bar->addWidget(next);
+    connect(previous, &QToolButton::clicked, this, [this] { findPrevious(); });
+    connect(next, &QToolButton::clicked, this, [this] { findNext(); });
+    connect(findBox_, &QLineEdit::returnPressed, this, [this] { findNext(); });
+
+    auto shortcut = [this](const QKeySequence& keys, auto slot) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence::Find, [this] {
+        findBox_->setFocus(Qt::ShortcutFocusReason);
+        findBox_->selectAll();
+    });
+    shortcut(QKeySequence::FindNext, [this] { findNext(); });
+    shortcut(QKeySequence::FindPrevious, [this] { findPrevious(); });
+
+    layout->addLayout(bar);
     layout->addWidget(stack_, 1);
-    connect(selector_, &QComboBox::currentIndexChanged, stack_, &QStackedWidget::setCurrentIndex);
+    connect(selector_, &QComboBox::currentIndexChanged, stack_, [this](int index) {
+        stack_->setCurrentIndex(index);
+        updateFollowButton();
+    });
     connect(selector_, &QComboBox::activated, this,
             [this](int index) { emit paneSelected(selector_->itemText(index)); });
     timer_.setInterval(kBatchIntervalMs);
@@ -102,12 +183,151 @@ QPlainTextEdit* OutputWindow::paneView(const QString& name) {
     view->setReadOnly(true);
     view->setUndoRedoEnabled(false);
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
-    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    view->setFont(font);
+    // cvs lines its columns up with tabs at every 8th character.
+    view->setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 8);
     view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    new OutputHighlighter(view->document());
+    view->viewport()->installEventFilter(this);
+    view->viewport()->setMouseTracking(true);
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { updateFollowButton(); });
+    connect(view->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { updateFollowButton(); });
     stack_->addWidget(view);
     selector_->addItem(name);
     panes_.insert(name, view);
     return view;
+}
+
+QPlainTextEdit* OutputWindow::shownView() const {
+    return qobject_cast<QPlainTextEdit*>(stack_->currentWidget());
+}
+
+bool OutputWindow::following() const {
+    const QPlainTextEdit* view = shownView();
+    if (!view)
+        return true;
+    const QScrollBar* bar = view->verticalScrollBar();
+    return bar->value() == bar->maximum();
+}
+
+void OutputWindow::updateFollowButton() {
+    followButton_->setChecked(following());
+}
+
+bool OutputWindow::find(const QString& typed, bool backward) {
+    const QString text = typed.isEmpty() ? findBox_->text() : typed;
+    QPlainTextEdit* view = shownView();
+    if (!view || text.isEmpty())
+        return false;
+    QTextDocument::FindFlags flags;
+    if (backward)
+        flags |= QTextDocument::FindBackward;
+    const QTextDocument* document = view->document();
+    QTextCursor found = document->find(text, view->textCursor(), flags);
+    if (found.isNull()) {
+        // Wrap around once, as editors do.
+        QTextCursor start(view->document());
+        if (backward)
+            start.movePosition(QTextCursor::End);
+        found = document->find(text, start, flags);
+    }
+    const bool hit = !found.isNull();
+    findBox_->setStyleSheet(hit ? QString() : QStringLiteral("QLineEdit { color: #c01c28; }"));
+    if (hit) {
+        view->setTextCursor(found);
+        view->ensureCursorVisible();
+    }
+    return hit;
+}
+
+bool OutputWindow::findNext(const QString& text) {
+    return find(text, false);
+}
+
+bool OutputWindow::findPrevious(const QString& text) {
+    return find(text, true);
+}
+
+namespace {
+
+QString FileOfBlock(const QTextBlock& block) {
+    const QString text = block.text();
+    const FileNameSpan span = FindFileName(text);
+    if (span.length == 0)
+        return {};
+    const QString name = text.mid(span.start, span.length);
+    QString path = name;
+    if (QDir::isRelativePath(name)) {
+        QString folder;
+        QTextBlock above = block;
+        for (int i = 0; i < kHeaderSearchLines && above.isValid() && folder.isEmpty(); ++i) {
+            folder = RunDirectory(above.text());
+            above = above.previous();
+        }
+        if (folder.isEmpty())
+            return {};
+        path = QDir(folder).filePath(name);
+    }
+    const QFileInfo info(path);
+    return info.isFile() ? QDir::cleanPath(info.absoluteFilePath()) : QString();
+}
+
+} // namespace
+
+QString OutputWindow::fileAtLine(const QString& pane, int line) const {
+    auto it = panes_.find(pane);
+    if (it == panes_.end())
+        return {};
+    return FileOfBlock((*it)->document()->findBlockByNumber(line));
+}
+
+QString OutputWindow::fileAt(QPlainTextEdit& view, const QPoint& viewportPos) const {
+    const QTextCursor cursor = view.cursorForPosition(viewportPos);
+    const QTextBlock block = cursor.block();
+    const FileNameSpan span = FindFileName(block.text());
+    const int column = cursor.positionInBlock();
+    if (span.length == 0 || column < span.start || column > span.start + span.length)
+        return {};
+    return FileOfBlock(block);
+}
+
+bool OutputWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == findBox_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & Qt::ShiftModifier)) {
+            findPrevious();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            if (QPlainTextEdit* view = shownView())
+                view->setFocus();
+            return true;
+        }
+        return false;
+    }
+    QPlainTextEdit* view = shownView();
+    if (!view || watched != view->viewport())
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseMove) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QString line =
+            view->cursorForPosition(mouse->position().toPoint()).block().text();
+        const bool onLink = mouse->buttons() == Qt::NoButton && FindFileName(line).length > 0;
+        view->viewport()->setCursor(onLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // A click, not the end of a selection.
+        if (mouse->button() == Qt::LeftButton && !view->textCursor().hasSelection()) {
+            const QString path = fileAt(*view, mouse->position().toPoint());
+            if (!path.isEmpty())
+                emit fileLinkActivated(path);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool OutputWindow::takeSlice(Chunk& slice, std::size_t maxBytes) {
@@ -156,6 +376,7 @@ int OutputWindow::apply(const Chunk& slice) {
         return 0;
     case Chunk::Clear:
         view->clear();
+        updateFollowButton();
         return 0;
     case Chunk::Text:
         break;

@@ -3,10 +3,17 @@
 // batches on the UI thread, so a flood of output never blocks the writer per line and
 // never freezes the window: one batch does a bounded amount of work and leaves the rest
 // for the next turn of the event loop. Nothing queued is ever dropped.
+//
+// Each pane is monospaced with 8-character tab stops, coloured by OutputHighlighter, and
+// follows new output only while it is scrolled to its end, as a terminal does (the Follow
+// button shows which, and brings the end back). Clear empties the shown pane; Find (Ctrl+F,
+// F3 and Shift+F3) searches it. A click on a file name that a CVS line names opens the file.
 #pragma once
 
 #include <QComboBox>
 #include <QHash>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTimer>
@@ -17,6 +24,8 @@
 #include <string>
 
 namespace orvix::ide {
+
+class OutputHighlighter;
 
 class OutputWindow : public QWidget {
     Q_OBJECT
@@ -44,10 +53,27 @@ public:
     QStringList paneNames() const;
     void selectPane(const QString& pane);
 
+    // UI thread: whether the shown pane follows new output (it is scrolled to its end).
+    bool following() const;
+    // UI thread: searches the shown pane from its cursor for the text of the Find box (or
+    // `text` when given); the match is selected. False when there is none.
+    bool findNext(const QString& text = {});
+    bool findPrevious(const QString& text = {});
+    // UI thread: the file that the pane's line names at that line, made absolute with the
+    // folder of the run it belongs to; empty when the line names no existing file.
+    QString fileAtLine(const QString& pane, int line) const;
+
 signals:
     void batchAppended(int lines);
     // The user chose a pane in the selector.
     void paneSelected(const QString& pane);
+    // A file name in a pane was clicked; the path is absolute and the file exists.
+    void fileLinkActivated(const QString& path);
+    // The user emptied the shown pane with Clear.
+    void paneCleared(const QString& pane);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Chunk {
@@ -57,11 +83,18 @@ private:
     };
 
     QPlainTextEdit* paneView(const QString& name);
+    QPlainTextEdit* shownView() const;
+    bool find(const QString& text, bool backward);
+    void updateFollowButton();
+    // The file the line at a point of a pane's viewport names, as fileAtLine does.
+    QString fileAt(QPlainTextEdit& view, const QPoint& viewportPos) const;
     // Takes at most maxBytes of text (ending at a line end when one is near) from the front.
     bool takeSlice(Chunk& slice, std::size_t maxBytes);
     int apply(const Chunk& slice);
 
     QComboBox* selector_;
+    QToolButton* followButton_;
+    QLineEdit* findBox_;
     QStackedWidget* stack_;
     QHash<QString, QPlainTextEdit*> panes_;
     QTimer timer_;

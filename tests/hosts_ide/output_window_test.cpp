@@ -2,7 +2,16 @@
 #include "ide_test_support.h"
 #include "output_window.h"
 
+#include "support/test_support.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -72,6 +81,155 @@ TEST(OutputWindowTest, NoCharacterIsLost) {
     EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
     EXPECT_EQ(text.count(QChar(0xE9)), 50002);
     EXPECT_TRUE(text.endsWith(QString::fromUtf8("caf\xC3\xA9 in Latin-1\ncaf\xC3\xA9 in UTF-8\n")));
+}
+
+QPlainTextEdit* PaneView(OutputWindow& window, const QString& pane) {
+    return window.findChild<QPlainTextEdit*>("pane:" + pane);
+}
+
+TEST(OutputWindowTest, TabsStopEveryEightCharacters) {
+    App();
+    OutputWindow window;
+    window.append("Orvix", "a\tb\n");
+    window.flushPending();
+    QPlainTextEdit* view = PaneView(window, "Orvix");
+    ASSERT_NE(view, nullptr);
+    const QFontMetricsF metrics(view->font());
+    EXPECT_DOUBLE_EQ(view->tabStopDistance(), metrics.horizontalAdvance(' ') * 8);
+    EXPECT_TRUE(QFontInfo(view->font()).fixedPitch());
+}
+
+// The pane keeps following the end while it is there, and stays where the reader scrolled to
+// otherwise; the Follow button says which and brings the end back.
+TEST(OutputWindowTest, FollowsNewOutputOnlyAtTheEnd) {
+    App();
+    OutputWindow window;
+    window.resize(400, 200);
+    window.show();
+    for (int i = 0; i < 500; ++i)
+        window.append("Orvix", "line " + std::to_string(i) + "\n");
+    window.flushPending();
+    QPlainTextEdit* view = PaneView(window, "Orvix");
+    auto* follow = window.findChild<QToolButton*>("followOutput");
+    ASSERT_TRUE(view && follow);
+    QScrollBar* bar = view->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(follow->isChecked());
+
+    bar->setValue(10);
+    EXPECT_FALSE(window.following());
+    EXPECT_FALSE(follow->isChecked());
+    window.append("Orvix", "more\n");
+    window.flushPending();
+    EXPECT_EQ(bar->value(), 10);
+
+    follow->click();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(follow->isChecked());
+    window.append("Orvix", "and more\n");
+    window.flushPending();
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST(OutputWindowTest, ClearEmptiesTheShownPaneAndSaysSo) {
+    App();
+    OutputWindow window;
+    window.append("Orvix", "old\n");
+    window.append("Build", "kept\n");
+    window.activate("Orvix");
+    window.flushPending();
+    QSignalSpy cleared(&window, &OutputWindow::paneCleared);
+    window.findChild<QToolButton*>("clearPane")->click();
+    EXPECT_EQ(window.paneText("Orvix"), "");
+    EXPECT_EQ(window.paneText("Build"), "kept\n");
+    ASSERT_EQ(cleared.count(), 1);
+    EXPECT_EQ(cleared.at(0).at(0).toString(), "Orvix");
+    window.append("Orvix", "new\n");
+    window.flushPending();
+    EXPECT_EQ(window.paneText("Orvix"), "new\n");
+}
+
+TEST(OutputWindowTest, FindGoesForwardAndBackAndWraps) {
+    App();
+    OutputWindow window;
+    window.append("Orvix", "alpha\nbeta main.c\ngamma\ndelta main.c\n");
+    window.activate("Orvix");
+    window.flushPending();
+    QPlainTextEdit* view = PaneView(window, "Orvix");
+    ASSERT_TRUE(window.findNext("main.c"));
+    EXPECT_EQ(view->textCursor().blockNumber(), 1);
+    ASSERT_TRUE(window.findNext("main.c"));
+    EXPECT_EQ(view->textCursor().blockNumber(), 3);
+    ASSERT_TRUE(window.findNext("main.c")); // wraps to the first
+    EXPECT_EQ(view->textCursor().blockNumber(), 1);
+    ASSERT_TRUE(window.findPrevious("main.c")); // wraps to the last
+    EXPECT_EQ(view->textCursor().blockNumber(), 3);
+    EXPECT_EQ(view->textCursor().selectedText(), "main.c");
+    EXPECT_FALSE(window.findNext("absent"));
+}
+
+// File names of update and diff lines open the file, made absolute with the folder of the
+// run they belong to.
+TEST(OutputWindowTest, FileNamesOfARunResolveInItsFolder) {
+    App();
+    orvix::test::TempDir first;
+    orvix::test::TempDir second;
+    for (const std::string& path : {first.path() + "/main.c", second.path() + "/main.c"})
+        QFile(QString::fromStdString(path)).open(QIODevice::WriteOnly);
+    OutputWindow window;
+    window.append("Orvix", "Orvix: cvs -q update (in directory \"" + first.path() + "\") [x]\n"
+                           "C main.c\n"
+                           "U missing.c\n"
+                           "Orvix: cvs diff (in directory \"" + second.path() + "\") [x]\n"
+                           "Index: main.c\n"
+                           "+++ main.c\t22 Dec 2026\n"
+                           "+text\n");
+    window.flushPending();
+    EXPECT_EQ(window.fileAtLine("Orvix", 1), QString::fromStdString(first.path() + "/main.c"));
+    EXPECT_EQ(window.fileAtLine("Orvix", 2), "");
+    EXPECT_EQ(window.fileAtLine("Orvix", 4), QString::fromStdString(second.path() + "/main.c"));
+    EXPECT_EQ(window.fileAtLine("Orvix", 5), QString::fromStdString(second.path() + "/main.c"));
+    EXPECT_EQ(window.fileAtLine("Orvix", 6), "");
+}
+
+TEST(OutputWindowTest, AClickOnAFileNameOpensIt) {
+    App();
+    orvix::test::TempDir dir;
+    QFile(QString::fromStdString(dir.path() + "/main.c")).open(QIODevice::WriteOnly);
+    OutputWindow window;
+    window.resize(600, 300);
+    window.show();
+    window.append("Orvix", "Orvix: cvs -q update (in directory \"" + dir.path() + "\") [x]\n"
+                           "C main.c\n");
+    window.activate("Orvix");
+    window.flushPending();
+    QPlainTextEdit* view = PaneView(window, "Orvix");
+    QSignalSpy opened(&window, &OutputWindow::fileLinkActivated);
+    QTextCursor cursor(view->document()->findBlockByNumber(1));
+    cursor.setPosition(cursor.position() + 3);
+    const QPoint point = view->cursorRect(cursor).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toString(), QString::fromStdString(dir.path() + "/main.c"));
+    // The run's header names no file.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->cursorRect(QTextCursor(view->document()->firstBlock())).center());
+    EXPECT_EQ(opened.count(), 1);
+}
+
+TEST(OutputHighlighterTest, AConflictIsRedAndBoldButTheTextIsUnchanged) {
+    App();
+    OutputWindow window;
+    window.append("Orvix", "U fine.c\nC main.c\n");
+    window.flushPending();
+    QPlainTextEdit* view = PaneView(window, "Orvix");
+    const QTextBlock conflict = view->document()->findBlockByNumber(1);
+    const QList<QTextLayout::FormatRange> formats = conflict.layout()->formats();
+    ASSERT_FALSE(formats.isEmpty());
+    EXPECT_EQ(formats.front().format.fontWeight(), QFont::Bold);
+    const QColor red = formats.front().format.foreground().color();
+    EXPECT_GT(red.red(), red.green() + 60);
+    EXPECT_EQ(window.paneText("Orvix"), "U fine.c\nC main.c\n");
 }
 
 TEST(CodeEditorTest, MarginGrowsWithTheLineCount) {
