@@ -247,6 +247,16 @@ bool HostCore::WaitForAddIn(const std::string& progId, std::uint32_t timeoutMs, 
     return hr == com::S_OK;
 }
 
+bool HostCore::AnyRunActive() const {
+    for (const auto& [progId, connection] : connections_) {
+        auto wait = connection->connect.As<ide::IOrvixRunWait>();
+        std::int32_t code = 0;
+        if (wait && wait->WaitForIdle(0, &code) == com::S_FALSE)
+            return true;
+    }
+    return false;
+}
+
 std::string HostCore::Answer(const ide::HostRequest& request) {
     switch (request.kind) {
     case ide::HostRequest::DeleteCommand:

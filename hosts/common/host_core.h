@@ -77,6 +77,8 @@ public:
     // idle within the limit; exitCode gets the last run's code (0 when none ran, or when
     // the add-in does not answer the interface).
     bool WaitForAddIn(const std::string& progId, std::uint32_t timeoutMs, int& exitCode);
+    // Whether any connected add-in has a CVS run active now (asked without waiting).
+    bool AnyRunActive() const;
 
     // Listens on the host channel (ide::HostChannelPath()) for unregistration requests.
     [[nodiscard]] bool StartChannel(std::string& error);

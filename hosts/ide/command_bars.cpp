@@ -86,14 +86,11 @@ void CommandBarsView::rebuild(const hosting::IdeModel& model) {
             QWidget* button = toolBar->widgetForAction(action);
             if (button)
                 button->setObjectName(action->objectName());
-            const int style = it->second.style;
             if (auto* tool = qobject_cast<QToolButton*>(button)) {
-                if (style == ide::vsCommandStyleText || action->icon().isNull())
-                    tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
-                else if (style == ide::vsCommandStylePictAndText)
-                    tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-                else
-                    tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
+                tool->setProperty("commandStyle", it->second.style);
+                applyButtonStyle(*tool, *action, it->second.style);
+                applyHighlight(*tool, QString::fromStdString(it->second.name).toLower() ==
+                                          highlighted_);
             }
         }
         kept[key] = toolBar;
@@ -169,6 +166,59 @@ QList<QToolBar*> CommandBarsView::toolBars() const {
 
 QAction* CommandBarsView::menuAction(const QString& commandName) const {
     return menuActions_.value(commandName.toLower(), nullptr);
+}
+
+void CommandBarsView::applyButtonStyle(QToolButton& button, const QAction& action,
+                                       int commandStyle) const {
+    if (commandStyle == ide::vsCommandStyleText || action.icon().isNull())
+        button.setToolButtonStyle(Qt::ToolButtonTextOnly);
+    else if (commandStyle == ide::vsCommandStylePictAndText || textBesideIcons_)
+        button.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    else
+        button.setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+void CommandBarsView::applyHighlight(QToolButton& button, bool on) const {
+    button.setProperty("highlighted", on);
+    button.setStyleSheet(on ? QStringLiteral("QToolButton { background: #f6d32d; color: black;"
+                                             " border: 1px solid #c01c28; border-radius: 3px; }")
+                            : QString());
+}
+
+QList<QToolButton*> CommandBarsView::buttons(const QString& commandName) const {
+    QList<QToolButton*> out;
+    const QString key = commandName.toLower();
+    for (const auto& [action, command] : actions_) {
+        if (!action || QString::fromStdString(command.name).toLower() != key)
+            continue;
+        for (auto& [name, bar] : bars_)
+            if (bar)
+                if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                    out << tool;
+    }
+    return out;
+}
+
+void CommandBarsView::setHighlighted(const QString& commandName, bool on) {
+    const QString key = commandName.toLower();
+    if (on)
+        highlighted_ = key;
+    else if (highlighted_ == key)
+        highlighted_.clear();
+    for (QToolButton* button : buttons(commandName))
+        applyHighlight(*button, on);
+}
+
+void CommandBarsView::setTextBesideIcons(bool on) {
+    textBesideIcons_ = on;
+    for (const auto& [action, command] : actions_) {
+        if (!action)
+            continue;
+        for (auto& [name, bar] : bars_)
+            if (bar)
+                if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                    applyButtonStyle(*tool, *action, command.style);
+    }
 }
 
 } // namespace orvix::ide

@@ -19,6 +19,7 @@ class QAction;
 class QMainWindow;
 class QMenu;
 class QToolBar;
+class QToolButton;
 
 namespace orvix::ide {
 
@@ -50,6 +51,14 @@ public:
     QToolBar* toolBar(const QString& barName) const;
     QList<QToolBar*> toolBars() const;
     QAction* menuAction(const QString& commandName) const;
+    // The tool bar buttons of a command (there may be several bars holding it).
+    QList<QToolButton*> buttons(const QString& commandName) const;
+
+    // Marks the buttons of a command as the one to press now (the running command's Stop).
+    void setHighlighted(const QString& commandName, bool on);
+    // Buttons with an image show their text beside it as well.
+    void setTextBesideIcons(bool on);
+    bool textBesideIcons() const { return textBesideIcons_; }
 
     // "&Update File" -> "Update File" ("&&" stays one "&").
     static QString PlainText(const QString& text);
@@ -59,6 +68,8 @@ signals:
 
 private:
     QAction* makeAction(QObject* parent, const hosting::NamedCommand& command, bool onBar);
+    void applyButtonStyle(QToolButton& button, const QAction& action, int commandStyle) const;
+    void applyHighlight(QToolButton& button, bool on) const;
 
     QMainWindow& window_;
     QMenu& menu_;
@@ -69,6 +80,8 @@ private:
     QHash<QString, QAction*> menuActions_;       // by lower-case command name
     QList<QPointer<QMenu>> addInMenus_;          // one per add-in, at the end of the menu
     QList<QPair<QPointer<QAction>, hosting::NamedCommand>> actions_;
+    QString highlighted_; // lower-case command name, or empty
+    bool textBesideIcons_ = false;
 };
 
 } // namespace orvix::ide

@@ -47,7 +47,7 @@ void OnSignal(int) {
     [[maybe_unused]] const ssize_t n = write(gSignalPipe[1], &byte, 1);
 }
 
-void CloseOnSignals(QWidget& window) {
+void CloseOnSignals(orvix::ide::MainWindow& window) {
     if (pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &window);
@@ -55,7 +55,7 @@ void CloseOnSignals(QWidget& window) {
         char buffer[16];
         while (read(gSignalPipe[0], buffer, sizeof buffer) > 0) {
         }
-        window.close();
+        window.closeWithoutAsking();
     });
     struct sigaction action {};
     action.sa_handler = OnSignal;

@@ -16,6 +16,7 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/ui_thread.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHBoxLayout>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QThread>
 #include <QToolBar>
@@ -46,6 +49,11 @@ namespace {
 
 constexpr const char* kGeneralPane = "General";
 constexpr int kStateIntervalMs = 500;
+// The bundled add-in's command that stops its run; its button is highlighted during a run.
+constexpr const char* kStopCommand = "OrvixVC8.Connect.OrvixStopCVS";
+// How long quitting waits for a stopped run to end before it disconnects anyway (the
+// add-in's disconnection stops it again).
+constexpr std::chrono::milliseconds kStopWait{5000};
 
 std::string AddInsKey() {
     return std::string(hosting::kIdeKey) + "\\AddIns";
@@ -113,10 +121,25 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
     statusLabel_->setTextFormat(Qt::PlainText);
     positionLabel_ = new QLabel(this);
     positionLabel_->setObjectName("cursorPosition");
+    runBox_ = new QWidget(this);
+    runBox_->setObjectName("runIndicator");
+    auto* runLayout = new QHBoxLayout(runBox_);
+    runLayout->setContentsMargins(0, 0, 0, 0);
+    auto* spinner = new QProgressBar(runBox_);
+    spinner->setRange(0, 0); // busy, without a known end
+    spinner->setMaximumSize(60, 12);
+    spinner->setTextVisible(false);
+    runLabel_ = new QLabel(runBox_);
+    runLabel_->setObjectName("runElapsed");
+    runLayout->addWidget(spinner);
+    runLayout->addWidget(runLabel_);
+    runBox_->hide();
     statusBar()->addWidget(statusLabel_, 1);
+    statusBar()->addPermanentWidget(runBox_);
     statusBar()->addPermanentWidget(positionLabel_);
 
     commandBars_ = new CommandBarsView(*this, *toolsMenu_, *icons_);
+    commandBars_->setTextBesideIcons(settings_->toolBarText());
     commandBars_->setStatusQuery([this](const hosting::NamedCommand& command) {
         CommandBarsView::Status status;
         auto connect = core_.ConnectObject(command.addIn);
@@ -301,6 +324,15 @@ void MainWindow::buildMenus() {
     showExplorer->setText(tr("Solution &Explorer"));
     showExplorer->setShortcut(QKeySequence("Ctrl+Alt+L"));
     view->addAction(showExplorer);
+    view->addSeparator();
+    QAction* toolBarText = view->addAction(tr("&Text Beside Icons"));
+    toolBarText->setObjectName("toolBarText");
+    toolBarText->setCheckable(true);
+    toolBarText->setChecked(settings_->toolBarText());
+    connect(toolBarText, &QAction::toggled, this, [this](bool on) {
+        settings_->setToolBarText(on);
+        commandBars_->setTextBesideIcons(on);
+    });
 
     toolsMenu_ = menuBar()->addMenu(tr("&Tools"));
     toolsMenu_->setObjectName("toolsMenu");
@@ -442,6 +474,28 @@ void MainWindow::rebuildCommands() {
 
 void MainWindow::updateCommandStates() {
     commandBars_->updateStates();
+    updateRunState();
+}
+
+QWidget* MainWindow::runIndicator() const {
+    return runBox_;
+}
+
+void MainWindow::updateRunState() {
+    const bool active = core_.AnyRunActive();
+    if (active && !runActive_)
+        runClock_.start();
+    if (active != runActive_) {
+        runActive_ = active;
+        runBox_->setVisible(active);
+        commandBars_->setHighlighted(kStopCommand, active);
+    }
+    if (active) {
+        const qint64 seconds = runClock_.elapsed() / 1000;
+        runLabel_->setText(tr("CVS running %1:%2")
+                               .arg(seconds / 60)
+                               .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+    }
 }
 
 QToolBar* MainWindow::toolBar(const QString& barName) const {
@@ -757,6 +811,31 @@ bool MainWindow::shutDown() {
     return true;
 }
 
+void MainWindow::closeWithoutAsking() {
+    closeWithoutAsking_ = true;
+    close();
+}
+
+bool MainWindow::stopRunBeforeQuitting() {
+    if (closeWithoutAsking_ || !core_.AnyRunActive())
+        return true;
+    BusyScope busy(*this);
+    platform::MessageBoxRequest request;
+    request.caption = "Orvix IDE";
+    request.text = "A CVS command is running. Stop it and quit?";
+    request.buttons = platform::MessageButtons::YesNo;
+    request.icon = platform::MessageIcon::Question;
+    request.defaultButton = 1;
+    if (platform::ui::ShowMessageBox(request, this) != platform::MessageAnswer::Yes)
+        return false;
+    // Stop as the Stop button does: the client is asked to end, so that it removes its
+    // locks in the repository, and killed only when it does not.
+    runCommand(kStopCommand);
+    platform::ui::WaitWhilePumping([this] { return !core_.AnyRunActive(); }, kStopWait);
+    updateRunState();
+    return true;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (busy_ > 0 && !shutDown_) {
         event->ignore();
@@ -764,6 +843,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         // A dialog of the call under way is cancelled, so that the call can end.
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
+        return;
+    }
+    if (!shutDown_ && !stopRunBeforeQuitting()) {
+        event->ignore();
         return;
     }
     if (shutDown())

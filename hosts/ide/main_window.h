@@ -10,6 +10,7 @@
 #include "addin_manager.h"
 #include "hosts/common/host_core.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QSet>
 #include <QStringList>
@@ -23,6 +24,7 @@
 
 class QDockWidget;
 class QLabel;
+class QProgressBar;
 class QMenu;
 class QToolBar;
 
@@ -73,6 +75,14 @@ public:
     // What closing the window does: asks about unsaved documents, disconnects the
     // add-ins and saves the window's settings. False when the user cancelled.
     bool shutDown();
+    // Closes as Exit does, but without asking whether to stop a running CVS command (a
+    // signal asked for the close).
+    void closeWithoutAsking();
+
+    // Whether an add-in's CVS run was active at the last look (every 500 ms and after
+    // each command), and the indicator that shows it.
+    bool runActive() const { return runActive_; }
+    QWidget* runIndicator() const;
 
     OutputWindow* output() const { return output_; }
     DocumentTabs* documents() const { return documents_; }
@@ -101,6 +111,10 @@ private:
                          Qt::DockWidgetArea area);
     void rebuildCommands();
     void updateCommandStates();
+    void updateRunState();
+    // Asked when the user quits during a run: true to go on with closing (the run was
+    // stopped), false to keep working.
+    bool stopRunBeforeQuitting();
     void updateRecentMenu();
     void updateTitle();
     void showStatus();
@@ -136,6 +150,11 @@ private:
     QMenu* recentMenu_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QLabel* positionLabel_ = nullptr;
+    QWidget* runBox_ = nullptr;
+    QLabel* runLabel_ = nullptr;
+    QElapsedTimer runClock_;
+    bool runActive_ = false;
+    bool closeWithoutAsking_ = false;
     QTimer stateTimer_;
     QMetaObject::Connection positionConnection_;
 

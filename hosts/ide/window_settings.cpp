@@ -86,4 +86,13 @@ void WindowSettings::setLoadAtStartup(const std::string& progId, bool load) {
     registry_.SetDword(Hive::CurrentUser, AddInsKey(), progId, load ? 1 : 0);
 }
 
+bool WindowSettings::toolBarText() const {
+    auto v = registry_.GetValue(Hive::CurrentUser, kIdeSettingsKey, "ToolBarText");
+    return v && v->type == RegValueType::Dword && v->dword != 0;
+}
+
+void WindowSettings::setToolBarText(bool on) {
+    registry_.SetDword(Hive::CurrentUser, kIdeSettingsKey, "ToolBarText", on ? 1 : 0);
+}
+
 } // namespace orvix::ide

@@ -36,6 +36,10 @@ public:
     bool loadAtStartup(const std::string& progId) const;
     void setLoadAtStartup(const std::string& progId, bool load);
 
+    // View > Text Beside Icons on the tool bars.
+    bool toolBarText() const;
+    void setToolBarText(bool on);
+
 private:
     void storeRecent(const QStringList& list);
 

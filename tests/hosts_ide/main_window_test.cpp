@@ -21,7 +21,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -231,6 +233,78 @@ TEST_F(MainWindowTest, StopEndsALongRun) {
     ASSERT_TRUE(WaitForIdle());
     ASSERT_TRUE(WaitForPane("***** CVS process killed!")) << Pane().toStdString();
     EXPECT_FALSE(Contains(Pane(), "***** CVS exited")) << Pane().toStdString();
+}
+
+// While a run is active the status bar shows it with the time it has taken, and the Stop
+// button stands out; both go when the run ends.
+TEST_F(MainWindowTest, ARunningCommandIsShownUntilItEnds) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}});
+    orvix::test::MakeDirs(cvs.root() + "/proj/#cvs.lock");
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    QWidget* indicator = window_->runIndicator();
+    // The tool bar may be built anew meanwhile: its button is looked up each time.
+    auto stopHighlighted = [&] {
+        const auto buttons =
+            window_->commandBars()->buttons(QString::fromStdString(Full("OrvixStopCVS")));
+        return buttons.size() == 1 && buttons.front()->property("highlighted").toBool();
+    };
+    EXPECT_FALSE(indicator->isVisible());
+    EXPECT_FALSE(stopHighlighted());
+
+    Button("OrvixUpdate")->trigger();
+    ASSERT_TRUE(WaitForPane("waiting for")) << Pane().toStdString();
+    ASSERT_TRUE(idetest::WaitUntil([&] { return indicator->isVisible(); }));
+    EXPECT_TRUE(window_->runActive());
+    EXPECT_TRUE(stopHighlighted());
+    EXPECT_TRUE(window_->findChild<QLabel*>("runElapsed")->text().startsWith("CVS running 0:"));
+
+    Button("OrvixStopCVS")->trigger();
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_TRUE(idetest::WaitUntil([&] { return !indicator->isVisible(); }));
+    EXPECT_FALSE(stopHighlighted());
+}
+
+// Quitting during a run asks first: No keeps the window and the run, Yes stops the run as Stop
+// does, so that the client leaves no lock of its own in the repository.
+TEST_F(MainWindowTest, QuittingDuringARunAsksWhetherToStopIt) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}});
+    const std::string lockFolder = cvs.root() + "/proj";
+    orvix::test::MakeDirs(lockFolder + "/#cvs.lock");
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    Button("OrvixUpdate")->trigger();
+    ASSERT_TRUE(WaitForPane("waiting for")) << Pane().toStdString();
+
+    automation_.QueueAnswer(MessageAnswer::No);
+    EXPECT_FALSE(window_->close());
+    ASSERT_FALSE(automation_.boxes().empty());
+    EXPECT_EQ(automation_.boxes().back().text, "A CVS command is running. Stop it and quit?");
+    EXPECT_TRUE(window_->isVisible());
+    int code = 0;
+    EXPECT_FALSE(core_->WaitForAddIn(kProgId, 0, code));
+
+    automation_.QueueAnswer(MessageAnswer::Yes);
+    EXPECT_TRUE(window_->close());
+    EXPECT_FALSE(core_->IsConnected(kProgId));
+    EXPECT_TRUE(Contains(QString::fromStdString(core_->model().PaneText("Orvix")),
+                         "***** CVS process killed!"));
+    for (const auto& entry : std::filesystem::directory_iterator(lockFolder)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "#cvs.lock" || name.rfind("#cvs.", 0) != 0) << name;
+    }
+}
+
+// A signal closes the window without asking, as Exit did before there was a question.
+TEST_F(MainWindowTest, ASignalQuitsARunWithoutAsking) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}});
+    orvix::test::MakeDirs(cvs.root() + "/proj/#cvs.lock");
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    Button("OrvixUpdate")->trigger();
+    ASSERT_TRUE(WaitForPane("waiting for")) << Pane().toStdString();
+    const std::size_t boxes = automation_.boxes().size();
+    window_->closeWithoutAsking();
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_EQ(automation_.boxes().size(), boxes);
+    EXPECT_FALSE(core_->IsConnected(kProgId));
 }
 
 // Every open descriptor with what it refers to, for a failure message.
