@@ -1,5 +1,9 @@
 #include "document_tabs.h"
 
+#include "workingcopy/files_tool.h"
+
+#include <algorithm>
+
 #include "code_editor.h"
 #include "platform/ui/message_box.h"
 
@@ -34,6 +38,18 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error
         return false;
     }
     return true;
+}
+
+// Binary as the add-in's file check says, unless the only fault is bytes that are not
+// UTF-8: such a file is Latin-1 text, which the editor shows and writes back faithfully.
+bool IsBinary(const QString& path, const QByteArray& bytes) {
+    std::string label;
+    if (CFilesTool::CheckTextFile(path.toStdString(), false, &label) || label != "Binary")
+        return false;
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f') || b == 0x7F;
+    });
 }
 
 } // namespace
@@ -171,9 +187,11 @@ bool DocumentTabs::openDocument(const QString& rawPath, QString& error) {
     const QByteArray disk = file.readAll();
     const QString text = Decode(disk, d);
     d.diskHash = Hash(disk);
+    d.binary = IsBinary(path, disk);
     auto* editor = new CodeEditor(this);
     editor->setObjectName("editor:" + path);
     editor->setPlainText(text);
+    editor->setReadOnly(d.binary);
     editor->document()->setModified(false);
     documents_.insert(editor, d);
     connect(editor->document(), &QTextDocument::modificationChanged, this,
@@ -186,7 +204,8 @@ bool DocumentTabs::openDocument(const QString& rawPath, QString& error) {
             });
     watcher_.addPath(path);
     const int index = addTab(editor, QFileInfo(path).fileName());
-    setTabToolTip(index, path);
+    setTabToolTip(index, d.binary ? path + "\nA binary file: shown read-only, never saved." : path);
+    updateTitle(index);
     emit documentOpened(path);
     setCurrentIndex(index);
     return true;
@@ -218,6 +237,8 @@ void DocumentTabs::updateTitle(int index) {
     if (!d)
         return;
     QString title = QFileInfo(d->path).fileName();
+    if (d->binary)
+        title += " [binary, read-only]";
     if (editor->document()->isModified())
         title += " *";
     setTabText(index, title);
@@ -264,7 +285,15 @@ bool DocumentTabs::isReadOnly(const QString& path) const {
     return info.exists() && (!info.isWritable() || !(info.permissions() & kWrite));
 }
 
+bool DocumentTabs::isBinary(const QString& path) const {
+    const CodeEditor* e = editor(NormalDocumentPath(path));
+    const Document* d = e ? document(e) : nullptr;
+    return d && d->binary;
+}
+
 QString DocumentTabs::saveProblem(const QString& path) const {
+    if (isBinary(path))
+        return "the file is binary and is never written from the editor";
     if (isReadOnly(path))
         return "the file is read-only";
     QByteArray ignored;

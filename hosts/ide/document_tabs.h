@@ -54,6 +54,9 @@ public:
     // Why the document's text cannot be written, as far as can be told before writing; empty
     // when nothing stands in the way.
     QString saveProblem(const QString& path) const;
+    // The add-in's file check calls the file binary: it is shown read-only, with a note in
+    // its tab, and never written back.
+    bool isBinary(const QString& path) const;
     QStringList modifiedPaths() const;
     // Clears the unsaved mark of every document whose file now holds exactly its text
     // (someone else saved it).
@@ -79,6 +82,7 @@ private:
         bool crlf = false;
         bool latin1 = false;
         bool bom = false;
+        bool binary = false;
         QByteArray diskHash; // of the file's bytes as last read, written or looked at
     };
 

@@ -216,6 +216,34 @@ TEST(DocumentTabsTest, ALatin1FileIsNotSavedWithCharactersItCannotHold) {
         << automation.boxes()[0].text;
 }
 
+// What the file check calls binary (an icon, say) is shown read-only with a note in its tab
+// and never written back; Latin-1 text, which the check also refuses, stays editable.
+TEST(DocumentTabsTest, ABinaryFileIsReadOnlyAndNeverWritten) {
+    idetest::App();
+    idetest::RecordingAutomation automation;
+    orvix::test::TempDir dir;
+    const std::string icon = dir / "hello.ico";
+    const std::string iconBytes("\0\0\1\0\1\0\x10\x10\0\0\x01\0 \0", 14);
+    orvix::test::WriteFile(icon, iconBytes);
+    const std::string latin1 = dir / "latin1.c";
+    orvix::test::WriteFile(latin1, "/* caf\xE9 */\n");
+    DocumentTabs tabs;
+    QString error;
+    ASSERT_TRUE(tabs.openDocument(QString::fromStdString(icon), error));
+    ASSERT_TRUE(tabs.openDocument(QString::fromStdString(latin1), error));
+
+    CodeEditor* editor = tabs.editor(QString::fromStdString(icon));
+    EXPECT_TRUE(tabs.isBinary(QString::fromStdString(icon)));
+    EXPECT_TRUE(editor->isReadOnly());
+    EXPECT_TRUE(tabs.tabText(tabs.QTabWidget::indexOf(editor)).contains("binary"));
+    EXPECT_FALSE(tabs.saveProblem(QString::fromStdString(icon)).isEmpty());
+    EXPECT_FALSE(tabs.saveDocument(QString::fromStdString(icon)));
+    EXPECT_EQ(orvix::test::ReadFile(icon), iconBytes);
+
+    EXPECT_FALSE(tabs.isBinary(QString::fromStdString(latin1)));
+    EXPECT_FALSE(tabs.editor(QString::fromStdString(latin1))->isReadOnly());
+}
+
 // A file changed by someone else while the editor has changes: the user decides, and a
 // reload can be undone.
 TEST(DocumentTabsTest, AFileChangedOutsideIsReloadedWhenTheUserAgrees) {
