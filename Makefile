@@ -13,7 +13,10 @@ build: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 
-demo: build
+# The demo needs the two hosts and the modules they load, not the test suites.
+demo: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target orvix orvix-ide orvixvc8 orvix_satellite orvix_wwhiz_module
 	@./scripts/demo
 
 test: deps
@@ -34,8 +37,9 @@ bench: deps
 fuzz: deps
 	@./scripts/fuzz
 
-screenshots: build
-	@./scripts/screenshots
+screenshots: deps
+	cmake --preset dev
+	@JOBS=$(JOBS) ./scripts/screenshots
 
 format:
 	find src hosts modules tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -5,6 +5,7 @@
 #include "platform/hex_digit.h"
 #include "platform/registry/registry_impl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -25,10 +26,14 @@ std::string Escape(const std::string& text) {
     return out;
 }
 
-// Text that cannot stand between quotes on one line is written as hex(1) bytes, ending with
-// the terminating zero as regedit writes it.
+// Text that cannot stand between quotes on one line, or that holds any other control
+// character (the remembered lists' separator, say), is written as hex(1) bytes, ending with
+// the terminating zero as regedit writes it, so that the file shows it and reads it back.
 bool NeedsHex(const std::string& text) {
-    return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F;
+    });
 }
 
 void AppendHexBytes(std::string& line, const std::string& bytes, std::string& out) {

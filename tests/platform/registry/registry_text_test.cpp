@@ -68,6 +68,12 @@ TEST(RegistryTextTest, RoundTripKeepsEveryValue) {
                               "1,2,3,4,5,6"));
 
     const std::string exported = reg.ExportText("HKEY_CURRENT_USER\\" + key);
+    // A control character (the lists' separator) is written escaped, never as itself.
+    for (char c : exported)
+        EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r')
+            << "control byte " << int(c) << " in\n" << exported;
+    EXPECT_NE(exported.find("\"MRUTagName\"=hex(1):31,2e,31,2e,31,07,"), std::string::npos)
+        << exported;
     ASSERT_TRUE(reg.DeleteKeyTree(Hive::CurrentUser, "Software\\CVSDravn"));
     std::string error;
     ASSERT_TRUE(reg.ImportText(exported, error)) << error << "\n" << exported;
