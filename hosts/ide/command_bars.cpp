@@ -132,6 +132,8 @@ void CommandBarsView::rebuild(const hosting::IdeModel& model) {
         sub->setToolTipsVisible(true);
         for (const hosting::NamedCommand& c : list) {
             QAction* action = makeAction(sub, c, false);
+            if (shortcuts_)
+                action->setShortcut(shortcuts_(QString::fromStdString(c.name)));
             sub->addAction(action);
             menuActions_.insert(QString::fromStdString(c.name).toLower(), action);
         }
@@ -139,6 +141,13 @@ void CommandBarsView::rebuild(const hosting::IdeModel& model) {
         addInMenus_.append(sub);
     }
     updateStates();
+}
+
+void CommandBarsView::applyShortcuts() {
+    if (!shortcuts_)
+        return;
+    for (auto it = menuActions_.begin(); it != menuActions_.end(); ++it)
+        (*it)->setShortcut(shortcuts_((*it)->data().toString()));
 }
 
 void CommandBarsView::updateStates() {

@@ -7,6 +7,7 @@
 #include "hosts/common/ide_model.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -37,11 +38,16 @@ public:
     using StatusQuery = std::function<Status(const hosting::NamedCommand&)>;
     // The title under which an add-in's commands are listed.
     using AddInTitle = std::function<QString(const std::string& progId)>;
+    // The keyboard shortcut of a command by its full name (empty for none).
+    using ShortcutLookup = std::function<QKeySequence(const QString& name)>;
 
     CommandBarsView(QMainWindow& window, QMenu& menu, CommandIcons& icons);
 
     void setStatusQuery(StatusQuery query) { query_ = std::move(query); }
     void setAddInTitle(AddInTitle title) { title_ = std::move(title); }
+    // The menu entries carry the commands' shortcuts; applyShortcuts asks for them again.
+    void setShortcutLookup(ShortcutLookup lookup) { shortcuts_ = std::move(lookup); }
+    void applyShortcuts();
 
     // Rebuilds the tool bars and the menu from the model (UI thread).
     void rebuild(const hosting::IdeModel& model);
@@ -76,6 +82,7 @@ private:
     CommandIcons& icons_;
     StatusQuery query_;
     AddInTitle title_;
+    ShortcutLookup shortcuts_;
     std::map<QString, QPointer<QToolBar>> bars_; // by lower-case bar name
     QHash<QString, QAction*> menuActions_;       // by lower-case command name
     QList<QPointer<QMenu>> addInMenus_;          // one per add-in, at the end of the menu

@@ -55,11 +55,38 @@ void CommandWindow::Split(const QString& line, QString& name, QString& arguments
     arguments = space < 0 ? QString() : trimmed.mid(space + 1).trimmed();
 }
 
+QString CommandWindow::Resolve(const QString& typed, const QStringList& names,
+                               QString& problem) {
+    problem.clear();
+    for (const QString& name : names)
+        if (name.compare(typed, Qt::CaseInsensitive) == 0)
+            return name;
+    if (typed.contains('.'))
+        return {};
+    QStringList matches;
+    for (const QString& name : names)
+        if (name.section('.', -1).compare(typed, Qt::CaseInsensitive) == 0)
+            matches << name;
+    if (matches.size() == 1)
+        return matches.front();
+    if (matches.size() > 1)
+        problem = QString("\"%1\" names several commands: %2.").arg(typed, matches.join(", "));
+    return {};
+}
+
 void CommandWindow::submit() {
     QString name, arguments;
     Split(input_->text(), name, arguments);
     if (name.isEmpty())
         return;
+    QString problem;
+    if (const QString full = Resolve(name, names_->stringList(), problem); !full.isEmpty())
+        name = full;
+    if (!problem.isEmpty()) {
+        log(">" + input_->text().trimmed());
+        log(problem);
+        return;
+    }
     history_.removeAll(input_->text().trimmed());
     history_.append(input_->text().trimmed());
     historyIndex_ = int(history_.size());

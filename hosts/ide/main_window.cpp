@@ -6,7 +6,9 @@
 #include "command_window.h"
 #include "document_tabs.h"
 #include "host_prompts.h"
+#include "keyboard_dialog.h"
 #include "output_window.h"
+#include "shortcut_scheme.h"
 #include "solution_explorer.h"
 #include "window_settings.h"
 #include "workspace_index.h"
@@ -92,6 +94,7 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
     : QMainWindow(parent), core_(core), model_(core.model()), prompts_(prompts),
       settings_(std::make_unique<WindowSettings>(core.registry())),
       icons_(std::make_unique<CommandIcons>(core.registry())),
+      shortcuts_(std::make_unique<ShortcutScheme>(core.registry())),
       workspace_(std::make_unique<wwhiz::WorkspaceIndex>(&core.model())) {
     setObjectName("mainWindow");
     InitIdeResources();
@@ -140,6 +143,8 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
 
     commandBars_ = new CommandBarsView(*this, *toolsMenu_, *icons_);
     commandBars_->setTextBesideIcons(settings_->toolBarText());
+    commandBars_->setShortcutLookup(
+        [this](const QString& name) { return shortcuts_->shortcut(name); });
     commandBars_->setStatusQuery([this](const hosting::NamedCommand& command) {
         CommandBarsView::Status status;
         auto connect = core_.ConnectObject(command.addIn);
@@ -339,6 +344,8 @@ void MainWindow::buildMenus() {
     toolsMenu_->setToolTipsVisible(true);
     add(toolsMenu_, "addInManager", tr("&Add-in Manager..."), QKeySequence(),
         [this] { showAddInManager(); });
+    add(toolsMenu_, "keyboard", tr("&Keyboard..."), QKeySequence(),
+        [this] { showKeyboardDialog(); });
     QAction* showCommands = commandDock_->toggleViewAction();
     showCommands->setText(tr("&Command Window"));
     showCommands->setShortcut(QKeySequence("Ctrl+Alt+A"));
@@ -527,6 +534,12 @@ HostCore::ExecResult MainWindow::runCommand(const QString& name, const QString& 
 void MainWindow::executeTyped(const QString& name, const QString& arguments) {
     switch (runCommand(name, arguments)) {
     case HostCore::ExecResult::Done:
+        // What the command wrote is what the user wants to see next.
+        if (const std::string pane = model_.ActivePane(); !pane.empty()) {
+            output_->activate(pane);
+            outputDock_->show();
+            outputDock_->raise();
+        }
         break;
     case HostCore::ExecResult::Unknown:
         commandWindow_->log(QString("Command \"%1\" is not valid.").arg(name));
@@ -765,6 +778,18 @@ void MainWindow::showAddInManager() {
     AddInManagerDialog dialog(registeredAddIns(), this);
     if (platform::ui::ExecDialog(dialog) == QDialog::Accepted && !closePending_)
         applyAddInChoices(dialog.choices());
+}
+
+void MainWindow::showKeyboardDialog() {
+    BusyScope busy(*this);
+    QList<KeyboardCommand> commands;
+    for (const hosting::NamedCommand& c : model_.Commands())
+        commands.append({QString::fromStdString(c.name), QString::fromStdString(c.tooltip)});
+    KeyboardDialog dialog(commands, shortcuts_->shortcuts(), ShortcutScheme::Defaults(), this);
+    if (platform::ui::ExecDialog(dialog) != QDialog::Accepted || closePending_)
+        return;
+    shortcuts_->setShortcuts(dialog.shortcuts());
+    commandBars_->applyShortcuts();
 }
 
 // ---- start and end ----------------------------------------------------------------------

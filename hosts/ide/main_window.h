@@ -40,6 +40,7 @@ class CommandWindow;
 class DocumentTabs;
 class HostPrompts;
 class OutputWindow;
+class ShortcutScheme;
 class SolutionExplorer;
 class WindowSettings;
 
@@ -71,6 +72,9 @@ public:
     // Applies what the Add-in Manager hands back.
     void applyAddInChoices(const std::vector<AddInChoice>& choices);
     void showAddInManager();
+    // Tools > Keyboard; applies what the dialog hands back.
+    void showKeyboardDialog();
+    ShortcutScheme& shortcuts() { return *shortcuts_; }
 
     // What closing the window does: asks about unsaved documents, disconnects the
     // add-ins and saves the window's settings. False when the user cancelled.
@@ -136,6 +140,7 @@ private:
     HostPrompts* prompts_;
     std::unique_ptr<WindowSettings> settings_;
     std::unique_ptr<CommandIcons> icons_;
+    std::unique_ptr<ShortcutScheme> shortcuts_;
     std::unique_ptr<wwhiz::WorkspaceIndex> workspace_;
 
     OutputWindow* output_ = nullptr;

@@ -6,6 +6,7 @@
 #include "command_window.h"
 #include "document_tabs.h"
 #include "host_prompts.h"
+#include "keyboard_dialog.h"
 #include "ide_test_support.h"
 #include "main_window.h"
 #include "output_window.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -307,6 +309,44 @@ TEST_F(MainWindowTest, ASignalQuitsARunWithoutAsking) {
     EXPECT_FALSE(core_->IsConnected(kProgId));
 }
 
+// A shortcut assigned in Tools > Keyboard is kept over a restart and runs its command.
+TEST_F(MainWindowTest, AnAssignedShortcutSurvivesARestartAndRunsTheCommand) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}});
+    const QString status = QString::fromStdString(Full("OrvixStatus"));
+    const QKeySequence keys("Ctrl+Shift+F9");
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    automation_.OnDialog([&](QDialog& dialog) {
+        auto* keyboard = qobject_cast<KeyboardDialog*>(&dialog);
+        if (!keyboard)
+            return false;
+        keyboard->assign(status, keys);
+        keyboard->accept();
+        return true;
+    });
+    window_->showKeyboardDialog();
+    automation_.OnDialog(nullptr);
+    Stop();
+
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    QAction* entry = window_->commandBars()->menuAction(status);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->shortcut(), keys);
+    ASSERT_TRUE(WaitForPane("Up and running!"));
+    window_->activateWindow();
+    window_->documents()->currentWidget()->setFocus();
+    QTest::keySequence(window_->documents()->currentWidget(), keys);
+    ASSERT_TRUE(WaitForPane(" status main.c (in directory")) << Pane().toStdString();
+    ASSERT_TRUE(WaitForIdle());
+}
+
+// The default shortcuts are on the commands' menu entries from the first start.
+TEST_F(MainWindowTest, TheMostUsedCommandsHaveDefaultShortcuts) {
+    Start();
+    QAction* update = window_->commandBars()->menuAction(QString::fromStdString(Full("OrvixUpdate")));
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->shortcut(), QKeySequence("Ctrl+Alt+V, U"));
+}
+
 // Every open descriptor with what it refers to, for a failure message.
 std::string DescribeDescriptors() {
     std::string text;
@@ -512,7 +552,7 @@ TEST_F(MainWindowTest, SolutionExplorerShowsProjectsFiltersAndFiles) {
     EXPECT_EQ(core_->model().SolutionFullPath(), copy / "Demo.sln");
 }
 
-TEST_F(MainWindowTest, TheCommandWindowRunsCommandsByFullName) {
+TEST_F(MainWindowTest, TheCommandWindowRunsCommandsByName) {
     Start();
     ASSERT_TRUE(WaitForPane("Up and running!"))
         << Pane().toStdString() << core_->IsConnected(kProgId);
@@ -527,8 +567,9 @@ TEST_F(MainWindowTest, TheCommandWindowRunsCommandsByFullName) {
         {"orvixvc8.connect.orvixforceedit", ""},
         {"  ORVIXVC8.CONNECT.ORVIXFORCEEDIT  some arguments ", ""},
         {"filesaveall", ""},
-        // Full names only.
-        {"OrvixForceEdit", "Command \"OrvixForceEdit\" is not valid."},
+        // A short name stands for the one command that has it.
+        {"orvixforceedit", ""},
+        {"ForceEdit", "Command \"ForceEdit\" is not valid."},
         {"No.Such.Command", "Command \"No.Such.Command\" is not valid."},
         // Nothing of the line goes to a shell.
         {"OrvixVC8.Connect.OrvixForceEdit;touch " + marker,

@@ -7,6 +7,8 @@
 #include "host_prompts.h"
 #include "ide_options.h"
 #include "ide_test_support.h"
+#include "keyboard_dialog.h"
+#include "shortcut_scheme.h"
 #include "window_settings.h"
 
 #include "platform/registry/registry.h"
@@ -277,6 +279,78 @@ TEST(DocumentTabsTest, AFileChangedOutsideIsReloadedWhenTheUserAgrees) {
     editor->undo();
     EXPECT_EQ(editor->toPlainText(), "int a;\nint mine;\n");
     EXPECT_EQ(automation.boxes().size(), 2u);
+}
+
+} // namespace
+} // namespace orvix::ide
+
+namespace orvix::ide {
+namespace {
+
+struct ResolveCase {
+    const char* name;
+    const char* typed;
+    const char* resolved; // "" when nothing is resolved
+    bool ambiguous;
+};
+
+class CommandResolveTest : public ::testing::TestWithParam<ResolveCase> {};
+
+TEST_P(CommandResolveTest, FindsTheFullName) {
+    const QStringList names{"FileSaveAll", "OrvixVC8.Connect.OrvixUpdate",
+                            "OrvixVC8.Connect.OrvixStatus", "Other.Connect.OrvixStatus"};
+    QString problem;
+    EXPECT_EQ(CommandWindow::Resolve(GetParam().typed, names, problem).toStdString(),
+              GetParam().resolved);
+    EXPECT_EQ(!problem.isEmpty(), GetParam().ambiguous) << problem.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandResolveTest,
+    ::testing::Values(
+        ResolveCase{"FullName", "orvixvc8.connect.orvixupdate", "OrvixVC8.Connect.OrvixUpdate", false},
+        ResolveCase{"UniqueShortName", "orvixupdate", "OrvixVC8.Connect.OrvixUpdate", false},
+        ResolveCase{"SharedShortName", "OrvixStatus", "", true},
+        ResolveCase{"HostCommand", "filesaveall", "FileSaveAll", false},
+        ResolveCase{"Unknown", "OrvixNothing", "", false},
+        ResolveCase{"PartOfAName", "Update", "", false},
+        ResolveCase{"DottedUnknown", "X.OrvixUpdate", "", false}),
+    [](const ::testing::TestParamInfo<ResolveCase>& row) { return row.param.name; });
+
+// The defaults are chords that the window's own shortcuts leave free; a change is kept in the
+// registry, a removed default stays removed, and a default brought back is not stored.
+TEST(ShortcutSchemeTest, StoresOnlyWhatDiffersFromTheDefaults) {
+    orvix::test::TempDir dir;
+    platform::Registry registry(dir / "registry.db");
+    const QString update = "orvixvc8.connect.orvixupdate";
+    const QString status = "OrvixVC8.Connect.OrvixStatus";
+    {
+        ShortcutScheme scheme(registry);
+        EXPECT_EQ(scheme.shortcut(update), QKeySequence("Ctrl+Alt+V, U"));
+        auto changed = scheme.shortcuts();
+        changed.remove(update);
+        changed.insert(status.toLower(), QKeySequence("Ctrl+Shift+F9"));
+        scheme.setShortcuts(changed);
+    }
+    ShortcutScheme again(registry);
+    EXPECT_TRUE(again.shortcut(update).isEmpty());
+    EXPECT_EQ(again.shortcut(status), QKeySequence("Ctrl+Shift+F9"));
+    EXPECT_EQ(again.shortcut("OrvixVC8.Connect.OrvixLog"), QKeySequence("Ctrl+Alt+V, L"));
+
+    again.setShortcuts(ShortcutScheme::Defaults());
+    EXPECT_TRUE(registry.EnumValues(platform::Hive::CurrentUser, "Software\\Orvix\\IDE\\Shortcuts")
+                    .empty());
+}
+
+TEST(KeyboardDialogTest, AssigningTakesTheKeysFromTheCommandThatHadThem) {
+    idetest::App();
+    KeyboardDialog dialog({{"A.Connect.One", ""}, {"A.Connect.Two", ""}},
+                          {{"a.connect.one", QKeySequence("Ctrl+Alt+V, U")}}, {});
+    EXPECT_EQ(dialog.assign("A.Connect.Two", QKeySequence("Ctrl+Alt+V, U")), "A.Connect.One");
+    EXPECT_EQ(dialog.shortcuts(),
+              (QMap<QString, QKeySequence>{{"a.connect.two", QKeySequence("Ctrl+Alt+V, U")}}));
+    dialog.remove("A.Connect.Two");
+    EXPECT_TRUE(dialog.shortcuts().isEmpty());
 }
 
 } // namespace
