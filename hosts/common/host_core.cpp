@@ -263,9 +263,20 @@ std::string HostCore::Answer(const ide::HostRequest& request) {
         return model_->DeleteCommand(request.name) ? "ok" : "missing";
     case ide::HostRequest::DeleteBar:
         return model_->DeleteCommandBar(request.name) ? "ok" : "missing";
+    case ide::HostRequest::OpenWorkspace:
+    case ide::HostRequest::OpenFile:
+    case ide::HostRequest::Raise: {
+        std::lock_guard lock(handOverMutex_);
+        return handOver_ ? handOver_(request) : "error unknown request";
+    }
     default:
         return "error unknown request";
     }
+}
+
+void HostCore::SetHandOverHandler(HandOverHandler handler) {
+    std::lock_guard lock(handOverMutex_);
+    handOver_ = std::move(handler);
 }
 
 bool HostCore::StartChannel(std::string& error) {

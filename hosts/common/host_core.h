@@ -16,6 +16,8 @@
 #include "platform/ide/addin.h"
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <map>
 #include <memory>
 #include <optional>
@@ -80,6 +82,12 @@ public:
     // Whether any connected add-in has a CVS run active now (asked without waiting).
     bool AnyRunActive() const;
 
+    // What a second instance hands over through the channel (open-workspace, open-file,
+    // raise): called on the channel's thread; returns the answer line ("ok", "error ...").
+    // Without a handler such requests are answered "error unknown request".
+    using HandOverHandler = std::function<std::string(const ide::HostRequest&)>;
+    void SetHandOverHandler(HandOverHandler handler);
+
     // Listens on the host channel (ide::HostChannelPath()) for unregistration requests.
     [[nodiscard]] bool StartChannel(std::string& error);
     void StopChannel();
@@ -100,6 +108,8 @@ private:
     std::shared_ptr<IdeModel> model_;
     com::ComPtr<ide::IDTE2> application_;
     std::map<std::string, std::unique_ptr<Connection>> connections_; // by ProgID
+    std::mutex handOverMutex_;
+    HandOverHandler handOver_;
     ChannelServer channel_;
 };
 

@@ -31,6 +31,8 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+// How long a second instance waits for the running window to answer.
+constexpr int kHandOverTimeoutMs = 2000;
 
 std::string Absolute(const std::string& path) {
     if (path.empty() || path.front() == '/')
@@ -73,6 +75,41 @@ void Report(const std::string& caption, const std::string& text,
     request.text = text;
     request.icon = icon;
     orvix::platform::ui::ShowMessageBox(request);
+}
+
+// A window of this user runs already: it gets the workspace and the files, and comes to the
+// front. One line on standard error says what happened.
+int HandOverToRunningWindow(const orvix::ide::IdeOptions& options) {
+    using namespace orvix;
+    std::vector<std::string> requests;
+    if (!options.workspace.empty())
+        requests.push_back("open-workspace " + Absolute(options.workspace));
+    for (const std::string& file : options.files)
+        requests.push_back("open-file " + Absolute(file));
+    requests.push_back("raise");
+    std::vector<ide::HostReply> replies;
+    std::string error;
+    if (!ide::SendHostRequests(requests, replies, error, kHandOverTimeoutMs) ||
+        replies.size() != requests.size()) {
+        std::fprintf(stderr,
+                     "orvix-ide: Orvix IDE is running for this user (%s) but did not answer "
+                     "within 2 s.\n",
+                     ide::HostChannelPath().c_str());
+        return kExitFailure;
+    }
+    std::string refused;
+    for (const ide::HostReply& reply : replies)
+        if (reply.answer != "ok")
+            refused += (refused.empty() ? "" : "; ") + reply.request + ": " +
+                       (reply.answer.rfind("error ", 0) == 0 ? reply.answer.substr(6) : reply.answer);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "orvix-ide: the running Orvix IDE refused: %s\n", refused.c_str());
+        return kExitFailure;
+    }
+    std::fprintf(stderr, "orvix-ide: Orvix IDE is already running for this user; %s\n",
+                 requests.size() > 1 ? "handed the workspace and files over to it."
+                                     : "brought its window to the front.");
+    return 0;
 }
 
 } // namespace
@@ -157,13 +194,8 @@ int main(int argc, char** argv) {
     if (!core.StartChannel(channelError)) {
         std::vector<ide::HostReply> replies;
         std::string ignored;
-        if (ide::SendHostRequests({}, replies, ignored)) {
-            Report("Orvix IDE",
-                   "Orvix IDE is already running for this user (" + ide::HostChannelPath() +
-                       "). Close that window first.",
-                   platform::MessageIcon::Information);
-            return kExitFailure;
-        }
+        if (ide::SendHostRequests({}, replies, ignored))
+            return HandOverToRunningWindow(options);
         std::fprintf(stderr, "orvix-ide: unregistration cannot reach this window: %s\n",
                      channelError.c_str());
     }

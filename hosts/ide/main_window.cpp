@@ -36,6 +36,9 @@
 #include <QThread>
 #include <QToolBar>
 
+#include <future>
+#include <memory>
+
 // The icon built into the window's library (a static library must ask for its resources).
 static void InitIdeResources() {
     Q_INIT_RESOURCE(orvix_ide);
@@ -56,6 +59,9 @@ constexpr const char* kStopCommand = "OrvixVC8.Connect.OrvixStopCVS";
 // How long quitting waits for a stopped run to end before it disconnects anyway (the
 // add-in's disconnection stops it again).
 constexpr std::chrono::milliseconds kStopWait{5000};
+// How long a second instance's request waits for the UI thread (the second instance gives
+// up after 2 s).
+constexpr std::chrono::milliseconds kHandOverWait{1500};
 
 std::string AddInsKey() {
     return std::string(hosting::kIdeKey) + "\\AddIns";
@@ -215,11 +221,13 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
     if (const QByteArray geometry = settings_->geometry(); !geometry.isEmpty())
         restoreGeometry(geometry);
     updateTitle();
+    core_.SetHandOverHandler([this](const ide::HostRequest& request) { return handOver(request); });
 }
 
 MainWindow::~MainWindow() {
     // Nothing may reach this window from other threads any more.
     core_.StopChannel();
+    core_.SetHandOverHandler(nullptr);
     model_.RemoveObserver(this);
 }
 
@@ -778,6 +786,54 @@ void MainWindow::showAddInManager() {
     AddInManagerDialog dialog(registeredAddIns(), this);
     if (platform::ui::ExecDialog(dialog) == QDialog::Accepted && !closePending_)
         applyAddInChoices(dialog.choices());
+}
+
+std::string MainWindow::handOver(const ide::HostRequest& request) {
+    // The answer comes from the UI thread; a window that cannot turn its event loop soon
+    // enough is reported as busy rather than keeping the other instance waiting.
+    auto answer = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> result = answer->get_future();
+    QMetaObject::invokeMethod(
+        this,
+        [this, request, answer] {
+            const QString path = QString::fromStdString(request.name);
+            switch (request.kind) {
+            case ide::HostRequest::OpenWorkspace:
+            case ide::HostRequest::OpenFile:
+                if (!QFileInfo::exists(path)) {
+                    answer->set_value("error " + request.name + " does not exist");
+                    return;
+                }
+                break;
+            case ide::HostRequest::Raise:
+                break;
+            default:
+                answer->set_value("error unknown request");
+                return;
+            }
+            answer->set_value("ok");
+            // Carried out after answering: opening may ask the user something.
+            QTimer::singleShot(0, this, [this, kind = request.kind, path] {
+                if (shutDown_)
+                    return;
+                BusyScope busy(*this);
+                if (kind == ide::HostRequest::OpenWorkspace) {
+                    if (NormalDocumentPath(path).toStdString() != model_.SolutionFullPath())
+                        openWorkspace(path);
+                } else if (kind == ide::HostRequest::OpenFile) {
+                    openFile(path);
+                } else {
+                    if (isMinimized())
+                        showNormal();
+                    raise();
+                    activateWindow();
+                }
+            });
+        },
+        Qt::QueuedConnection);
+    if (result.wait_for(kHandOverWait) != std::future_status::ready)
+        return "error the window is busy";
+    return result.get();
 }
 
 void MainWindow::showKeyboardDialog() {

@@ -9,6 +9,7 @@
 
 #include "addin_manager.h"
 #include "hosts/common/host_core.h"
+#include "platform/ide/host_channel.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -72,6 +73,10 @@ public:
     // Applies what the Add-in Manager hands back.
     void applyAddInChoices(const std::vector<AddInChoice>& choices);
     void showAddInManager();
+    // What a second orvix-ide hands over (any thread; waits a little for the UI thread):
+    // "ok" once the request is accepted, then carried out on the UI thread.
+    std::string handOver(const ide::HostRequest& request);
+
     // Tools > Keyboard; applies what the dialog hands back.
     void showKeyboardDialog();
     ShortcutScheme& shortcuts() { return *shortcuts_; }

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 
 namespace orvix::ide {
 namespace {
@@ -458,6 +459,39 @@ TEST_F(MainWindowTest, AnEmptiedToolBarAsksWhetherToRecreateIt) {
     Start();
     EXPECT_EQ(automation_.boxes().size(), 2u);
     EXPECT_EQ(Buttons().size(), int(kButtons.size()));
+}
+
+// A second orvix-ide hands its file to the running window, which opens it, and exits 0.
+TEST_F(MainWindowTest, ASecondInstanceHandsItsFilesToTheRunningWindow) {
+    Start();
+    std::string error;
+    ASSERT_TRUE(core_->StartChannel(error)) << error;
+    const std::string file = dir_ / "handed over.c";
+    orvix::test::WriteFile(file, "int handed;\n");
+    auto second = std::async(std::launch::async, [&] {
+        return orvix::test::Run({ORVIX_IDE_PROGRAM, "--registry", registryPath_, file});
+    });
+    ASSERT_TRUE(idetest::WaitUntil([&] {
+        return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }));
+    const orvix::test::RunResult result = second.get();
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_NE(result.out.find("already running for this user"), std::string::npos) << result.out;
+    EXPECT_TRUE(idetest::WaitUntil(
+        [&] { return window_->documents()->currentPath() == QString::fromStdString(file); }));
+}
+
+// A window whose UI thread does not come round in time is reported, and the second instance
+// exits 1 instead of waiting.
+TEST_F(MainWindowTest, ASecondInstanceReportsAWindowThatDoesNotAnswer) {
+    Start();
+    std::string error;
+    ASSERT_TRUE(core_->StartChannel(error)) << error;
+    // The event loop does not run while the test waits here.
+    const orvix::test::RunResult result = orvix::test::Run({ORVIX_IDE_PROGRAM, "--registry", registryPath_});
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    EXPECT_NE(result.out.find("orvix-ide: "), std::string::npos) << result.out;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
 }
 
 TEST_F(MainWindowTest, UnregisteringRemovesTheCommandsFromTheRunningWindow) {

@@ -68,13 +68,24 @@ HostRequest ParseHostRequest(const std::string& line) {
         }
         return false;
     };
-    if (!take("delete-command", HostRequest::DeleteCommand))
-        take("delete-bar", HostRequest::DeleteBar);
+    if (line == "raise") {
+        request.kind = HostRequest::Raise;
+        return request;
+    }
+    constexpr std::pair<const char*, HostRequest::Kind> kVerbs[] = {
+        {"delete-command", HostRequest::DeleteCommand},
+        {"delete-bar", HostRequest::DeleteBar},
+        {"open-workspace", HostRequest::OpenWorkspace},
+        {"open-file", HostRequest::OpenFile},
+    };
+    for (const auto& [verb, kind] : kVerbs)
+        if (take(verb, kind))
+            break;
     return request;
 }
 
 bool SendHostRequests(const std::vector<std::string>& requests, std::vector<HostReply>& replies,
-                      std::string& error) {
+                      std::string& error, int timeoutMs) {
     replies.clear();
     const std::string path = HostChannelPath();
     sockaddr_un address{};
@@ -108,7 +119,7 @@ bool SendHostRequests(const std::vector<std::string>& requests, std::vector<Host
             replies.push_back({request, "error request too long"});
             continue;
         }
-        if (!SendChannelLine(fd.get(), request) || !ReadChannelLine(fd.get(), -1, buffer, line)) {
+        if (!SendChannelLine(fd.get(), request) || !ReadChannelLine(fd.get(), -1, buffer, line, timeoutMs)) {
             error = "The host at " + path + " hung up.";
             return false;
         }
@@ -117,7 +128,8 @@ bool SendHostRequests(const std::vector<std::string>& requests, std::vector<Host
     return true;
 }
 
-bool ReadChannelLine(int fd, int wakeFd, std::string& buffer, std::string& line) {
+bool ReadChannelLine(int fd, int wakeFd, std::string& buffer, std::string& line,
+                     int timeoutMs) {
     for (;;) {
         std::size_t nl = buffer.find('\n');
         if (nl != std::string::npos) {
@@ -128,7 +140,7 @@ bool ReadChannelLine(int fd, int wakeFd, std::string& buffer, std::string& line)
         if (buffer.size() > kMaxLineLength)
             return false;
         pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        int r = poll(fds, wakeFd >= 0 ? 2 : 1, kTimeoutMs);
+        int r = poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs);
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0 || (wakeFd >= 0 && (fds[1].revents & POLLIN)))

@@ -6,6 +6,9 @@
 // kMaxLineLength bytes, "\n" ends it); the host answers each with one line:
 //   delete-command FULLNAME   ->  ok | missing | error TEXT
 //   delete-bar NAME           ->  ok | missing | error TEXT
+//   open-workspace PATH       ->  ok | error TEXT   (a second orvix-ide hands over its
+//   open-file PATH            ->  ok | error TEXT    workspace and files; PATH absolute)
+//   raise                     ->  ok                (brings the window to the front)
 // Unknown requests get "error unknown request". The host serves one client at a time,
 // only of its own user (checked on the socket's peer credentials), and hangs up after
 // kTimeoutMs of silence. The client closes when done.
@@ -28,7 +31,7 @@ std::string HostChannelPath();
 bool PrepareHostChannelFolder(const std::string& socketPath, std::string& error);
 
 struct HostRequest {
-    enum Kind { DeleteCommand, DeleteBar, Unknown } kind = Unknown;
+    enum Kind { DeleteCommand, DeleteBar, OpenWorkspace, OpenFile, Raise, Unknown } kind = Unknown;
     std::string name;
 };
 HostRequest ParseHostRequest(const std::string& line);
@@ -40,15 +43,17 @@ struct HostReply {
 
 // Sends the requests to the running host of this user. False when no host listens (or
 // it hangs up), or when the socket's folder or the process listening on it is not this
-// user's; replies holds the answers received so far.
+// user's, or when an answer takes longer than timeoutMs; replies holds the answers received
+// so far.
 bool SendHostRequests(const std::vector<std::string>& requests, std::vector<HostReply>& replies,
-                      std::string& error);
+                      std::string& error, int timeoutMs = kTimeoutMs);
 
 // The line exchange both ends share. ReadChannelLine takes the next line out of buffer,
 // reading more from fd as needed; false at the end of the stream, on an error, after
-// kTimeoutMs of silence, for a line longer than kMaxLineLength, or when wakeFd (ignored
+// timeoutMs of silence, for a line longer than kMaxLineLength, or when wakeFd (ignored
 // when negative) becomes readable. SendChannelLine writes the text and "\n".
-bool ReadChannelLine(int fd, int wakeFd, std::string& buffer, std::string& line);
+bool ReadChannelLine(int fd, int wakeFd, std::string& buffer, std::string& line,
+                     int timeoutMs = kTimeoutMs);
 bool SendChannelLine(int fd, std::string_view text);
 
 } // namespace orvix::ide
