@@ -37,6 +37,7 @@
 #include <QToolBar>
 
 #include <future>
+#include <map>
 #include <memory>
 
 // The icon built into the window's library (a static library must ask for its resources).
@@ -246,6 +247,12 @@ void MainWindow::buildDocks() {
         addDock(tr("Solution Explorer"), "solutionExplorerDock", explorer_, Qt::LeftDockWidgetArea);
     connect(explorer_, &SolutionExplorer::fileActivated, this,
             [this](const QString& path) { openFile(path); });
+    connect(explorer_, &SolutionExplorer::fileContextMenuRequested, this,
+            [this](const QString& path, const QPoint& globalPos) {
+                BusyScope busy(*this);
+                std::unique_ptr<QMenu> menu = fileContextMenu(path);
+                menu->exec(globalPos);
+            });
 
     output_ = new OutputWindow(this);
     outputDock_ = addDock(tr("Output"), "outputDock", output_, Qt::BottomDockWidgetArea);
@@ -504,6 +511,9 @@ void MainWindow::updateRunState() {
         runActive_ = active;
         runBox_->setVisible(active);
         commandBars_->setHighlighted(kStopCommand, active);
+        // What the run changed in the working copy shows at once.
+        if (!active)
+            explorer_->refreshStates();
     }
     if (active) {
         const qint64 seconds = runClock_.elapsed() / 1000;
@@ -786,6 +796,50 @@ void MainWindow::showAddInManager() {
     AddInManagerDialog dialog(registeredAddIns(), this);
     if (platform::ui::ExecDialog(dialog) == QDialog::Accepted && !closePending_)
         applyAddInChoices(dialog.choices());
+}
+
+std::unique_ptr<QMenu> MainWindow::fileContextMenu(const QString& path) {
+    auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName("fileContextMenu");
+    QAction* open = menu->addAction(tr("&Open"));
+    open->setObjectName("open");
+    connect(open, &QAction::triggered, this, [this, path] { openFile(path); });
+    std::map<std::string, hosting::NamedCommand> commands;
+    for (const hosting::NamedCommand& c : model_.Commands())
+        commands[QString::fromStdString(c.name).toLower().toStdString()] = c;
+    bool separated = false;
+    for (const hosting::CommandBarState& bar : model_.CommandBars()) {
+        if (bar.type != ide::vsCommandBarTypeToolbar)
+            continue;
+        for (const std::string& control : bar.controls) {
+            auto it = commands.find(QString::fromStdString(control).toLower().toStdString());
+            if (it == commands.end())
+                continue;
+            const hosting::NamedCommand& command = it->second;
+            if (!separated) {
+                menu->addSeparator();
+                separated = true;
+            }
+            const QString name = QString::fromStdString(command.name);
+            QAction* action = menu->addAction(
+                icons_->icon(command.addIn, command.bitmapId),
+                CommandBarsView::PlainText(QString::fromStdString(command.buttonText)));
+            action->setObjectName("command:" + name);
+            action->setShortcut(shortcuts_->shortcut(name));
+            if (QAction* entry = commandBars_->menuAction(name))
+                action->setEnabled(entry->isEnabled());
+            connect(action, &QAction::triggered, this,
+                    [this, path, name] { runCommandOnFile(path, name); });
+            commands.erase(it); // once, even when several bars hold it
+        }
+    }
+    return menu;
+}
+
+void MainWindow::runCommandOnFile(const QString& path, const QString& command) {
+    if (!openFile(path))
+        return;
+    runCommand(command);
 }
 
 std::string MainWindow::handOver(const ide::HostRequest& request) {

@@ -77,6 +77,12 @@ public:
     // "ok" once the request is accepted, then carried out on the UI thread.
     std::string handOver(const ide::HostRequest& request);
 
+    // The Solution Explorer's menu for a file: Open, then the add-ins' tool bar commands.
+    // Choosing a command makes the file the current document first. The caller owns it.
+    std::unique_ptr<QMenu> fileContextMenu(const QString& path);
+    // Opens the file as the current document and runs the command on it.
+    void runCommandOnFile(const QString& path, const QString& command);
+
     // Tools > Keyboard; applies what the dialog hands back.
     void showKeyboardDialog();
     ShortcutScheme& shortcuts() { return *shortcuts_; }

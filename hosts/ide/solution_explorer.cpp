@@ -2,7 +2,13 @@
 
 #include "wwhiz_interface.h"
 
+#include "workingcopy/file_info.h"
+#include "workingcopy/ui/image_cache.h"
+
+#include <QDir>
 #include <QFileInfo>
+#include <QPixmap>
+#include <QSet>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTreeWidgetItemIterator>
@@ -26,6 +32,11 @@ const wwhiz::XmlNode* FindFirst(const wwhiz::XmlNode& root, const std::string& n
     return nullptr;
 }
 
+// A change is read once the writer (a CVS run replacing several files) is likely done.
+constexpr int kRefreshDelayMs = 250;
+// Beyond this many files only their folders are watched.
+constexpr int kMaxWatchedFiles = 4000;
+
 QString ProjectTitle(const std::string& name) {
     const QFileInfo info(QString::fromStdString(name));
     const QString suffix = info.suffix().toLower();
@@ -45,11 +56,82 @@ SolutionExplorer::SolutionExplorer(QWidget* parent) : QTreeWidget(parent) {
         if (!path.isEmpty())
             emit fileActivated(path);
     });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QTreeWidgetItem* item = itemAt(pos);
+        const QString path = item ? item->data(0, kPathRole).toString() : QString();
+        if (!path.isEmpty())
+            emit fileContextMenuRequested(path, viewport()->mapToGlobal(pos));
+    });
+    refreshTimer_.setSingleShot(true);
+    refreshTimer_.setInterval(kRefreshDelayMs);
+    connect(&refreshTimer_, &QTimer::timeout, this, &SolutionExplorer::refreshStates);
+    auto later = [this] { refreshTimer_.start(); };
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, later);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, later);
     showEmpty();
+}
+
+const QIcon& SolutionExplorer::stateIcon(int image) {
+    if (stateIcons_.empty()) {
+        workingcopy::ImageCache().CreateImageLists();
+        const platform::ui::ImageList& images =
+            workingcopy::ImageCache().GetImageList(workingcopy::CImageCache::Which::Status);
+        for (const QImage& picture : images)
+            stateIcons_.push_back(QIcon(QPixmap::fromImage(picture)));
+        if (stateIcons_.empty())
+            stateIcons_.push_back(style()->standardIcon(QStyle::SP_FileIcon));
+    }
+    return stateIcons_[image >= 0 && std::size_t(image) < stateIcons_.size() ? image : 0];
+}
+
+void SolutionExplorer::refreshStates() {
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        const QString path = (*it)->data(0, kPathRole).toString();
+        if (path.isEmpty())
+            continue;
+        const CFileStatus status = CvsFileInfo().GetFileStatus(path.toStdString());
+        (*it)->setData(0, kStateRole, status.image);
+        (*it)->setIcon(0, stateIcon(status.image));
+        const QString label = QString::fromStdString(status.label);
+        (*it)->setToolTip(0, label.isEmpty() ? path : path + "\n" + label);
+    }
+}
+
+int SolutionExplorer::stateImage(const QString& path) const {
+    const QTreeWidgetItem* item = findFile(path);
+    return item ? item->data(0, kStateRole).toInt() : -1;
+}
+
+void SolutionExplorer::watchListedFiles() {
+    if (const QStringList old = watcher_.files() + watcher_.directories(); !old.isEmpty())
+        watcher_.removePaths(old);
+    QSet<QString> folders;
+    QStringList files;
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        const QString path = (*it)->data(0, kPathRole).toString();
+        if (path.isEmpty())
+            continue;
+        const QString folder = QFileInfo(path).absolutePath();
+        folders.insert(folder);
+        folders.insert(QDir(folder).filePath("CVS"));
+        if (files.size() < kMaxWatchedFiles && QFileInfo::exists(path))
+            files << path;
+    }
+    QStringList watched;
+    for (const QString& folder : folders)
+        if (QFileInfo(folder).isDir())
+            watched << folder;
+    if (!watched.isEmpty())
+        watcher_.addPaths(watched);
+    if (!files.isEmpty())
+        watcher_.addPaths(files);
 }
 
 void SolutionExplorer::showEmpty() {
     clear();
+    if (const QStringList old = watcher_.files() + watcher_.directories(); !old.isEmpty())
+        watcher_.removePaths(old);
     auto* item = new QTreeWidgetItem(this, {tr("No solution or folder open")});
     item->setFlags(Qt::ItemIsEnabled);
     item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
@@ -67,6 +149,7 @@ void SolutionExplorer::rebuild(wwhiz::WWhizInterface& workspace) {
     QStyle* s = style();
     const QIcon folderIcon = s->standardIcon(QStyle::SP_DirIcon);
     const QIcon fileIcon = s->standardIcon(QStyle::SP_FileIcon);
+    const QIcon projectIcon = s->standardIcon(QStyle::SP_DirHomeIcon);
     const QFileInfo solutionInfo(QString::fromStdString(name));
     const wwhiz::WWhizProjectList& projects = workspace.GetProjectList();
     auto* root = new QTreeWidgetItem(
@@ -83,7 +166,7 @@ void SolutionExplorer::rebuild(wwhiz::WWhizInterface& workspace) {
         if (!project)
             continue;
         auto* projectItem = new QTreeWidgetItem(root, {ProjectTitle(project->GetName())});
-        projectItem->setIcon(0, s->standardIcon(QStyle::SP_DirHomeIcon));
+        projectItem->setIcon(0, projectIcon);
         projectItem->setToolTip(0, QString::fromStdString(project->GetName()));
         if (!project->IsActive()) {
             projectItem->setText(0, projectItem->text(0) + tr(" (unavailable)"));
@@ -132,6 +215,8 @@ void SolutionExplorer::rebuild(wwhiz::WWhizInterface& workspace) {
         projectItem->setExpanded(true);
     }
     root->setExpanded(true);
+    refreshStates();
+    watchListedFiles();
     setUpdatesEnabled(true);
 }
 

@@ -15,6 +15,7 @@
 #include "hosts/common/addin_module.h"
 #include "hosts/common/host_core.h"
 #include "platform/com/bstr.h"
+#include "workingcopy/file_info.h"
 #include "platform/registry/registry.h"
 #include "support/orvix_toolbar.h"
 #include "support/test_support.h"
@@ -23,6 +24,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTest>
@@ -346,6 +350,55 @@ TEST_F(MainWindowTest, TheMostUsedCommandsHaveDefaultShortcuts) {
     QAction* update = window_->commandBars()->menuAction(QString::fromStdString(Full("OrvixUpdate")));
     ASSERT_TRUE(update);
     EXPECT_EQ(update->shortcut(), QKeySequence("Ctrl+Alt+V, U"));
+}
+
+// A conflicting update: the pane shows "C main.c" as a conflict and the Solution Explorer
+// gives the file the conflict image.
+TEST_F(MainWindowTest, AConflictIsShownInThePaneAndTheSolutionExplorer) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}, {"util.c", "int u;\n"}});
+    const std::string other = cvs.CheckoutAgain("other");
+    orvix::test::WriteFile(other + "/main.c", "int x = 1;\n");
+    ASSERT_EQ(cvs.Cvs({"commit", "-m", "theirs", "main.c"}, other).exitCode, 0);
+    orvix::test::WriteFile(cvs.Path("main.c"), "int x = 2;\n");
+    const QString main = QString::fromStdString(cvs.Path("main.c"));
+    Start(QString::fromStdString(cvs.work()), {main});
+    EXPECT_EQ(window_->explorer()->stateImage(main), ImageModifiedText);
+    EXPECT_EQ(window_->explorer()->stateImage(QString::fromStdString(cvs.Path("util.c"))),
+              ImageUnchangedText);
+
+    Button("OrvixUpdate")->trigger();
+    ASSERT_TRUE(WaitForPane("\nC main.c\n")) << Pane().toStdString();
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_TRUE(idetest::WaitUntil(
+        [&] { return window_->explorer()->stateImage(main) == ImageConflict; }));
+
+    window_->output()->flushPending();
+    auto* view = window_->output()->findChild<QPlainTextEdit*>("pane:Orvix");
+    ASSERT_TRUE(view);
+    QTextBlock block = view->document()->firstBlock();
+    while (block.isValid() && block.text() != "C main.c")
+        block = block.next();
+    ASSERT_TRUE(block.isValid());
+    const QList<QTextLayout::FormatRange> formats = block.layout()->formats();
+    ASSERT_FALSE(formats.isEmpty());
+    EXPECT_EQ(formats.front().format.fontWeight(), QFont::Bold);
+}
+
+// The Solution Explorer's menu on a file runs a command on that file, which becomes the
+// current document first.
+TEST_F(MainWindowTest, TheFileMenuRunsACommandOnThatFile) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}, {"util.c", "int u;\n"}});
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    ASSERT_TRUE(WaitForPane("Up and running!"));
+    const QString util = QString::fromStdString(cvs.Path("util.c"));
+    std::unique_ptr<QMenu> menu = window_->fileContextMenu(util);
+    ASSERT_TRUE(menu->findChild<QAction*>("open"));
+    QAction* status = menu->findChild<QAction*>(QString::fromStdString("command:" + Full("OrvixStatus")));
+    ASSERT_TRUE(status);
+    status->trigger();
+    EXPECT_EQ(window_->documents()->currentPath(), util);
+    ASSERT_TRUE(WaitForPane(" status util.c (in directory")) << Pane().toStdString();
+    ASSERT_TRUE(WaitForIdle());
 }
 
 // Every open descriptor with what it refers to, for a failure message.
