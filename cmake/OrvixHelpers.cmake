@@ -26,12 +26,20 @@ endfunction()
 # that the hosts, the add-in module and the Qt UI part use the same single copy of it. It
 # lands beside the module (bin/ in the build tree, lib/orvix/ when installed), finds its
 # neighbours through $ORIGIN, and exports only the project's namespaces.
+# MAP names another version script; WHOLE lists static libraries taken in whole (with
+# every registration object they hold) and exported with the library's own API.
 function(orvix_shared_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAP" "SOURCES;DEPS;PRIVATE_DEPS;WHOLE" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  if(ARG_WHOLE)
+    target_link_libraries(${name} PRIVATE -Wl,--whole-archive ${ARG_WHOLE} -Wl,--no-whole-archive)
+  endif()
   set(map ${PROJECT_SOURCE_DIR}/cmake/orvix_exports.map)
+  if(ARG_MAP)
+    set(map ${ARG_MAP})
+  endif()
   set_target_properties(${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     INSTALL_RPATH "$ORIGIN"
@@ -49,8 +57,8 @@ endfunction()
 # orvix_dialog_views(<name> SOURCES <files...> [DEPS <targets...>])
 # A library of dialog views (Qt; each file registers its view with a static
 # DialogViewRegistration). It is an object library, so that no registration is dropped by
-# the linker: its objects go into the Qt UI part, where ShowDialog finds them, and into
-# every target that links it directly (a test of the views).
+# the linker: its objects go into the Qt UI part (orvix_ui_part), where ShowDialog finds
+# them, and into every target that links it directly (a test of the views).
 function(orvix_dialog_views name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} OBJECT ${ARG_SOURCES})
@@ -60,8 +68,8 @@ function(orvix_dialog_views name)
   set_property(GLOBAL APPEND PROPERTY ORVIX_DIALOG_VIEW_LIBRARIES ${name})
 endfunction()
 
-# Links every view library declared anywhere in the tree into target, once the whole tree
-# has been read.
+# Links every view library declared anywhere in the tree into target (the UI part), once
+# the whole tree has been read.
 function(orvix_link_dialog_views target)
   # A deferred call reads its arguments when it runs: put the name in now.
   cmake_language(EVAL CODE

@@ -402,6 +402,8 @@ int Main(int argc, char** argv) {
     else
         rc = Fail(kExitUsage, "unknown command " + o.subcommand + " (see orvix --help)");
     platform::SetPrompts(previous);
+    ui.reset();
+    StopUiStartedOnDemand();
     std::fflush(stdout);
     return rc;
 }

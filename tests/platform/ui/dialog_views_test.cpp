@@ -96,8 +96,10 @@ TEST_F(DialogViews, WhatCannotBeShownIsCancelled) {
         int ResourceId() const override { return kUnregistered; }
     } other;
     NameModel name;
-    // No host at all, then a host without a view for the id.
-    EXPECT_EQ(ShowDialog(name), DialogResult::Cancel);
+    // No host, and a worker cannot start one; then a host without a view for the id.
+    DialogResult workerResult = DialogResult::Ok;
+    std::thread([&] { workerResult = ShowDialog(name); }).join();
+    EXPECT_EQ(workerResult, DialogResult::Cancel);
     ScopedQtDialogHost host;
     EXPECT_EQ(ShowDialog(other), DialogResult::Cancel);
     // Offscreen, a dialog that nothing answers is cancelled rather than waited for.
