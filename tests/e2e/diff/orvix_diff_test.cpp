@@ -1,0 +1,228 @@
+// Diff and Offline Diff end to end: `orvix exec` loads the add-in on a working copy of a
+// repository made by the test, with three revisions of main.c and a local change. The
+// external program is the recorder of tools/, which saves its arguments and both files.
+#include "platform/child_environment.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace orvix {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FileExists;
+using test::ReadFile;
+using test::RunResult;
+using test::WriteFile;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+constexpr const char* kRevision1 = "int main;\n";
+constexpr const char* kRevision2 = "int main;\nint two;\n";
+constexpr const char* kRevision3 = "int main;\nint two;\nint three;\n";
+constexpr const char* kWorking = "int main;\nint two;\nint three;\nint local;\n";
+
+// What the recorder saw.
+struct Record {
+    std::string folder;
+    std::vector<std::string> args;
+    std::vector<std::string> contents; // of the first two arguments; "<unreadable>" if none
+};
+
+bool ReadRecord(const std::string& path, Record& record) {
+    if (!FileExists(path))
+        return false;
+    std::istringstream in(ReadFile(path));
+    auto field = [&in](std::string& text) {
+        long long length = 0;
+        in >> length;
+        in.get();
+        if (length < 0) {
+            text = "<unreadable>";
+            return;
+        }
+        text.resize(static_cast<std::size_t>(length));
+        in.read(text.data(), length);
+        in.get();
+    };
+    field(record.folder);
+    std::size_t count = 0;
+    in >> count;
+    in.get();
+    record.args.resize(count);
+    for (auto& arg : record.args)
+        field(arg);
+    record.contents.resize(std::min<std::size_t>(count, 2));
+    for (auto& content : record.contents)
+        field(content);
+    return true;
+}
+
+class OrvixDiffTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& environment = platform::ChildEnvironment::Instance();
+        environment.Set("ORVIX_REGISTRY", state / "registry.db");
+        environment.Set("HOME", state.path());
+        environment.Set("TMPDIR", temp.path());
+        const std::string moduleDir = std::filesystem::path(WWHIZ_MODULE_FILE).parent_path();
+        Import("[HKEY_LOCAL_MACHINE\\SOFTWARE\\WWhizInterface\\NET]\n\"Path\"=\"" + moduleDir +
+               "\"\n");
+        // The recorder is the external program; it writes its record into the state folder.
+        Setting("CVSExternalDiffPath", std::string(DIFF_RECORDER) + " " + record);
+
+        WriteFile(cvs.Path("main.c"), kRevision2);
+        test::RunOk({"cvs", "-Q", "-d", cvs.root(), "commit", "-m", "two", "main.c"}, cvs.work());
+        WriteFile(cvs.Path("main.c"), kRevision3);
+        test::RunOk({"cvs", "-Q", "-d", cvs.root(), "commit", "-m", "three", "main.c"},
+                    cvs.work());
+        WriteFile(cvs.Path("main.c"), kWorking);
+    }
+    void TearDown() override { platform::ChildEnvironment::Instance().Reset(); }
+
+    void Import(const std::string& body) {
+        WriteFile(state / "import.reg", "REGEDIT4\n\n" + body);
+        test::RunOk({ORVIX_CLI, "reg", "import", state / "import.reg"});
+    }
+    void Setting(const std::string& name, const std::string& text) {
+        std::string escaped;
+        for (char c : text) {
+            if (c == '\\' || c == '"')
+                escaped += '\\';
+            escaped += c;
+        }
+        Import("[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n\"" + name + "\"=\"" + escaped +
+               "\"\n");
+    }
+    void Setting(const std::string& name, int value) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(value));
+        Import("[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n\"" + name + "\"=dword:" + hex +
+               "\n");
+    }
+
+    RunResult Exec(const std::string& command, const std::string& file,
+                   std::vector<std::string> extra = {}) {
+        std::vector<std::string> argv = {ORVIX_CLI, "exec", command, "--workspace", cvs.work(),
+                                         "--file", file};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return test::Run(argv);
+    }
+
+    // Waits for the recorder's record.
+    Record WaitForRecord() {
+        Record result;
+        for (int i = 0; i < 1000 && !ReadRecord(record, result); ++i)
+            std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(FileExists(record)) << "the external program left no record";
+        std::filesystem::remove(record);
+        return result;
+    }
+
+    test::TempDir state;
+    test::TempDir tempParent;
+    test::TempDir temp{};
+    const std::string record = state / "record";
+    test::CvsFixture cvs{{{"main.c", kRevision1}, {"other.c", "other\n"}}};
+};
+
+TEST_F(OrvixDiffTest, CommandLineUnifiedShowsTheRealHunks) {
+    Setting("CommandsSkipDiff", 1);
+    Setting("DiffUnifiedDiff", 1);
+    const RunResult r = Exec("OrvixDiff", cvs.Path("main.c"));
+    // cvs diff ends with 1 when the files differ.
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_TRUE(Contains(r.out, "cvs -z8 diff -u main.c")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "@@ -1,3 +1,4 @@\n int main;\n int two;\n int three;\n+int local;"))
+        << r.out;
+}
+
+TEST_F(OrvixDiffTest, ExternalSameRevisionGetsTheWorkingRevisionAndTheFile) {
+    Setting("CommandsSkipDiff", 1);
+    Setting("CVSExternalDiff", 2);
+    const RunResult r = Exec("OrvixDiff", cvs.Path("main.c"));
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    const Record seen = WaitForRecord();
+    ASSERT_EQ(seen.args.size(), 2u) << r.out;
+    EXPECT_EQ(std::filesystem::path(seen.args[0]).filename(), "main.c.1.3.c");
+    EXPECT_EQ(seen.args[1], "main.c");
+    EXPECT_EQ(seen.folder, cvs.work());
+    EXPECT_EQ(seen.contents, (std::vector<std::string>{kRevision3, kWorking}));
+}
+
+TEST_F(OrvixDiffTest, ExternalWithoutAnEntryLineComparesAgainstTheHead) {
+    // other.c gets a revision elsewhere; here its Entries line is gone.
+    const std::string other = cvs.CheckoutAgain("elsewhere");
+    WriteFile(other + "/other.c", "other 1.2\n");
+    test::RunOk({"cvs", "-Q", "-d", cvs.root(), "commit", "-m", "two", "other.c"}, other);
+    std::string entries = ReadFile(cvs.Path("CVS/Entries"));
+    entries.erase(entries.find("/other.c/"), entries.find('\n', entries.find("/other.c/")) + 1 -
+                                                 entries.find("/other.c/"));
+    WriteFile(cvs.Path("CVS/Entries"), entries);
+    WriteFile(cvs.Path("other.c"), "mine\n");
+
+    Setting("CommandsSkipDiff", 1);
+    Setting("CVSExternalDiff", 2);
+    const RunResult r = Exec("OrvixDiff", cvs.Path("other.c"));
+    const Record seen = WaitForRecord();
+    ASSERT_EQ(seen.args.size(), 2u) << r.out;
+    EXPECT_EQ(std::filesystem::path(seen.args[0]).filename(), "other.c.HEAD.c");
+    EXPECT_EQ(seen.contents, (std::vector<std::string>{"other 1.2\n", "mine\n"}));
+}
+
+TEST_F(OrvixDiffTest, ATempFolderWithABlankReachesTheProgramAsOneArgument) {
+    const std::string blank = tempParent / "temp with blank";
+    test::MakeDirs(blank);
+    platform::ChildEnvironment::Instance().Set("TMPDIR", blank);
+    Setting("CommandsSkipDiff", 1);
+    Setting("CVSExternalDiff", 2);
+    const RunResult r = Exec("OrvixDiff", cvs.Path("main.c"));
+    EXPECT_TRUE(Contains(r.out, " \"" + blank + "/orvix-diff-")) << r.out;
+    const Record seen = WaitForRecord();
+    ASSERT_EQ(seen.args.size(), 2u) << r.out;
+    EXPECT_EQ(seen.args[0].rfind(blank + "/orvix-diff-", 0), 0u) << seen.args[0];
+    EXPECT_EQ(seen.contents, (std::vector<std::string>{kRevision3, kWorking}));
+}
+
+TEST_F(OrvixDiffTest, OfflineAfterEditComparesWithTheBaseCopy) {
+    WriteFile(cvs.Path("main.c"), kRevision3);
+    test::RunOk({"cvs", "-Q", "-d", cvs.root(), "edit", "main.c"}, cvs.work());
+    WriteFile(cvs.Path("main.c"), kWorking);
+    const RunResult r = Exec("OrvixOfflineDiff", cvs.Path("main.c"));
+    const Record seen = WaitForRecord();
+    ASSERT_EQ(seen.args.size(), 2u) << r.out;
+    EXPECT_EQ(seen.args, (std::vector<std::string>{cvs.Path("CVS/Base/main.c"), "main.c"}));
+    EXPECT_EQ(seen.contents, (std::vector<std::string>{kRevision3, kWorking}));
+}
+
+TEST_F(OrvixDiffTest, OfflineWithoutABaseCopyIsReported) {
+    const RunResult r = Exec("OrvixOfflineDiff", cvs.Path("main.c"));
+    EXPECT_TRUE(Contains(r.out, "Orvix: Can't find the file to diff against.\nYou have to use "
+                                "another diff type or \"Edit\" (cvs edit) file first! File: [" +
+                                    cvs.Path("main.c") + "]"))
+        << r.out;
+    EXPECT_FALSE(FileExists(record));
+}
+
+TEST_F(OrvixDiffTest, CopiesGoOnceNoProgramShowsThem) {
+    Setting("CommandsSkipDiff", 1);
+    Setting("CVSExternalDiff", 2);
+    Exec("OrvixDiff", cvs.Path("main.c"));
+    WaitForRecord();
+    // The recorder has ended: the next connection leaves none of the old copies behind.
+    Exec("OrvixStatus", cvs.Path("main.c"));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
+        left.push_back(entry.path().filename());
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+} // namespace
+} // namespace orvix
