@@ -7,11 +7,12 @@
 #include "host/services/output_services.h"
 #include "integration/integration_manager.h"
 #include "platform/command_line.h"
+#include "platform/dialog_host.h"
+#include "platform/key_modifiers.h"
 #include "settings/settings.h"
 #include "workingcopy/file_info.h"
 #include "workingcopy/files_tool.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace orvix {
@@ -67,14 +68,13 @@ void SetDiffUi(DiffUi ui) {
 bool ShowDiffDialog(dialogs::DiffModel& dialog) {
     if (TestUi().showDialog)
         return TestUi().showDialog(dialog);
-    std::fprintf(stderr, "orvix: the Diff dialog cannot be shown here\n");
-    return false;
+    return platform::ShowDialog(dialog) == platform::DialogResult::Ok;
 }
 
 bool DiffShiftHeld() {
     if (TestUi().shiftHeld)
         return TestUi().shiftHeld();
-    return false;
+    return platform::GetKeyModifiers().shift;
 }
 
 int CCmdBatch::Diff(const std::vector<std::string>& files, int mode) {

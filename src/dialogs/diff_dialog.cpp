@@ -1,6 +1,7 @@
 #include "dialogs/diff_dialog.h"
 
 #include "dialogs/diff_options_dialog.h"
+#include "platform/ui/dialog_views.h"
 #include "settings/ui/mru_combo_box.h"
 #include "settings/ui/smart_combo_box.h"
 
@@ -84,6 +85,11 @@ void ExchangeCheck(CDataExchange& dx, int id, bool& value) {
     DDX_Check(dx, id, checked);
     value = checked != 0;
 }
+
+std::unique_ptr<CDialog> MakeDiffView(platform::DialogModel& model, QWidget* parent) {
+    return std::make_unique<CDiff>(static_cast<DiffModel&>(model), parent);
+}
+const DialogViewRegistration kView{CDiff::IDD, &MakeDiffView};
 } // namespace
 
 CDiff::CDiff(DiffModel& model, QWidget* parent) : CDialog(IDD, parent), model_(model) {

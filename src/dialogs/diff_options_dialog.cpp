@@ -1,5 +1,6 @@
 #include "dialogs/diff_options_dialog.h"
 
+#include "platform/ui/dialog_views.h"
 #include "platform/ui/sort_list.h"
 
 #include <QGroupBox>
@@ -23,6 +24,11 @@ constexpr int kDescriptionWidth = 289;
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+std::unique_ptr<CDialog> MakeDiffOptionsView(platform::DialogModel& model, QWidget* parent) {
+    return std::make_unique<CDiffOptions>(static_cast<DiffOptionsModel&>(model), parent);
+}
+const DialogViewRegistration kView{CDiffOptions::IDD, &MakeDiffOptionsView};
 } // namespace
 
 CDiffOptions::CDiffOptions(DiffOptionsModel& model, QWidget* parent)

@@ -85,6 +85,8 @@ std::string RevisionOption(std::string_view text, bool isDate) {
 
 DiffModel::DiffModel(std::vector<std::string> files) : m_files(std::move(files)) {}
 
+DiffModel::~DiffModel() = default;
+
 void DiffModel::Preset(const RememberedDiff& remembered) {
     m_compareType = remembered.compareType;
     m_revision1 = remembered.revision1;

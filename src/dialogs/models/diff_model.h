@@ -4,10 +4,13 @@
 // command lines. The view shows and edits the fields; Open and Ok do what opening and OK do,
 // so that the command can also confirm the dialog without showing it.
 //
-// Owned by the command that shows it; used on the IDE's thread only. Open and Ok read and
-// write the settings variables.
+// Owned by the command that shows it; used on the IDE's (UI) thread only. Open, Ok and the
+// date toggles read and write the settings variables. Those that the view calls are
+// virtual: the view is built in the host, and its calls must reach the add-in's own copy of
+// the settings, where the model was made.
 #pragma once
 
+#include "platform/dialog_host.h"
 #include "settings/mru/mru_list.h"
 
 #include <array>
@@ -62,11 +65,12 @@ struct RememberedDiff {
 // "-D " for a date, else "-r ", then OptionValue and a blank; empty for a blank text.
 [[nodiscard]] std::string RevisionOption(std::string_view text, bool isDate);
 
-class DiffModel {
+class DiffModel : public platform::DialogModel {
 public:
     static constexpr int kResourceId = 169;
 
     explicit DiffModel(std::vector<std::string> files);
+    ~DiffModel() override;
 
     // The fields the view binds, named as the dialog's.
     std::vector<std::string> m_files;
@@ -91,7 +95,7 @@ public:
     settings::mru::MRUBoxState m_revision2History;
     settings::mru::MRUBoxState m_otherOptionsHistory;
 
-    [[nodiscard]] int ResourceId() const { return kResourceId; }
+    [[nodiscard]] int ResourceId() const override { return kResourceId; }
 
     // Presets the fields with what the previous diff left.
     void Preset(const RememberedDiff& remembered);
@@ -111,15 +115,15 @@ public:
 
     // "Is a date" toggled: the box's list is reloaded from the dates or the names, keeping
     // its text.
-    void SetIsDate1(bool isDate);
-    void SetIsDate2(bool isDate);
+    virtual void SetIsDate1(bool isDate);
+    virtual void SetIsDate2(bool isDate);
 
     // What "&Add..." does with the options the diff options dialog yielded.
     void AddOptions(std::string_view selected);
 
     // What OK does with the fields: history lists saved (the two revision lists merged when
     // they share one), the keyword option taken, the settings stored.
-    void Ok();
+    virtual void Ok();
 
     // The texts the diff command uses.
     [[nodiscard]] std::string GetDiffOptions() const;

@@ -97,6 +97,8 @@ std::span<const DiffOptionRow> DiffOptionRows() {
 
 DiffOptionsModel::DiffOptionsModel() : ticked_(kRows.size(), false) {}
 
+DiffOptionsModel::~DiffOptionsModel() = default;
+
 void DiffOptionsModel::SetTicked(std::size_t row, bool ticked) {
     if (row < ticked_.size())
         ticked_[row] = ticked;

@@ -5,6 +5,8 @@
 // Owned by whoever shows the dialog (the Diff dialog's "&Add..."); IDE thread only.
 #pragma once
 
+#include "platform/dialog_host.h"
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -21,16 +23,17 @@ struct DiffOptionRow {
 // The 54 rows in the order they are inserted.
 [[nodiscard]] std::span<const DiffOptionRow> DiffOptionRows();
 
-class DiffOptionsModel {
+class DiffOptionsModel : public platform::DialogModel {
 public:
     static constexpr int kResourceId = 170;
 
     DiffOptionsModel();
+    ~DiffOptionsModel() override;
 
     std::string m_currentOptions;  // given by the caller, shown read-only
     std::string m_selectedOptions; // yielded by Ok
 
-    [[nodiscard]] int ResourceId() const { return kResourceId; }
+    [[nodiscard]] int ResourceId() const override { return kResourceId; }
 
     // Rows by their index in DiffOptionRows().
     [[nodiscard]] std::size_t RowCount() const { return ticked_.size(); }

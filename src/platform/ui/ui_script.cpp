@@ -11,7 +11,9 @@
 #include <QPointer>
 
 #include <cstdio>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 namespace orvix::platform::ui {
 
@@ -329,29 +331,46 @@ bool UiScriptAutomation::OnDialogShown(QDialog& dialog) {
         number = ++state_->next;
     }
     const std::string where = "step " + std::to_string(number) + ": ";
-    bool ok = true;
+    // Each action in the step's order; one that fails (a control that another action of
+    // the step enables, such as a field enabled by a choice) is tried again after the
+    // others, as long as a round gets any further.
+    struct Action {
+        std::function<bool()> run;
+        std::string failure;
+    };
+    std::vector<Action> pending;
+    const QString dialogText = DescribeDialog(dialog);
     for (const auto& [id, text] : step.set) {
         // The text is not repeated: it may be a password.
-        if (!SetControlText(dialog, QString::fromStdString(id), QString::fromStdString(text))) {
-            Report(where + "cannot set a text in control " + id + " of " +
-                   DescribeDialog(dialog).toStdString());
-            ok = false;
-        }
+        pending.push_back({[&dialog, id, text] {
+                               return SetControlText(dialog, QString::fromStdString(id),
+                                                     QString::fromStdString(text));
+                           },
+                           "cannot set a text in control " + id});
     }
-    for (const auto& [id, checked] : step.check) {
-        if (!SetControlCheck(dialog, QString::fromStdString(id), checked)) {
-            Report(where + "cannot check control " + id + " of " +
-                   DescribeDialog(dialog).toStdString());
-            ok = false;
-        }
+    for (const auto& [id, checked] : step.check)
+        pending.push_back(
+            {[&dialog, id, checked] {
+                 return SetControlCheck(dialog, QString::fromStdString(id), checked);
+             },
+             "cannot check control " + id});
+    for (const auto& [id, item] : step.pick)
+        pending.push_back({[&dialog, id, item] {
+                               return PickControlItem(dialog, QString::fromStdString(id),
+                                                      QString::fromStdString(item));
+                           },
+                           "cannot pick \"" + item + "\" in control " + id});
+    for (bool progress = true; progress && !pending.empty();) {
+        progress = false;
+        std::erase_if(pending, [&progress](const Action& action) {
+            const bool done = action.run();
+            progress = progress || done;
+            return done;
+        });
     }
-    for (const auto& [id, item] : step.pick) {
-        if (!PickControlItem(dialog, QString::fromStdString(id), QString::fromStdString(item))) {
-            Report(where + "cannot pick \"" + item + "\" in control " + id + " of " +
-                   DescribeDialog(dialog).toStdString());
-            ok = false;
-        }
-    }
+    const bool ok = pending.empty();
+    for (const Action& action : pending)
+        Report(where + action.failure + " of " + dialogText.toStdString());
     if (!ok) {
         // Half an answer is no answer: the dialog is cancelled rather than confirmed.
         dialog.reject();

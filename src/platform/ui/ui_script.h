@@ -5,6 +5,9 @@
 //    {"dialog": "178", "check": {"1046": false}, "pick": {"1090": "Quiet"}, "click": "1"},
 //    {"messagebox": "*", "answer": "no"}]
 //
+// A step's actions run in that order; one whose control is still disabled (a field that a
+// choice of the same step enables) is tried again after the others while that gets any
+// further, so the order of the keys does not matter.
 // "dialog" is a resource id, a caption or "*"; "set" puts texts into edits and combo boxes
 // ("path" names the path of a file or folder picker), "check" sets check boxes and radio
 // buttons, "pick" selects a list item by text or "#index" (or a property sheet page), and

@@ -116,6 +116,14 @@ protected:
         return test::Run(argv);
     }
 
+    // Runs the command with a UI script that answers the Diff dialog with one step.
+    RunResult ExecWithDialog(const std::string& command, const std::string& file,
+                             const std::string& step, std::vector<std::string> extra = {}) {
+        WriteFile(state / "ui.json", "[" + step + "]");
+        extra.insert(extra.begin(), {"--ui-script", state / "ui.json"});
+        return Exec(command, file, std::move(extra));
+    }
+
     // Waits for the recorder's record.
     Record WaitForRecord() {
         Record result;
@@ -142,6 +150,74 @@ TEST_F(OrvixDiffTest, CommandLineUnifiedShowsTheRealHunks) {
     EXPECT_TRUE(Contains(r.out, "cvs -z8 diff -u main.c")) << r.out;
     EXPECT_TRUE(Contains(r.out, "@@ -1,3 +1,4 @@\n int main;\n int two;\n int three;\n+int local;"))
         << r.out;
+}
+
+TEST_F(OrvixDiffTest, TheDialogChoosesRevisionsAndDates) {
+    const struct {
+        const char* name;
+        const char* step;
+        const char* line;
+        const char* shows;
+        const char* lacks;
+    } cases[] = {
+        {"other revision",
+         R"({"dialog":"169","pick":{"1032":"#1"},"set":{"1033":" 1.1 "},"click":"1"})",
+         "cvs -z8 diff -r 1.1 main.c", "1a2,4\n> int two;\n> int three;\n> int local;", ""},
+        {"two revisions",
+         R"({"dialog":"169","pick":{"1032":"#2"},"set":{"1033":"1.1","1035":"1.3"},"click":"1"})",
+         "cvs -z8 diff -r 1.1 -r 1.3 main.c", "1a2,3\n> int two;\n> int three;", "local"},
+        {"date",
+         R"({"dialog":"169","pick":{"1032":"#1"},"set":{"1033":" 2030-01-01 12:00 "},)"
+         R"("check":{"1034":true},"click":"1"})",
+         "cvs -z8 diff -D \"2030-01-01 12:00\" main.c", "3a4\n> int local;", ""},
+        {"a date in words",
+         R"({"dialog":"169","pick":{"1032":"#1"},"set":{"1033":"2 days ago"},)"
+         R"("check":{"1034":true},"click":"1"})",
+         "cvs -z8 diff -D \"2 days ago\" main.c", "2 days ago", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = ExecWithDialog("OrvixDiff", cvs.Path("main.c"), c.step);
+        EXPECT_TRUE(Contains(r.out, c.line)) << r.out;
+        EXPECT_TRUE(Contains(r.out, c.shows)) << r.out;
+        if (*c.lacks) {
+            EXPECT_FALSE(Contains(r.out, c.lacks)) << r.out;
+        }
+        EXPECT_FALSE(Contains(r.out, "unused")) << r.out;
+    }
+}
+
+TEST_F(OrvixDiffTest, SkippedUnlessShiftIsHeld) {
+    Setting("CommandsSkipDiff", 1);
+    const std::string step =
+        R"({"dialog":"169","pick":{"1032":"#1"},"set":{"1033":"1.2"},"click":"1"})";
+    // Without Shift the dialog stays away: the step is left and the same revision is used.
+    RunResult r = ExecWithDialog("OrvixDiff", cvs.Path("main.c"), step);
+    EXPECT_TRUE(Contains(r.out, "cvs -z8 diff main.c")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "3a4\n> int local;")) << r.out;
+    // With Shift it comes.
+    r = ExecWithDialog("OrvixDiff", cvs.Path("main.c"), step, {"--keys", "shift"});
+    EXPECT_TRUE(Contains(r.out, "cvs -z8 diff -r 1.2 main.c")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "2a3,4\n> int three;\n> int local;")) << r.out;
+}
+
+TEST_F(OrvixDiffTest, CancelRunsNothing) {
+    const RunResult r =
+        ExecWithDialog("OrvixDiff", cvs.Path("main.c"), R"({"dialog":"169","click":"2"})");
+    EXPECT_FALSE(Contains(r.out, "cvs -z8 diff")) << r.out;
+}
+
+TEST_F(OrvixDiffTest, ExternalTwoRevisionsGivesTheSecondRevisionFirst) {
+    Setting("CVSExternalDiff", 2);
+    const RunResult r = ExecWithDialog(
+        "OrvixDiff", cvs.Path("main.c"),
+        R"({"dialog":"169","pick":{"1032":"#2"},"set":{"1033":"1.1","1035":"1.3"},"click":"1"})");
+    const Record seen = WaitForRecord();
+    ASSERT_EQ(seen.args.size(), 2u) << r.out;
+    EXPECT_EQ(std::filesystem::path(seen.args[0]).filename(), "main.c.1.3.c");
+    EXPECT_EQ(seen.args[1], "main.c.1.1.c");
+    EXPECT_EQ(seen.folder, std::filesystem::path(seen.args[0]).parent_path());
+    EXPECT_EQ(seen.contents, (std::vector<std::string>{kRevision3, kRevision1}));
 }
 
 TEST_F(OrvixDiffTest, ExternalSameRevisionGetsTheWorkingRevisionAndTheFile) {
@@ -195,7 +271,8 @@ TEST_F(OrvixDiffTest, OfflineAfterEditComparesWithTheBaseCopy) {
     WriteFile(cvs.Path("main.c"), kRevision3);
     test::RunOk({"cvs", "-Q", "-d", cvs.root(), "edit", "main.c"}, cvs.work());
     WriteFile(cvs.Path("main.c"), kWorking);
-    const RunResult r = Exec("OrvixOfflineDiff", cvs.Path("main.c"));
+    // Offline Diff never asks, even with Shift held.
+    const RunResult r = Exec("OrvixOfflineDiff", cvs.Path("main.c"), {"--keys", "shift"});
     const Record seen = WaitForRecord();
     ASSERT_EQ(seen.args.size(), 2u) << r.out;
     EXPECT_EQ(seen.args, (std::vector<std::string>{cvs.Path("CVS/Base/main.c"), "main.c"}));

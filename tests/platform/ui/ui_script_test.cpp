@@ -70,6 +70,20 @@ TEST_F(UiScript, AnswersDialogsAndMessageBoxesInOrder) {
     EXPECT_EQ(UnusedUiScriptSteps(), 0u);
 }
 
+TEST_F(UiScript, AFieldThatAChoiceEnablesIsSetWhateverTheOrder) {
+    Load(R"([{"dialog":"175","set":{"1111":"typed"},"pick":{"1090":"Quiet"},"click":"1"}])");
+    LoginLike dialog;
+    // The edit is enabled only once "Quiet" is picked.
+    auto* edit = FindControl<QLineEdit>(dialog, 1111);
+    auto* combo = FindControl<QComboBox>(dialog, 1090);
+    edit->setEnabled(false);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, edit,
+                     [edit](int index) { edit->setEnabled(index == 1); });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.password, "typed");
+    EXPECT_EQ(dialog.messages, 1);
+}
+
 TEST_F(UiScript, ADialogThatIsNotNextIsCancelledAndTheStepWaits) {
     Load(R"([{"messagebox":"*","answer":"yes"}])");
     LoginLike dialog;
