@@ -4,27 +4,63 @@
 #include "platform/registry/registry.h"
 #include "resources/images/satellite_module.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QSvgRenderer>
+
+#include <algorithm>
 
 namespace orvix::ide {
 
 using platform::Hive;
 using platform::RegValueType;
 
-QIcon IconFromSvg(const std::string& svg) {
+namespace {
+
+// A soft light rim around the image's shape, one pixel wide, so that dark strokes keep
+// their contrast on a dark background.
+QImage WithHalo(const QImage& image) {
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    QImage halo(source.size(), QImage::Format_ARGB32);
+    halo.fill(Qt::transparent);
+    const int w = source.width(), h = source.height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int alpha = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < w && ny < h)
+                        alpha = std::max(alpha, qAlpha(source.pixel(nx, ny)));
+                }
+            halo.setPixel(x, y, qRgba(235, 235, 235, alpha * 3 / 5));
+        }
+    QPainter painter(&halo);
+    painter.drawImage(0, 0, source);
+    painter.end();
+    return halo;
+}
+
+} // namespace
+
+bool PaletteIsDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 110;
+}
+
+QIcon IconFromSvg(const std::string& svg, bool halo) {
     QSvgRenderer renderer(QByteArray(svg.data(), qsizetype(svg.size())));
     if (!renderer.isValid())
         return {};
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
         renderer.render(&painter);
         painter.end();
-        icon.addPixmap(pixmap);
+        icon.addPixmap(QPixmap::fromImage(halo ? WithHalo(image) : image));
     }
     return icon;
 }
@@ -71,7 +107,8 @@ QIcon CommandIcons::icon(const std::string& progId, std::uint32_t bitmapId) {
     auto it = s.icons.find(bitmapId);
     if (it != s.icons.end())
         return *it;
-    QIcon icon = IconFromSvg(s.module.Bitmap(int(bitmapId)));
+    QIcon icon = IconFromSvg(s.module.Bitmap(int(bitmapId)),
+                             PaletteIsDark(QGuiApplication::palette()));
     s.icons.insert(bitmapId, icon);
     return icon;
 }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QPalette>
 #include <QString>
 
 #include <memory>
@@ -20,8 +21,11 @@ class SatelliteModule;
 namespace orvix::ide {
 
 // An icon drawn from SVG text at the usual toolbar and menu sizes; a null icon when the
-// text is not a drawable SVG image.
-[[nodiscard]] QIcon IconFromSvg(const std::string& svg);
+// text is not a drawable SVG image. With halo, each image gets a light rim, so that dark
+// strokes stay visible on a dark palette.
+[[nodiscard]] QIcon IconFromSvg(const std::string& svg, bool halo = false);
+// Whether the palette's window colour is dark (a dark theme).
+[[nodiscard]] bool PaletteIsDark(const QPalette& palette);
 
 class CommandIcons {
 public:

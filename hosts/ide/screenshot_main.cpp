@@ -1,8 +1,10 @@
 // orvix-ide-screenshot: opens the main window on a workspace and a file, runs the given
 // commands to their end as clicks would, and saves a picture of the window. Used by
 // `make screenshots`; the registry and the host channel come from the environment.
+// --dark paints the window with a dark palette, to check that icons and colours keep
+// their contrast there.
 //
-//   orvix-ide-screenshot OUT.png WORKSPACE FILE [COMMAND...]
+//   orvix-ide-screenshot [--dark] OUT.png WORKSPACE FILE [COMMAND...]
 #include "bundled_addin.h"
 #include "host_prompts.h"
 #include "main_window.h"
@@ -14,10 +16,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPalette>
+#include <QStyleFactory>
 #include <QPixmap>
 #include <QThread>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -30,15 +35,46 @@ void Pump(int ms) {
     }
 }
 
+void UseDarkPalette() {
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QPalette dark;
+    const QColor window(0x2d, 0x2d, 0x30), base(0x1e, 0x1e, 0x1e), text(0xe6, 0xe6, 0xe6);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::AlternateBase, window);
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, window);
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::ToolTipBase, base);
+    dark.setColor(QPalette::ToolTipText, text);
+    dark.setColor(QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::PlaceholderText, QColor(0xa0, 0xa0, 0xa0));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    QApplication::setPalette(dark);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace orvix;
+    const bool dark = argc > 1 && std::string(argv[1]) == "--dark";
+    if (dark) {
+        // The rest of the arguments as without the option.
+        for (int i = 1; i + 1 < argc; ++i)
+            argv[i] = argv[i + 1];
+        --argc;
+    }
     if (argc < 4) {
-        std::fputs("usage: orvix-ide-screenshot OUT.png WORKSPACE FILE [COMMAND...]\n", stderr);
+        std::fputs("usage: orvix-ide-screenshot [--dark] OUT.png WORKSPACE FILE [COMMAND...]\n",
+                   stderr);
         return 2;
     }
     QApplication app(argc, argv);
+    if (dark)
+        UseDarkPalette();
     QApplication::setApplicationName("orvix-ide");
     QApplication::setApplicationVersion(ORVIX_VERSION);
 

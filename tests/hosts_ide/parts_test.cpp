@@ -2,6 +2,7 @@
 // while the UI thread waits, and the command texts.
 #include "code_editor.h"
 #include "command_bars.h"
+#include "command_icons.h"
 #include "command_window.h"
 #include "document_tabs.h"
 #include "host_prompts.h"
@@ -351,6 +352,32 @@ TEST(KeyboardDialogTest, AssigningTakesTheKeysFromTheCommandThatHadThem) {
               (QMap<QString, QKeySequence>{{"a.connect.two", QKeySequence("Ctrl+Alt+V, U")}}));
     dialog.remove("A.Connect.Two");
     EXPECT_TRUE(dialog.shortcuts().isEmpty());
+}
+
+} // namespace
+} // namespace orvix::ide
+
+namespace orvix::ide {
+namespace {
+
+// On a dark palette a black shape gets a light rim, so that it stays visible; the shape
+// itself is unchanged.
+TEST(CommandIconsTest, ADarkPaletteGivesIconsALightRim) {
+    idetest::App();
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                            "<rect x='4' y='4' width='8' height='8' fill='black'/></svg>";
+    const QImage plain = IconFromSvg(svg, false).pixmap(16, 16).toImage();
+    const QImage rimmed = IconFromSvg(svg, true).pixmap(16, 16).toImage();
+    EXPECT_EQ(qAlpha(plain.pixel(3, 8)), 0);
+    EXPECT_GT(qAlpha(rimmed.pixel(3, 8)), 100);
+    EXPECT_GT(rimmed.pixelColor(3, 8).lightness(), 200);
+    EXPECT_LT(rimmed.pixelColor(8, 8).lightness(), 30);
+    EXPECT_EQ(qAlpha(rimmed.pixel(0, 0)), 0);
+
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x30));
+    EXPECT_TRUE(PaletteIsDark(dark));
+    EXPECT_FALSE(PaletteIsDark(QPalette(QColor(0xef, 0xef, 0xef))));
 }
 
 } // namespace
