@@ -1,7 +1,9 @@
 // A worker thread floods the output window's "Orvix" pane with the lines of a long
-// `cvs log`, one call per line as the runner writes them, while the UI thread runs its event
-// loop. Measured: the longest gap between two ticks of a 1 ms UI-thread timer (how long the
-// UI thread was not answering) and the time until the pane shows every line.
+// `cvs log`, or of an update and a diff that the pane colours line by line, one call per
+// line as the runner writes them, while the UI thread runs its event loop. Measured: the
+// longest gap between two ticks of a 1 ms UI-thread timer (how long the UI thread was not
+// answering) and the time until the pane shows every line. A second benchmark times Find
+// over a pane of 100,000 lines: the search runs on the UI thread, so its time is a stall.
 #include "output_window.h"
 
 #include <QApplication>
@@ -39,7 +41,31 @@ std::string LogLine(int i) {
     }
 }
 
-void BM_OutputFlood(benchmark::State& state) {
+// The lines of `cvs update` and `cvs diff -u`, each kind coloured differently.
+std::string UpdateAndDiffLine(int i) {
+    switch (i % 8) {
+    case 0:
+        return "U src/module" + std::to_string(i) + ".c\n";
+    case 1:
+        return "M src/changed" + std::to_string(i) + ".c\n";
+    case 2:
+        return "C src/conflict" + std::to_string(i) + ".c\n";
+    case 3:
+        return "Index: src/file" + std::to_string(i) + ".c\n";
+    case 4:
+        return "@@ -" + std::to_string(i) + ",7 +" + std::to_string(i) + ",8 @@\n";
+    case 5:
+        return "-    int old_value = " + std::to_string(i) + ";\n";
+    case 6:
+        return "+    int new_value = " + std::to_string(i) + ";\n";
+    default:
+        return "     unchanged context line " + std::to_string(i) + "\n";
+    }
+}
+
+using LineMaker = std::string (*)(int);
+
+void Flood(benchmark::State& state, LineMaker makeLine) {
     App();
     const int lines = int(state.range(0));
     double worstGapMs = 0;
@@ -67,7 +93,7 @@ void BM_OutputFlood(benchmark::State& state) {
         ticker.start();
         std::thread writer([&] {
             for (int i = 0; i < lines; ++i)
-                window.append("Orvix", LogLine(i));
+                window.append("Orvix", makeLine(i));
             written = true;
         });
         QEventLoop loop;
@@ -96,7 +122,47 @@ void BM_OutputFlood(benchmark::State& state) {
     state.counters["drain_ms"] = drainMs;
     state.counters["lines"] = lines;
 }
+void BM_OutputFlood(benchmark::State& state) {
+    Flood(state, LogLine);
+}
 BENCHMARK(BM_OutputFlood)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OutputFloodColoured(benchmark::State& state) {
+    Flood(state, UpdateAndDiffLine);
+}
+BENCHMARK(BM_OutputFloodColoured)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Find from the top of a full pane to its last line, and back up to its first.
+void BM_FindInPane(benchmark::State& state) {
+    App();
+    const int lines = int(state.range(0));
+    orvix::ide::OutputWindow window;
+    window.resize(900, 320);
+    window.show();
+    for (int i = 0; i < lines; ++i)
+        window.append("Orvix", UpdateAndDiffLine(i));
+    window.append("Orvix", "the needle at the end\n");
+    window.activate("Orvix");
+    window.flushPending();
+    double worstMs = 0;
+    for (auto _ : state) {
+        // Each search is one press of Enter or F3: its time is how long the UI waits.
+        QElapsedTimer clock;
+        clock.start();
+        const bool down = window.findNext("needle at the end");
+        worstMs = std::max(worstMs, double(clock.nsecsElapsed()) / 1e6);
+        clock.restart();
+        const bool up = window.findPrevious("module0.c");
+        worstMs = std::max(worstMs, double(clock.nsecsElapsed()) / 1e6);
+        if (!down || !up) {
+            state.SkipWithError("the text was not found");
+            break;
+        }
+    }
+    state.counters["worst_find_ms"] = worstMs;
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_FindInPane)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
