@@ -6,6 +6,7 @@
 #include "engine/text_utils.h"
 #include "host/services/output_services.h"
 #include "settings/settings.h"
+#include "wincvs/wincvs_launcher.h"
 #include "workingcopy/document_status.h"
 
 #include <utility>
@@ -43,9 +44,10 @@ void CCmdExec::SaveAllDocuments() {
 
 void CCmdExec::Execute(CommandKind kind, const std::string& argument, int tty) {
     const bool stop = kind == CommandKind::Stop;
-    // The commands whose builders show a dialog, the diffs and the graph are carried out
-    // elsewhere; here they do nothing at all.
-    if (!stop && !HasBuilder(kind))
+    const bool graph = kind == CommandKind::Graph;
+    // The commands whose builders show a dialog and the diffs are carried out elsewhere;
+    // here they do nothing at all.
+    if (!stop && !graph && !HasBuilder(kind))
         return;
 
     if (!stop)
@@ -66,6 +68,13 @@ void CCmdExec::Execute(CommandKind kind, const std::string& argument, int tty) {
         return;
     }
 
+    // The history graph is the graphical client's, started without saving again.
+    if (graph) {
+        if (!RunWinCvs(argument, false))
+            lastCommandFailed_ = true;
+        return;
+    }
+
     CCmdBatch batch;
     if (!BuildCommand(batch, kind, {argument}))
         return;
@@ -82,6 +91,10 @@ void CCmdExec::Execute(CommandKind kind, const std::string& argument, int tty) {
     }
     if (StartQueued(tty) <= 0)
         lastCommandFailed_ = true;
+}
+
+bool CCmdExec::RunWinCvs(const std::string& file, bool saveFirst) {
+    return orvix::RunWinCvs(processManager_, file, saveFirst, [this] { SaveAllDocuments(); });
 }
 
 bool CCmdExec::CheckBusy(bool stopIfBusy) {

@@ -6,6 +6,7 @@
 
 #include "commands/command_kind.h"
 #include "commands/cvs_runner.h"
+#include "wincvs/process_manager.h"
 
 #include <functional>
 #include <string>
@@ -45,6 +46,13 @@ public:
     // The IDE's "FileSaveAll" command.
     void SaveAllDocuments();
 
+    // The sessions of the graphical CVS client started from this executor.
+    [[nodiscard]] CProcessManager& ProcessManager() { return processManager_; }
+    // Starts the graphical CVS client on the file (empty: without a file), or brings
+    // forward the one open for it; saves first when saveFirst and OrvixSaveB4RunWinCvs are
+    // set. False when it could not be started.
+    bool RunWinCvs(const std::string& file, bool saveFirst);
+
     // True when the last command (other than Stop) ran nothing because of an error: no
     // target, a run already going, or a queue that could not be started. A cancelled
     // dialog is not an error.
@@ -57,6 +65,7 @@ private:
     ICvsRunner& runner_;
     Hooks hooks_;
     bool lastCommandFailed_ = false;
+    CProcessManager processManager_;
 };
 
 } // namespace orvix

@@ -7,7 +7,7 @@
 namespace orvix {
 
 namespace {
-constexpr std::array<FileCommandRow, 14> kRows = {{
+constexpr std::array<FileCommandRow, 15> kRows = {{
     {"OrvixStopCVS", CommandKind::Stop},
     {"OrvixUpdate", CommandKind::Update},
     {"OrvixQueryUpdate", CommandKind::QueryUpdate},
@@ -22,6 +22,7 @@ constexpr std::array<FileCommandRow, 14> kRows = {{
     {"OrvixEditors", CommandKind::Editors},
     {"OrvixWatchers", CommandKind::Watchers},
     {"OrvixUnlock", CommandKind::Unlock},
+    {"OrvixGraph", CommandKind::Graph},
 }};
 } // namespace
 

@@ -19,7 +19,7 @@ struct FileCommandRow {
 
 // OrvixStopCVS, OrvixUpdate, OrvixQueryUpdate, OrvixDiff, OrvixOfflineDiff, OrvixLog,
 // OrvixStatus, OrvixEdit, OrvixUnedit, OrvixWatch, OrvixReleasewatch, OrvixEditors,
-// OrvixWatchers, OrvixUnlock.
+// OrvixWatchers, OrvixUnlock, OrvixGraph.
 std::span<const FileCommandRow> FileCommandRows();
 
 // A row's action: Execute with the kind, the current file (nothing for Stop) and the

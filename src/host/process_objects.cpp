@@ -5,6 +5,7 @@
 #include "commands/diff_copies.h"
 #include "commands/cvs_glue_runner.h"
 #include "commands/file_commands.h"
+#include "commands/wincvs_commands.h"
 #include "engine/cvs_glue.h"
 #include "host/command_table.h"
 #include "host/connect.h"
@@ -51,6 +52,7 @@ void AttachFileCommands() {
         });
     }
 }
+
 // Opens a file in the IDE as ItemOperations.OpenFile does; the result is not checked.
 void OpenInIde(CCommands& commands, const std::string& path) {
     ide::IDTE2* application = commands.application();
@@ -73,6 +75,19 @@ void AttachWizard() {
         hooks.openFile = [&commands](const std::string& path) { OpenInIde(commands, path); };
         wizard::OpenWizard(Objects().workspace, Objects().executor.get(), std::move(hooks));
     });
+}
+
+void AttachWinCvsCommands() {
+    for (const WinCvsCommandRow& row : WinCvsCommandRows()) {
+        int index = FindCommand(std::string(kAddInProgId) + "." + std::string(row.name));
+        if (index < 0)
+            continue;
+        const WinCvsRow which = row.row;
+        SetCommandAction(static_cast<std::size_t>(index), [which](CCommands& commands) {
+            if (CCmdExec* exec = Objects().executor.get())
+                RunWinCvsRow(*exec, which, commands.GetCurrentFile());
+        });
+    }
 }
 } // namespace
 
@@ -108,10 +123,14 @@ void CreateAddInObjects(CCommands&, ide::IWorkspaceSource* workspace) {
     o.executor = std::make_unique<CCmdExec>(*o.runnerView, std::move(hooks));
     AttachFileCommands();
     AttachWizard();
+    AttachWinCvsCommands();
 }
 
 void DestroyAddInObjects() {
     ProcessObjects& o = Objects();
+    // The graphical clients the add-in started are asked to close first.
+    if (o.executor && settings::WinCvsCloseOnExit)
+        o.executor->ProcessManager().CloseAllSessions();
     if (o.executor) {
         if (o.executor->CheckBusy(true)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1000));

@@ -265,7 +265,7 @@ TEST_F(CmdExecTest, KindsWithoutABuilderDoNothingAtAll) {
     settings::OrvixSaveB4RunCVS = 1;
     CCmdExec exec = MakeExec();
     for (CommandKind kind : {CommandKind::Commit, CommandKind::Tag,
-                             CommandKind::Graph, CommandKind::UpdateWithSettings}) {
+                             CommandKind::UpdateWithSettings}) {
         exec.Execute(kind, "", 0);
         exec.Execute(kind, "/w/main.c", 0);
     }
@@ -305,9 +305,12 @@ TEST(FileCommandRowsTest, EveryFileCommandOfTheTableHasItsKind) {
     EXPECT_EQ(names, (std::vector<std::string>{"OrvixStopCVS", "OrvixUpdate", "OrvixQueryUpdate",
                                                "OrvixDiff", "OrvixOfflineDiff", "OrvixLog", "OrvixStatus", "OrvixEdit",
                                                "OrvixUnedit", "OrvixWatch", "OrvixReleasewatch",
-                                               "OrvixEditors", "OrvixWatchers", "OrvixUnlock"}));
+                                               "OrvixEditors", "OrvixWatchers", "OrvixUnlock",
+                                               "OrvixGraph"}));
     for (const auto& row : FileCommandRows())
-        EXPECT_TRUE(row.kind == CommandKind::Stop || HasBuilder(row.kind)) << row.name;
+        EXPECT_TRUE(row.kind == CommandKind::Stop || row.kind == CommandKind::Graph ||
+                    HasBuilder(row.kind))
+            << row.name;
 }
 
 } // namespace
