@@ -93,8 +93,9 @@ void CCmdExec::Execute(CommandKind kind, const std::string& argument, int tty) {
         lastCommandFailed_ = true;
 }
 
-bool CCmdExec::RunWinCvs(const std::string& file, bool saveFirst) {
-    return orvix::RunWinCvs(processManager_, file, saveFirst, [this] { SaveAllDocuments(); });
+bool CCmdExec::RunWinCvs(const std::string& file, bool saveFirst, bool reuse) {
+    return orvix::RunWinCvs(processManager_, file, saveFirst, [this] { SaveAllDocuments(); },
+                            reuse);
 }
 
 bool CCmdExec::CheckBusy(bool stopIfBusy) {

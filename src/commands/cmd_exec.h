@@ -50,8 +50,9 @@ public:
     [[nodiscard]] CProcessManager& ProcessManager() { return processManager_; }
     // Starts the graphical CVS client on the file (empty: without a file), or brings
     // forward the one open for it; saves first when saveFirst and OrvixSaveB4RunWinCvs are
-    // set. False when it could not be started.
-    bool RunWinCvs(const std::string& file, bool saveFirst);
+    // set. False when it could not be started. Without reuse a new client is started
+    // even when one is open for the file.
+    bool RunWinCvs(const std::string& file, bool saveFirst, bool reuse = true);
 
     // True when the last command (other than Stop) ran nothing because of an error: no
     // target, a run already going, or a queue that could not be started. A cancelled

@@ -28,7 +28,7 @@ void RunWinCvsCommand(CCmdExec& exec, const std::string& currentFile, platform::
 
 void ShowWinCvsSessions(CCmdExec& exec) {
     CWinCvsSessionsModel model(&exec.ProcessManager(),
-                               [&exec](const std::string& file) { exec.RunWinCvs(file, true); });
+                               [&exec](const std::string& file) { exec.RunWinCvs(file, true, false); });
     if (model.Start() == CWinCvsSessionsModel::Next::Stay) {
         platform::ShowDialog(model);
         return;

@@ -127,15 +127,14 @@ void CProcessManager::CloseAllSessions() {
     bool sent = false;
     for (auto it = sessions_.rbegin(); it != sessions_.rend(); ++it)
         sent = (*it)->RequestCloseWindows() || sent;
-    if (sent) {
-        const auto deadline = std::chrono::steady_clock::now() + CProcessInfo::kEndWait;
-        for (auto it = sessions_.rbegin(); it != sessions_.rend(); ++it) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            static_cast<void>((*it)->IsAlive(std::max(left, kNoWait)));
-        }
-    }
-    sessions_.clear();
+    const auto deadline = std::chrono::steady_clock::now() + CProcessInfo::kEndWait;
+    // A client that ignored the request stays listed: it is still running, and forgetting
+    // it would start a second one for its file and hide it from the sessions dialog.
+    std::erase_if(sessions_, [&](const auto& session) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        return !session->IsAlive(sent ? std::max(left, kNoWait) : kNoWait);
+    });
 }
 
 int CProcessManager::ListLiveSessions(std::vector<std::string>& files) {

@@ -38,7 +38,8 @@ public:
     // Closes (or, with force, terminates) every session of this file text, newest first;
     // a session whose program ended is removed. The result is the last one's.
     bool CloseSessions(const std::string& file, bool force);
-    // Asks every session to close and forgets them all, ended or not.
+    // Asks every session to close, waits up to CProcessInfo::kEndWait for all of them
+    // together, and removes those that ended; one that ignored the request stays.
     void CloseAllSessions();
     // Appends the file text of every live session, newest first; returns the count.
     int ListLiveSessions(std::vector<std::string>& files);

@@ -23,8 +23,9 @@ public:
     static constexpr int IDC_CLOSE_SELECTED = 1011;
     static constexpr int IDC_CLOSE_ALL = 1012;
 
-    // Starts the client for a file text, saving first as the launcher allows
-    // (RunWinCvs with the save-first flag set).
+    // Starts a new client for a file text, saving first as the launcher allows (RunWinCvs
+    // with the save-first flag set and without reuse: a client that ignored the close
+    // request must not be taken for the new one).
     using RunWinCvsFunction = std::function<void(const std::string& file)>;
 
     // manager may be null: the dialog then ends at once, silently.

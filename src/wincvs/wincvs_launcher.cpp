@@ -36,7 +36,7 @@ std::string SessionDisplayText(const std::string& file) {
 }
 
 bool RunWinCvs(CProcessManager& manager, const std::string& file, bool saveFirst,
-               const SaveAllDocumentsFunction& saveAllDocuments) {
+               const SaveAllDocumentsFunction& saveAllDocuments, bool reuse) {
     if (settings::OrvixSaveB4RunWinCvs && saveFirst && saveAllDocuments)
         saveAllDocuments();
     manager.PurgeSessions();
@@ -47,11 +47,11 @@ bool RunWinCvs(CProcessManager& manager, const std::string& file, bool saveFirst
         commandLine += " " + fileText;
 
     bool reused = false;
-    if (settings::OrvixReuseWinCvs && manager.HasLiveSession(fileText)) {
+    if (reuse && settings::OrvixReuseWinCvs && manager.HasLiveSession(fileText)) {
         manager.ActivateSessions(fileText);
         reused = true;
     }
-    if (settings::OrvixReuseWinCvs4Groups &&
+    if (reuse && settings::OrvixReuseWinCvs4Groups &&
         manager.ActivateGroupSession(fileText, settings::OrvixFileGroupsDelimiter))
         reused = true;
     if (reused)

@@ -19,9 +19,10 @@ using SaveAllDocumentsFunction = std::function<void()>;
 // (OrvixReuseWinCvs4Groups); otherwise starts "WinCvsPath FILE" in WinCvsWorkingDir with
 // the WinCvsRunStyle and records the session. A start that fails writes three lines to the
 // pane. file may be empty (a start without a file), or a file text as a session holds it.
-// False when the client could not be started.
+// False when the client could not be started. Without reuse a new client is always
+// started (the sessions dialog's Open new).
 bool RunWinCvs(CProcessManager& manager, const std::string& file, bool saveFirst,
-               const SaveAllDocumentsFunction& saveAllDocuments);
+               const SaveAllDocumentsFunction& saveAllDocuments, bool reuse = true);
 
 
 // The file text a session of this file records: the file itself, in double quotes when it

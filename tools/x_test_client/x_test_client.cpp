@@ -2,13 +2,16 @@
 // closed, for the window layer's tests.
 //
 //   orvix_x_test_client [--title TEXT]... [--ignore-close] [--no-pid] [--legacy-name]
-//                       [--ready FILE]
+//                       [--ready FILE] [--headless] [FILE...]
 //
-// --title        one window per title (default: one window titled "Orvix test client")
+// --title        one window per title (default: one window titled "Orvix test client",
+//                followed by " - FILE" when files are named)
 // --ignore-close WM_DELETE_WINDOW is accepted and ignored: the windows stay
 // --no-pid       no _NET_WM_PID, so only the X-Resource extension tells whose windows they are
 // --legacy-name  only WM_NAME (Latin-1), no _NET_WM_NAME
 // --ready FILE   writes "ready PID" to FILE once every window is mapped
+// --headless     opens no window and needs no display: waits for SIGTERM
+// FILE...        accepted like a graphical client's files
 // The program ends when its last window is closed, or on SIGTERM.
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -28,11 +31,13 @@ struct Options {
     bool noPid = false;
     bool legacyName = false;
     std::string readyFile;
+    bool headless = false;
+    std::vector<std::string> files;
 };
 
 int Usage() {
     std::fprintf(stderr, "usage: orvix_x_test_client [--title TEXT]... [--ignore-close] "
-                         "[--no-pid] [--legacy-name] [--ready FILE]\n");
+                         "[--no-pid] [--legacy-name] [--ready FILE] [--headless] [FILE...]\n");
     return 2;
 }
 
@@ -79,11 +84,20 @@ int main(int argc, char** argv) {
             options.legacyName = true;
         else if (arg == "--ready" && i + 1 < argc)
             options.readyFile = argv[++i];
-        else
+        else if (arg == "--headless")
+            options.headless = true;
+        else if (arg.starts_with("--"))
             return Usage();
+        else
+            options.files.push_back(arg);
+    }
+    if (options.headless) {
+        while (true)
+            ::pause();
     }
     if (options.titles.empty())
-        options.titles.push_back("Orvix test client");
+        options.titles.push_back("Orvix test client" +
+                                 (options.files.empty() ? std::string() : " - " + options.files[0]));
 
     int screenNumber = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
