@@ -5,6 +5,7 @@
 #include "dialogs/diff_dialog.h"
 #include "dialogs/diff_options_dialog.h"
 #include "dialogs/wwhiz_interface_info.h"
+#include "wincvs/ui/sessions_dialog.h"
 
 #include <QTreeWidget>
 
@@ -59,11 +60,19 @@ public:
                 list->setCurrentItem(list->topLevelItem(i));
     }
 };
+struct SessionsSample {
+    CWinCvsSessionsModel sessionsModel{std::vector<std::string>{
+        "/home/user/work/src/main.c", "\"/home/user/work/docs/read me.txt\"", ""}};
+};
+class PreviewSessions final : private SessionsSample, public wincvs_ui::CWinCvsSessions {
+public:
+    PreviewSessions() : CWinCvsSessions(sessionsModel) { OnInitDialog(); }
+};
 } // namespace
 
 std::vector<int> PreviewDialogIds() {
     return {CAICIntegrationDlg::IDD, CDiff::IDD, CDiffOptions::IDD, CCvsPassword::IDD,
-            CWWhizInterfaceInfo::IDD};
+            CWWhizInterfaceInfo::IDD, CWinCvsSessionsModel::IDD};
 }
 
 std::unique_ptr<QDialog> CreatePreviewDialog(int id) {
@@ -78,6 +87,8 @@ std::unique_ptr<QDialog> CreatePreviewDialog(int id) {
         return std::make_unique<PreviewPassword>();
     case CWWhizInterfaceInfo::IDD:
         return std::make_unique<PreviewWWhiz>();
+    case CWinCvsSessionsModel::IDD:
+        return std::make_unique<PreviewSessions>();
     default:
         return nullptr;
     }

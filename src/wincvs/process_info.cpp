@@ -2,6 +2,7 @@
 
 #include "platform/window/client_windows.h"
 #include "platform/window/window_commands.h"
+#include "platform/window/window_system.h"
 
 #include <algorithm>
 #include <cctype>
@@ -58,9 +59,14 @@ bool CProcessInfo::Activate(const std::string& signature) const {
 bool CProcessInfo::RequestCloseWindows() const {
     if (!IsAlive(std::chrono::milliseconds(0)))
         return false;
+    if (!platform::window::GetWindowSystemStatus().available)
+        return false;
+    const auto windows = platform::window::FindProcessWindows(process_.ProcessId());
+    // A program closed right after its start may not have mapped a window yet.
+    if (windows.empty())
+        return process_.RequestClose();
     bool sent = false;
-    for (platform::window::WindowId window :
-         platform::window::FindProcessWindows(process_.ProcessId()))
+    for (platform::window::WindowId window : windows)
         sent = platform::window::RequestCloseWindow(window) || sent;
     return sent;
 }

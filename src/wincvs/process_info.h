@@ -38,10 +38,12 @@ public:
     // main window ends up in front. False when no window could be reached.
     bool Activate(const std::string& signature) const;
 
-    // Asks each top-level window to close (see RequestCloseWindows) and waits up to
-    // kEndWait; true when the program has ended.
+    // Asks the program to close (RequestCloseWindows) and waits up to kEndWait; true when
+    // the program has ended.
     bool CloseWindows() const;
-    // Sends the close requests only; true when at least one went out.
+    // Sends the requests only: to each top-level window, or SIGTERM to a program that has
+    // no window (yet) on a display we reach. Without X11 nothing is sent. True when a
+    // request went out.
     bool RequestCloseWindows() const;
 
     // Ends the program at once (SIGKILL: it is not ours to reap, so no exit code can be

@@ -9,6 +9,9 @@ namespace orvix {
 CWinCvsSessionsModel::CWinCvsSessionsModel(CProcessManager* manager, RunWinCvsFunction runWinCvs)
     : manager_(manager), runWinCvs_(std::move(runWinCvs)) {}
 
+CWinCvsSessionsModel::CWinCvsSessionsModel(std::vector<std::string> rows)
+    : manager_(nullptr), rows_(std::move(rows)), selected_(rows_.empty() ? -1 : 0) {}
+
 bool CWinCvsSessionsModel::FillSessions() {
     rows_.clear();
     selected_ = -1;

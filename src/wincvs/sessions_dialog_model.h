@@ -1,7 +1,10 @@
 // The state and rules of the "WinCvs sessions" dialog (187): the live sessions of the
 // process manager as rows, oldest first, and what each button does to them. The view
 // (ui/) shows the rows, reports the selection and carries out what the model answers:
-// stay open, close the dialog, and a message box to show first. IDE thread only.
+// stay open, close the dialog, and a message box to show first. The view lives in the Qt
+// UI part, which has its own copy of the add-in's layers: it reaches the model only
+// through virtual functions, so that the add-in's own code (its settings, its sessions)
+// does the work. IDE thread only.
 #pragma once
 
 #include "platform/dialog_host.h"
@@ -30,6 +33,9 @@ public:
 
     // manager may be null: the dialog then ends at once, silently.
     CWinCvsSessionsModel(CProcessManager* manager, RunWinCvsFunction runWinCvs);
+    // Shows these file texts as its rows, without a manager (previews); any button then
+    // finds no session.
+    explicit CWinCvsSessionsModel(std::vector<std::string> rows);
 
     [[nodiscard]] int ResourceId() const override { return IDD; }
 
@@ -37,28 +43,28 @@ public:
     enum class Next { Stay, CloseOk, CloseCancel };
 
     // The dialog's start: fills the rows; CloseCancel when there is nothing to show.
-    Next Start();
-    Next RefreshSessions();
-    Next SwitchToSelected();
-    Next OpenNew();
-    Next CloseSelected();
-    Next CloseAll();
+    virtual Next Start();
+    virtual Next RefreshSessions();
+    virtual Next SwitchToSelected();
+    virtual Next OpenNew();
+    virtual Next CloseSelected();
+    virtual Next CloseAll();
 
     // The sessions' file texts, oldest first (row n is Rows()[n - 1]).
-    [[nodiscard]] const std::vector<std::string>& Rows() const { return rows_; }
+    [[nodiscard]] virtual const std::vector<std::string>& Rows() const { return rows_; }
     // The texts of a row's two columns, "No" and "File".
-    [[nodiscard]] std::string NumberText(std::size_t row) const;
-    [[nodiscard]] std::string FileText(std::size_t row) const;
+    [[nodiscard]] virtual std::string NumberText(std::size_t row) const;
+    [[nodiscard]] virtual std::string FileText(std::size_t row) const;
 
     // The selected row (from 0), or -1; the view sets it when the user picks a row.
-    [[nodiscard]] int Selected() const { return selected_; }
-    void Select(int row);
+    [[nodiscard]] virtual int Selected() const { return selected_; }
+    virtual void Select(int row);
     // The selected row's file text; empty for a session without file or no selection.
-    [[nodiscard]] std::string GetSelectedFile() const;
+    [[nodiscard]] virtual std::string GetSelectedFile() const;
 
     // A message box to show before the dialog closes ("No WinCvs Active Sessions."); taken
     // once.
-    [[nodiscard]] std::string TakeMessage();
+    [[nodiscard]] virtual std::string TakeMessage();
 
 private:
     bool FillSessions();

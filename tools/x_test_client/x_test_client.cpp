@@ -9,7 +9,8 @@
 // --ignore-close WM_DELETE_WINDOW is accepted and ignored: the windows stay
 // --no-pid       no _NET_WM_PID, so only the X-Resource extension tells whose windows they are
 // --legacy-name  only WM_NAME (Latin-1), no _NET_WM_NAME
-// --ready FILE   writes "ready PID" to FILE once every window is mapped
+// --ready FILE   writes "ready PID" and a line "file F" per FILE to FILE once every
+//                window is mapped (at once when headless)
 // --headless     opens no window and needs no display: waits for SIGTERM
 // FILE...        accepted like a graphical client's files
 // The program ends when its last window is closed, or on SIGTERM.
@@ -34,6 +35,17 @@ struct Options {
     bool headless = false;
     std::vector<std::string> files;
 };
+
+void WriteReady(const Options& options) {
+    if (options.readyFile.empty())
+        return;
+    if (FILE* f = std::fopen(options.readyFile.c_str(), "w")) {
+        std::fprintf(f, "ready %d\n", static_cast<int>(::getpid()));
+        for (const std::string& file : options.files)
+            std::fprintf(f, "file %s\n", file.c_str());
+        std::fclose(f);
+    }
+}
 
 int Usage() {
     std::fprintf(stderr, "usage: orvix_x_test_client [--title TEXT]... [--ignore-close] "
@@ -92,6 +104,7 @@ int main(int argc, char** argv) {
             options.files.push_back(arg);
     }
     if (options.headless) {
+        WriteReady(options);
         while (true)
             ::pause();
     }
@@ -139,17 +152,14 @@ int main(int argc, char** argv) {
     xcb_flush(c);
 
     std::size_t mapped = 0;
-    bool reported = options.readyFile.empty();
+    bool reported = false;
     while (!windows.empty()) {
         xcb_generic_event_t* event = xcb_wait_for_event(c);
         if (!event)
             break; // the server went away
         const uint8_t type = event->response_type & 0x7F;
         if (type == XCB_MAP_NOTIFY && !reported && ++mapped >= windows.size()) {
-            if (FILE* f = std::fopen(options.readyFile.c_str(), "w")) {
-                std::fprintf(f, "ready %d\n", static_cast<int>(::getpid()));
-                std::fclose(f);
-            }
+            WriteReady(options);
             reported = true;
         } else if (type == XCB_CLIENT_MESSAGE) {
             auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);

@@ -1,12 +1,14 @@
 #include "wincvs/ui/sessions_dialog.h"
 
-#include "platform/ui/dialog_views.h"
 #include "platform/ui/message_box.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
+#include <vector>
 
 namespace orvix::wincvs_ui {
 
@@ -35,12 +37,6 @@ struct DialogUnits {
 QString Text(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-std::unique_ptr<platform::ui::CDialog> MakeSessionsView(platform::DialogModel& model,
-                                                        QWidget* parent) {
-    return std::make_unique<CWinCvsSessions>(static_cast<Model&>(model), parent);
-}
-const platform::ui::DialogViewRegistration kSessionsView{Model::IDD, &MakeSessionsView};
 
 } // namespace
 
@@ -84,24 +80,17 @@ CWinCvsSessions::CWinCvsSessions(Model& model, QWidget* parent)
     : CResizableDialog(Model::IDD, kPlacementName, parent), model_(model) {
     setWindowTitle(QStringLiteral("WinCvs sessions"));
     const DialogUnits du(*this);
-    resize(du.Rect(0, 0, 358, 170).size());
 
     auto* label = new QLabel(QStringLiteral("Select &session:"), this);
     SetControlId(label, IDC_STATIC);
-    label->setGeometry(du.Rect(7, 7, 120, 9));
-
     list_ = new CWinCvsSessionsListCtrl(this);
     SetControlId(list_, Model::IDC_SESSIONS);
-    list_->setGeometry(du.Rect(7, 18, 276, 145));
     label->setBuddy(list_);
 
-    int top = 7;
+    std::vector<QPushButton*> buttons;
     auto addButton = [&](int id, const QString& text, bool isDefault) {
-        QPushButton* button = MakeButton(id, text, isDefault);
-        button->setGeometry(du.Rect(290, top, 61, 14));
-        AddAnchor(button, TOP_RIGHT);
-        top += 18;
-        return button;
+        buttons.push_back(MakeButton(id, text, isDefault));
+        return buttons.back();
     };
     addButton(IDCANCEL, QStringLiteral("OK"), false);
     connect(addButton(Model::IDC_REFRESH, QStringLiteral("Refresh(F5)"), false),
@@ -114,6 +103,29 @@ CWinCvsSessions::CWinCvsSessions(Model& model, QWidget* parent)
             &QPushButton::clicked, this, [this] { Run(&Model::CloseSelected); });
     connect(addButton(Model::IDC_CLOSE_ALL, QStringLiteral("Close &All!"), false),
             &QPushButton::clicked, this, [this] { Run(&Model::CloseAll); });
+
+    // The layout of 358 x 170 dialog units, with the button column as wide as its widest
+    // text needs in this font.
+    const QRect margin = du.Rect(7, 7, 0, 0);
+    const QRect buttonCell = du.Rect(0, 0, 61, 14);
+    int buttonWidth = buttonCell.width();
+    for (QPushButton* button : buttons)
+        buttonWidth = std::max(buttonWidth, button->sizeHint().width());
+    const int buttonHeight = std::max(buttonCell.height(), buttons.front()->sizeHint().height());
+    const QRect listArea = du.Rect(7, 18, 276, 145);
+    const int buttonsLeft = listArea.right() + 1 + margin.left();
+    resize(buttonsLeft + buttonWidth + margin.left(), du.Rect(0, 0, 0, 170).height());
+
+    const int labelHeight = label->sizeHint().height();
+    label->setGeometry(margin.left(), margin.top(), listArea.width(), labelHeight);
+    list_->setGeometry(listArea.left(), margin.top() + labelHeight + 2, listArea.width(),
+                       height() - margin.top() * 2 - labelHeight - 2);
+    int top = margin.top();
+    for (QPushButton* button : buttons) {
+        button->setGeometry(buttonsLeft, top, buttonWidth, buttonHeight);
+        AddAnchor(button, TOP_RIGHT);
+        top += buttonHeight + du.Rect(0, 4, 0, 0).top();
+    }
     AddAnchor(label, TOP_LEFT);
     AddAnchor(list_, TOP_LEFT, BOTTOM_RIGHT);
 
