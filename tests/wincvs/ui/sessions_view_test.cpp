@@ -4,6 +4,7 @@
 
 #include "host/services/recording_target.h"
 #include "platform/command_line.h"
+#include "platform/ui/dialog_views.h"
 #include "platform/ui/layout_check.h"
 #include "platform/ui/ui_test_support.h"
 #include "settings/settings.h"
@@ -83,6 +84,14 @@ protected:
     std::vector<std::string> boxes;
     std::optional<std::string> display_;
 };
+
+TEST_F(SessionsViewTest, IsTheViewThatShowDialogFindsFor187) {
+    const auto factory = platform::ui::FindDialogView(Model::IDD);
+    ASSERT_NE(factory, nullptr);
+    Model model({"/w/a.c"});
+    auto view = factory(model, nullptr);
+    ASSERT_NE(dynamic_cast<CWinCvsSessions*>(view.get()), nullptr);
+}
 
 TEST_F(SessionsViewTest, ShowsTheSessionsInTheTwoColumnsWithEveryButton) {
     Model model({"/w/a.c", "\"/w/my file.c\"", ""});
