@@ -90,7 +90,18 @@ TEST_F(HostTkcvsTest, GraphOpensTkcvsRunWinCvsBringsItForwardAndDisconnectingClo
 
     // Another program takes the front; RunWinCvs brings tkcvs back instead of starting one.
     auto other = test::StartXTestClient({"--title", "somebody else"});
-    ASSERT_TRUE(WaitUntil([&] { return platform::window::WindowTitle(ActiveWindow()) == "somebody else"; }));
+    WindowId otherWindow = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        auto windows = WindowsTitled("somebody else");
+        otherWindow = windows.empty() ? 0 : windows[0];
+        return otherWindow != 0;
+    }));
+    ASSERT_TRUE(WaitUntil([&] {
+        if (ActiveWindow() == otherWindow)
+            return true;
+        platform::window::ActivateWindow(otherWindow);
+        return false;
+    }));
     ASSERT_EQ(core.ExecuteCommand("OrvixVC8.Connect.OrvixRunWinCvs"), HostCore::ExecResult::Done);
     EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == log; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -47,7 +47,7 @@ TEST_F(LauncherTest, ASecondRunOnTheSameFileActivatesTheClientInsteadOfStartingA
     const auto other = WaitForWindowTitled(Title("/src/other.txt"));
     ASSERT_NE(main, 0u);
     ASSERT_NE(other, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == other; }));
+    ASSERT_TRUE(test::BringToFront(other));
 
     ASSERT_TRUE(Run("/src/main.c"));
     EXPECT_EQ(manager.SessionCount(), 2u);
@@ -229,7 +229,7 @@ TEST_F(LauncherTest, ActivationEndsOnTheWindowWithTheSignature) {
     UseClient({});
     ASSERT_TRUE(Run("/src/other.c"));
     const auto other = WaitForWindowTitled(Title("/src/other.c"));
-    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == other; }));
+    ASSERT_TRUE(test::BringToFront(other));
     ASSERT_TRUE(Run("/src/main.c"));
     EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == main; }));
 }

@@ -72,7 +72,7 @@ TEST_F(SessionsTest, SwitchToSelectedActivatesItAndCloses) {
     Start("");
     Start("/w/b.c");
     const auto noFile = WaitForWindowTitled(Title(""));
-    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == WaitForWindowTitled(Title("/w/b.c")); }));
+    ASSERT_TRUE(test::BringToFront(WaitForWindowTitled(Title("/w/b.c"))));
     Model model = MakeModel();
     ASSERT_EQ(model.Start(), Model::Next::Stay);
     model.Select(0);

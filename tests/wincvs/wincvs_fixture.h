@@ -5,6 +5,7 @@
 #include "host/services/recording_target.h"
 #include "platform/command_line.h"
 #include "platform/window/client_windows.h"
+#include "platform/window/window_commands.h"
 #include "settings/settings.h"
 #include "support/x_session.h"
 #include "wincvs/process_manager.h"
@@ -61,6 +62,17 @@ inline platform::window::WindowId WaitForWindowTitled(const std::string& title) 
         return window != 0;
     });
     return window;
+}
+
+// Makes the window the active one, asking again until the window manager has done it (a
+// new window is not always given the focus at once).
+inline bool BringToFront(platform::window::WindowId window) {
+    return window != 0 && WaitUntil([&] {
+        if (platform::window::ActiveWindow() == window)
+            return true;
+        platform::window::ActivateWindow(window);
+        return false;
+    });
 }
 
 } // namespace orvix::test
