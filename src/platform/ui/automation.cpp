@@ -284,10 +284,15 @@ QStringList DescribeControl(QWidget& root, const QString& name) {
         return lines;
     }
     QString text;
+    const auto withSelection = [](const QLineEdit& e) {
+        return e.hasSelectedText() ? e.text() + QStringLiteral(" [selected: ") + e.selectedText() +
+                                         QLatin1Char(']')
+                                   : e.text();
+    };
     if (auto* e = qobject_cast<QLineEdit*>(w))
-        text = e->text();
+        text = withSelection(*e);
     else if (auto* c = qobject_cast<QComboBox*>(w))
-        text = c->currentText();
+        text = c->lineEdit() ? withSelection(*c->lineEdit()) : c->currentText();
     else if (auto* l = qobject_cast<QLabel*>(w))
         text = l->text();
     else if (auto* b = qobject_cast<QAbstractButton*>(w))

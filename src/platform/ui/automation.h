@@ -45,7 +45,8 @@ bool ChooseMenuItem(QWidget& root, const QString& name, const QString& item);
 // Presses and releases a key ("F5", "Return", "Ctrl+A") in the widget that has the focus.
 bool PressKey(QWidget& root, const QString& key);
 // What a control shows, one text per line: a list's rows (columns separated by tabs, "*"
-// in front of a selected row), else the control's text, with "(disabled)" after a control
+// in front of a selected row), else the control's text (an edit's selected part after it as
+// "[selected: TEXT]"), with "(disabled)" after a control
 // that cannot be used. Empty when there is no such control.
 [[nodiscard]] QStringList DescribeControl(QWidget& root, const QString& name);
 

@@ -416,6 +416,14 @@ std::optional<MessageAnswer> UiScriptAutomation::OnMessageBox(const MessageBoxRe
         return std::nullopt;
     }
     ++state_->next;
+    // What was answered, so that a script's run shows it (a summary, a question).
+    std::string text = request.text;
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    for (char& c : text)
+        if (c == '\n')
+            c = '|';
+    Report("step " + std::to_string(state_->next) + " answers the message box \"" + text + "\"");
     return step.answer;
 }
 

@@ -32,6 +32,7 @@
 //                                                 list's rows with "*" in front of the
 //                                                 selected ones and tabs between columns
 // Dialogs and message boxes that an action opens take the next steps, as any other would.
+// Each message box a step answers is written to standard error with its text.
 // A dialog that sets the busy property (dialog.h) is acted on once it is done loading.
 // A dialog or box that does not match the next step is left to a person; with no display
 // it is cancelled with a line on standard error.
