@@ -76,6 +76,8 @@ struct Workspace {
     ~Workspace() {
         std::error_code ignored;
         fs::remove_all(root, ignored);
+        for (const char* end : {"", "-wal", "-shm"})
+            fs::remove(root + "-registry.db" + end, ignored);
     }
 };
 
@@ -181,7 +183,7 @@ BENCHMARK(BM_ResortRows)
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const std::string registry = TheWorkspace().root + "/registry.db";
+    const std::string registry = TheWorkspace().root + "-registry.db";
     orvix::platform::Registry::SetDefaultPath(registry);
     orvix::platform::ui::EnsureApplication();
     benchmark::Initialize(&argc, argv);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -75,14 +76,20 @@ public:
                 if (name != "CVS") {
                     entries.folders.push_back(name);
                 }
-            } else if (fs::is_regular_file(it->status(typeError)) && !typeError) {
+            } else if (fs::is_regular_file(own) ||
+                       (fs::is_symlink(own) && fs::is_regular_file(it->status(typeError)) &&
+                        !typeError)) {
                 entries.files.push_back(name);
             }
         }
         if (ec) {
             messages_.push_back(folder + ": cannot read the folder: " + ec.message());
         }
+        const std::unordered_set<std::string> listed(entries.files.begin(), entries.files.end());
         for (std::string& name : EntriesFileNames(folder)) {
+            if (listed.count(name) > 0) {
+                continue;
+            }
             std::error_code statusError;
             const fs::file_status own = fs::symlink_status(fs::path(folder) / name, statusError);
             if (own.type() == fs::file_type::not_found) {
