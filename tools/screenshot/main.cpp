@@ -14,6 +14,7 @@
 #include "platform/ui/layout_check.h"
 #include "platform/ui/message_box.h"
 #include "resources/images/bitmaps.h"
+#include "wizard_previews.h"
 
 #include <QApplication>
 #include <QDir>
@@ -156,6 +157,8 @@ QImage Render(const std::string& name, std::vector<std::string>& faults) {
     const int id = QString::fromStdString(name).toInt(&ok);
     if (!ok)
         return {};
+    if (auto preview = orvix::screenshot::CreateWizardPreview(id))
+        return WithTitleBar(preview->Widget(), faults);
     auto dialog = orvix::dialogs::CreatePreviewDialog(id);
     return dialog ? WithTitleBar(*dialog, faults) : QImage();
 }
@@ -163,6 +166,8 @@ QImage Render(const std::string& name, std::vector<std::string>& faults) {
 std::vector<std::string> Names() {
     std::vector<std::string> names;
     for (int id : orvix::dialogs::PreviewDialogIds())
+        names.push_back(std::to_string(id));
+    for (int id : orvix::screenshot::WizardPreviewIds())
         names.push_back(std::to_string(id));
     names.push_back("134");
     names.push_back("135");

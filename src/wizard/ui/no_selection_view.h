@@ -7,7 +7,7 @@
 
 namespace orvix::wizard::ui {
 
-class CCmdNoSelView final : public platform::ui::CDialog {
+class CCmdNoSelView : public platform::ui::CDialog {
 public:
     CCmdNoSelView(CCmdNoSel& model, QWidget* parent = nullptr);
 

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -304,6 +305,11 @@ void CWizardView::FillScopeBox() {
 }
 
 void CWizardView::Reload(int scopeIndex) {
+    // The progress dialog lets Qt deliver events between files; a load never starts inside
+    // another one.
+    if (loading_)
+        return;
+    const QScopedValueRollback<bool> loading(loading_, true);
     SetBusy(true);
     {
         WaitCursor wait;
@@ -325,6 +331,9 @@ void CWizardView::Reload(int scopeIndex) {
 }
 
 void CWizardView::Refresh() {
+    if (loading_)
+        return;
+    const QScopedValueRollback<bool> loading(loading_, true);
     SetBusy(true);
     {
         WaitCursor wait;

@@ -27,7 +27,7 @@ namespace orvix::wizard::ui {
 class CProgressDlg;
 class CWizardListCtrl;
 
-class CWizardView final : public platform::ui::CResizableDialog, public IWizardView {
+class CWizardView : public platform::ui::CResizableDialog, public IWizardView {
 public:
     static constexpr int IDC_TOOLBAR_PLACE = 1197;
     static constexpr int IDC_TIP_ICON = 1198;
@@ -107,6 +107,7 @@ private:
     QLineEdit* files_;
     QLineEdit* modified_;
     std::unique_ptr<CProgressDlg> progress_;
+    bool loading_ = false;
 };
 
 // The icon of a bitmap resource, drawn at 16x16.
