@@ -78,11 +78,6 @@ bool SameName(const std::string& a, const std::string& b) {
     return platform::CompareNoCase(a, b) == 0;
 }
 
-std::string Text(platform::Registry& r, const std::string& key, const char* name) {
-    auto v = r.GetValue(Hive::CurrentUser, key, name);
-    return v && v->type == RegValueType::String ? v->text : std::string();
-}
-
 std::uint32_t Number(platform::Registry& r, const std::string& key, const char* name) {
     auto v = r.GetValue(Hive::CurrentUser, key, name);
     return v && v->type == RegValueType::Dword ? v->dword : 0;
@@ -99,17 +94,33 @@ IdeModel::IdeModel(platform::Registry& registry) : registry_(registry) {
 
 void IdeModel::Load() {
     std::lock_guard lock(mutex_);
+    // One read transaction and one query per key, rather than one per value.
+    platform::Registry::ReadSnapshot snapshot(registry_);
     for (const std::string& name : registry_.EnumSubkeys(Hive::CurrentUser, CommandsKey())) {
-        const std::string key = CommandsKey() + "\\" + name;
         NamedCommand c;
         c.name = name;
-        c.addIn = Text(registry_, key, "AddIn");
-        c.buttonText = Text(registry_, key, "ButtonText");
-        c.tooltip = Text(registry_, key, "Tooltip");
-        c.bitmapId = Number(registry_, key, "Bitmap");
-        c.status = static_cast<std::int32_t>(Number(registry_, key, "Status"));
-        c.style = static_cast<std::int32_t>(Number(registry_, key, "Style"));
-        c.controlType = static_cast<std::int32_t>(Number(registry_, key, "ControlType"));
+        for (const auto& [valueName, value] :
+             registry_.EnumValues(Hive::CurrentUser, CommandsKey() + "\\" + name)) {
+            auto is = [&](const char* wanted) {
+                return platform::CompareNoCase(valueName, wanted) == 0;
+            };
+            const bool text = value.type == RegValueType::String;
+            const bool number = value.type == RegValueType::Dword;
+            if (text && is("AddIn"))
+                c.addIn = value.text;
+            else if (text && is("ButtonText"))
+                c.buttonText = value.text;
+            else if (text && is("Tooltip"))
+                c.tooltip = value.text;
+            else if (number && is("Bitmap"))
+                c.bitmapId = value.dword;
+            else if (number && is("Status"))
+                c.status = static_cast<std::int32_t>(value.dword);
+            else if (number && is("Style"))
+                c.style = static_cast<std::int32_t>(value.dword);
+            else if (number && is("ControlType"))
+                c.controlType = static_cast<std::int32_t>(value.dword);
+        }
         commands_[name] = std::move(c);
     }
     for (const std::string& name : registry_.EnumSubkeys(Hive::CurrentUser, BarsKey())) {

@@ -244,6 +244,20 @@ bool Registry::Impl::CommitBatch() {
     return ok;
 }
 
+void Registry::Impl::BeginRead() {
+    mutex.lock();
+    if (++readDepth == 1)
+        readOpen = batchDepth == 0 && db != nullptr && Exec("BEGIN");
+}
+
+void Registry::Impl::EndRead() {
+    if (--readDepth == 0 && readOpen) {
+        Exec("COMMIT");
+        readOpen = false;
+    }
+    mutex.unlock();
+}
+
 // ---- Registry ----
 
 Registry::Registry(const std::string& path) : impl_(std::make_unique<Impl>()) {
@@ -421,6 +435,14 @@ std::vector<std::pair<std::string, RegValue>> Registry::EnumValues(Hive hive,
 }
 
 // ---- Batch ----
+
+Registry::ReadSnapshot::ReadSnapshot(Registry& registry) : registry_(registry) {
+    registry_.impl_->BeginRead();
+}
+
+Registry::ReadSnapshot::~ReadSnapshot() {
+    registry_.impl_->EndRead();
+}
 
 Registry::Batch::Batch(Registry& registry) : registry_(registry) {
     registry_.impl_->BeginBatch();

@@ -104,6 +104,21 @@ public:
         bool finished_ = false;
     };
 
+    // Many reads as one: a single read transaction (none inside a batch, which is one
+    // already), so that they see one state of the file and pay for one transaction. Holds
+    // the registry's lock for its lifetime, like a batch; nothing may be written while it
+    // lives (a write fails). Nested snapshots join the outer one.
+    class ReadSnapshot {
+    public:
+        explicit ReadSnapshot(Registry& registry);
+        ~ReadSnapshot();
+        ReadSnapshot(const ReadSnapshot&) = delete;
+        ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+    private:
+        Registry& registry_;
+    };
+
     // REGEDIT4 text of a key tree ("HKEY_CURRENT_USER\Software\X"); the whole registry when
     // the key is empty. A missing key gives the header line only.
     std::string ExportText(const std::string& fullKey);

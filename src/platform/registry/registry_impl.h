@@ -32,12 +32,16 @@ struct Registry::Impl {
     int batchDepth = 0;
     bool batchOpen = false;   // BEGIN IMMEDIATE succeeded for the outermost batch
     bool batchFailed = false; // a write inside the batch failed: the batch rolls back
+    int readDepth = 0;        // open ReadSnapshots
+    bool readOpen = false;    // the outermost snapshot's BEGIN succeeded
 
     ~Impl() { Close(); }
 
     // Opens path, checking it and setting a broken file aside. Never fails: without a usable
     // file the registry lives in memory for this session.
     void Open(const std::string& file);
+    void BeginRead();
+    void EndRead();
     void Close();
 
     // A reset statement for sql (a string literal: its address is the cache key), or null.

@@ -317,9 +317,8 @@ std::string Registry::ExportText(const std::string& fullKey) {
 }
 
 bool Registry::ExportText(const std::string& fullKey, std::string& text, std::string& error) {
-    std::lock_guard lock(impl_->mutex);
     // One read transaction, so that the text is one consistent state of the file.
-    bool ownRead = impl_->batchDepth == 0 && impl_->Exec("BEGIN");
+    ReadSnapshot snapshot(*this);
     text = std::string(kHeader) + "\n";
 
     // Walked by key id: each key is read once, whatever its depth.
@@ -354,8 +353,6 @@ bool Registry::ExportText(const std::string& fullKey, std::string& text, std::st
             exportTree(exportTree, impl_->FindKey(hive, key), shown, !key.empty());
         }
     }
-    if (ownRead)
-        impl_->Exec("COMMIT");
     return ok;
 }
 
