@@ -4,7 +4,11 @@
 #include "platform/registry/registry.h"
 #include "resources/images/satellite_module.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QIconEngine>
+#include <QStyle>
+#include <QStyleOption>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -43,6 +47,46 @@ QImage WithHalo(const QImage& image) {
     return halo;
 }
 
+// Draws the SVG only at the sizes and in the modes asked for, each once: a window starts
+// without rendering every button at every size first.
+class SvgIconEngine final : public QIconEngine {
+public:
+    SvgIconEngine(QByteArray svg, bool halo) : svg_(std::move(svg)), halo_(halo) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const quint64 key = (quint64(quint32(size.width())) << 32) |
+                            (quint64(quint32(size.height())) << 2) | quint64(mode);
+        if (auto it = cache_.find(key); it != cache_.end())
+            return *it;
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QSvgRenderer renderer(svg_);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        painter.end();
+        QPixmap pixmap = QPixmap::fromImage(halo_ ? WithHalo(image) : image);
+        if (mode != QIcon::Normal && QApplication::style()) {
+            QStyleOption option;
+            pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        }
+        cache_.insert(key, pixmap);
+        return pixmap;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+
+    QIconEngine* clone() const override { return new SvgIconEngine(svg_, halo_); }
+
+private:
+    QByteArray svg_;
+    bool halo_;
+    QHash<quint64, QPixmap> cache_;
+};
+
 } // namespace
 
 bool PaletteIsDark(const QPalette& palette) {
@@ -50,20 +94,12 @@ bool PaletteIsDark(const QPalette& palette) {
 }
 
 QIcon IconFromSvg(const std::string& svg, bool halo) {
-    QSvgRenderer renderer(QByteArray(svg.data(), qsizetype(svg.size())));
-    if (!renderer.isValid())
+    QByteArray bytes(svg.data(), qsizetype(svg.size()));
+    if (!QSvgRenderer(bytes).isValid())
         return {};
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48}) {
-        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(QPixmap::fromImage(halo ? WithHalo(image) : image));
-    }
-    return icon;
+    return QIcon(new SvgIconEngine(std::move(bytes), halo));
 }
+
 
 struct CommandIcons::Satellite {
     resources::SatelliteModule module;
