@@ -237,6 +237,10 @@ void CCvsGlue::WaitForCurrent() {
         }
         if (run)
             run->WaitForEnd(); // its exit line came through onExit
+        // A client stopped by the protocol layer (it broke the protocol, or its messages
+        // ended without a quit) was killed: say so, and report the run as failed.
+        if (run)
+            ReportExitOnce(kEndedWithoutQuitCode, true);
         std::lock_guard lock(currentMutex_);
         currentProtocol_.reset();
     } else {

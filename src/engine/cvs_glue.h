@@ -33,6 +33,8 @@ public:
     static constexpr std::chrono::milliseconds kDefaultRunPause{100};
     // A client's text without a line end is cut into lines of this many bytes at most.
     static constexpr std::size_t kMaxUnfinishedLine = 1024 * 1024;
+    // The exit code of a protocol client that was stopped without sending its quit.
+    static constexpr int kEndedWithoutQuitCode = 1;
 
     CCvsGlue();
     // Stops a running queue first, then joins the worker.

@@ -1,6 +1,7 @@
 #include "engine/cvsgui_process.h"
 
 #include "engine/cvsgui_wire.h"
+#include "host/services/output_services.h"
 #include "platform/spawn.h"
 #include "platform/system_error.h"
 
@@ -315,6 +316,12 @@ void HandleMessage(CvsProcess* record, Message& message) {
 void HandleOneMessage(CvsProcess* record, PipeSource& source, Message& message) {
     PushWriteTarget(record);
     if (!ReadMessage(source, message)) {
+        // A client that breaks the protocol is stopped; the pane says why.
+        if (const std::string fault = WireFault(); !fault.empty()) {
+            const std::string line = std::string(OutputServices::kPrefix) +
+                                     "the CVS client was stopped: it sent " + fault + ".\n";
+            record->callbacks->consoleErr(line.data(), line.size(), record);
+        }
         CloseProtocolProcess(record, true);
     } else {
         HandleMessage(record, message);

@@ -4,12 +4,22 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace orvix::cvsgui {
 
 namespace {
 
 std::atomic<bool> gWireFailed{false};
+// What broke the protocol, for the pane: set once with the sticky error.
+std::mutex gFaultMutex;
+std::string gFault;
+
+void NoteFault(std::string text) {
+    std::lock_guard lock(gFaultMutex);
+    if (gFault.empty())
+        gFault = std::move(text);
+}
 std::mutex gKindsMutex;
 MessageKindOps gKinds[kMaxMessageKinds];
 
@@ -44,8 +54,10 @@ bool ReadString(ByteSource& source, Message& message) {
     message.hasText = false;
     if (n == 0)
         return true;
-    if (n < 0 || n > kMaxStringLength)
+    if (n < 0 || n > kMaxStringLength) {
+        NoteFault("a text length of " + std::to_string(n) + " bytes");
         return false;
+    }
     message.text.resize(static_cast<std::size_t>(n));
     if (!source.Read(message.text.data(), message.text.size()))
         return false;
@@ -190,6 +202,13 @@ bool WireFailed() {
 
 void ClearWireError() {
     gWireFailed.store(false);
+    std::lock_guard lock(gFaultMutex);
+    gFault.clear();
+}
+
+std::string WireFault() {
+    std::lock_guard lock(gFaultMutex);
+    return gFault;
 }
 
 bool ReadMessage(ByteSource& source, Message& message) {
@@ -204,8 +223,10 @@ bool ReadMessage(ByteSource& source, Message& message) {
     if (!ReadInt32(source, message.kind))
         return Fail();
     MessageKindOps ops;
-    if (!LookUp(message.kind, ops) || !ops.read)
+    if (!LookUp(message.kind, ops) || !ops.read) {
+        NoteFault("a message of unknown kind " + std::to_string(message.kind));
         return Fail();
+    }
     if (!ops.read(source, message)) {
         DestroySecret(message);
         return Fail();

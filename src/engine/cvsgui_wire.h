@@ -97,6 +97,10 @@ void RegisterStandardKinds();
 // write fails. Closing a record (and opening one) clears it.
 bool WireFailed();
 void ClearWireError();
+// What the peer sent that the protocol does not allow ("a message of unknown kind 7", "a
+// text length of -1 bytes"); empty when the reads failed for want of data (the peer ended)
+// or nothing failed.
+std::string WireFault();
 
 // Reads one message: its kind, then the kind's payload. A kind without operations fails.
 [[nodiscard]] bool ReadMessage(ByteSource& source, Message& message);

@@ -270,6 +270,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadScriptCase{"Fifo", kFifo, "not a plain file"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(OrvixPromptsTest, AClientStoppedForAProtocolErrorFailsTheRun) {
+    const RunResult r = Exec({"out before\\n", "kind 7", "out after\\n", "quit 0"}, "[]");
+    EXPECT_NE(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Contains(r.out, "Orvix: the CVS client was stopped: it sent a message of "
+                                "unknown kind 7.\n"))
+        << r.out;
+    EXPECT_TRUE(Contains(r.out, kKilled)) << r.out;
+    EXPECT_FALSE(Contains(r.out, "after")) << r.out;
+}
+
 TEST_F(OrvixPromptsTest, ScriptAndFixedAnswersDoNotGoTogether) {
     WriteFile(state / "empty.json", "[]");
     for (const char* answer : {"--yes", "--no"}) {

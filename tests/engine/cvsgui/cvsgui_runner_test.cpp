@@ -20,6 +20,7 @@ using namespace orvix;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace {
@@ -220,6 +221,29 @@ TEST_F(RunnerProtocolTest, LastRunWithoutExitReportLeavesNothingBehind) {
     // The reason a client did not start is shown even when it was the last entry.
     RunLines({"/nonexistent/orvix-cvs update"});
     EXPECT_THAT(pane_.lines(), Contains(HasSubstr("in: CreateProcess")));
+}
+
+// A client that breaks the protocol is stopped: the pane says why, the exit line reports
+// the kill and the run counts as failed.
+TEST_F(RunnerProtocolTest, AClientStoppedForAProtocolErrorIsReportedAsKilled) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"kind 7", "a message of unknown kind 7"},
+        {"strlen -5", "a text length of -5 bytes"},
+        {"strlen 2000000", "a text length of 2000000 bytes"},
+    };
+    for (const auto& [command, reason] : cases) {
+        const std::size_t exitsBefore = pane_.exits().size();
+        RunLines({PeerLine({"out before\\n", command, "out after\\n", "quit 0"})});
+        EXPECT_THAT(pane_.lines(), Contains("before")) << command;
+        EXPECT_THAT(pane_.lines(), Not(Contains("after"))) << command;
+        ASSERT_EQ(pane_.exits().size(), exitsBefore + 1) << pane_.all();
+        EXPECT_EQ(pane_.exits().back(), "***** CVS process killed!") << command;
+        EXPECT_THAT(pane_.lines(),
+                    Contains(std::string("Orvix: the CVS client was stopped: it sent ") + reason +
+                             "."))
+            << command;
+        EXPECT_NE(runner_->LastExitCode(), 0) << command;
+    }
 }
 
 TEST_F(RunnerProtocolTest, StandardOutputAfterTheExitReportKeepsTheFile) {
