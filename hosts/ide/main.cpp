@@ -189,7 +189,15 @@ int main(int argc, char** argv) {
 
     hosting::HostCore core(registry, &prompts);
 
-    // One window per user: the host channel is the user's socket.
+    // One window per user: the host channel is the user's socket. Without a private folder
+    // for it a second window could not be told apart from the first: refuse.
+    if (ide::HostChannelPath().empty()) {
+        Report("Orvix IDE",
+               "Orvix IDE cannot make sure it runs only once for this user: " +
+                   ide::HostChannelFolderProblem(),
+               platform::MessageIcon::Error);
+        return kExitFailure;
+    }
     std::string channelError;
     if (!core.StartChannel(channelError)) {
         std::vector<ide::HostReply> replies;

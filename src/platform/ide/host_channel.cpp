@@ -11,14 +11,11 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace orvix::ide {
 
 namespace {
-std::string PrivateFolder() {
-    return "/tmp/orvix-" + std::to_string(getuid());
-}
-
 std::string FolderOf(const std::string& socketPath) {
     std::string folder = socketPath.substr(0, socketPath.rfind('/'));
     return folder.empty() ? std::string("/") : folder;
@@ -39,22 +36,69 @@ bool CheckFolder(const std::string& folder, std::string& error) {
     }
     return true;
 }
+
+// Makes the folder and the missing ones above it, each mode 0700.
+void MakeFolders(const std::string& folder) {
+    for (std::size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1))
+        (void)mkdir(folder.substr(0, at).c_str(), 0700);
+    (void)mkdir(folder.c_str(), 0700);
+}
+
+struct Candidate {
+    std::string socket;
+    bool ours; // a folder this code makes, rather than one the session provides
+};
+
+// In order of preference: the session's runtime folder, /tmp/orvix-<uid>, and the user's
+// cache folder, for when another user holds the name in /tmp.
+std::vector<Candidate> Candidates() {
+    std::vector<Candidate> candidates;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
+        candidates.push_back({std::string(runtime) + "/orvix-ide.sock", false});
+    candidates.push_back({"/tmp/orvix-" + std::to_string(getuid()) + "/ide.sock", true});
+    std::string cache;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
+        cache = xdg;
+    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        cache = std::string(home) + "/.cache";
+    if (!cache.empty())
+        candidates.push_back({cache + "/orvix/ide.sock", true});
+    return candidates;
+}
 } // namespace
 
 std::string HostChannelPath() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/')
-        return std::string(runtime) + "/orvix-ide.sock";
-    return PrivateFolder() + "/ide.sock";
+    std::string ignored;
+    for (const Candidate& c : Candidates()) {
+        if (c.socket.size() >= sizeof(sockaddr_un::sun_path))
+            continue;
+        if (c.ours)
+            MakeFolders(FolderOf(c.socket));
+        if (CheckFolder(FolderOf(c.socket), ignored))
+            return c.socket;
+    }
+    return {};
+}
+
+std::string HostChannelFolderProblem() {
+    std::string problems;
+    for (const Candidate& c : Candidates()) {
+        std::string error;
+        if (c.socket.size() >= sizeof(sockaddr_un::sun_path))
+            error = c.socket + " is too long for a socket name.";
+        else if (CheckFolder(FolderOf(c.socket), error))
+            return {};
+        problems += (problems.empty() ? "" : " ") + error;
+    }
+    return problems;
 }
 
 bool PrepareHostChannelFolder(const std::string& socketPath, std::string& error) {
-    const std::string folder = FolderOf(socketPath);
-    if (folder == PrivateFolder() && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = platform::FormatSystemError(errno, folder.c_str());
+    if (socketPath.empty()) {
+        error = "No private folder for the host channel: " + HostChannelFolderProblem();
         return false;
     }
-    return CheckFolder(folder, error);
+    return CheckFolder(FolderOf(socketPath), error);
 }
 
 HostRequest ParseHostRequest(const std::string& line) {
@@ -88,6 +132,10 @@ bool SendHostRequests(const std::vector<std::string>& requests, std::vector<Host
                       std::string& error, int timeoutMs) {
     replies.clear();
     const std::string path = HostChannelPath();
+    if (path.empty()) {
+        error = "No private folder for the host channel: " + HostChannelFolderProblem();
+        return false;
+    }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) {

@@ -23,11 +23,16 @@ namespace orvix::ide {
 inline constexpr std::size_t kMaxLineLength = 4096;
 inline constexpr int kTimeoutMs = 5000;
 
-// $XDG_RUNTIME_DIR/orvix-ide.sock when that variable names an absolute folder, else
-// /tmp/orvix-<uid>/ide.sock.
+// The first of $XDG_RUNTIME_DIR/orvix-ide.sock (when that variable names an absolute
+// folder), /tmp/orvix-<uid>/ide.sock and $XDG_CACHE_HOME/orvix/ide.sock (else
+// ~/.cache/orvix/ide.sock) whose folder belongs to this user and nobody else can write to;
+// the last two folders are made (mode 0700) when missing. Empty when there is none: then
+// no channel can be had, and a host that must be the only one refuses to start.
 std::string HostChannelPath();
-// Creates the socket's folder (mode 0700) when it is /tmp/orvix-<uid>, and checks that it
-// belongs to this user and nobody else can write to it. False with a message otherwise.
+// Why HostChannelPath found no folder (one reason per candidate); empty when it did.
+std::string HostChannelFolderProblem();
+// Checks that the socket's folder belongs to this user and nobody else can write to it.
+// False with a message otherwise, and for an empty path.
 bool PrepareHostChannelFolder(const std::string& socketPath, std::string& error);
 
 struct HostRequest {

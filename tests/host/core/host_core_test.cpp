@@ -394,32 +394,34 @@ TEST_F(HostCoreTest, ASecondHostDoesNotTakeTheChannelOfALiveOne) {
 }
 
 TEST_F(HostCoreTest, UnregistrationTalksOnlyToASocketInAFolderOfItsOwnUser) {
-    // A folder that others can write to may hold anybody's socket.
+    // A folder that others can write to may hold anybody's socket: it is passed over for a
+    // private folder of the user's, so that the one-window check does not fail open.
     const std::string open = dir_ / "open";
     test::MakeDirs(open);
     ASSERT_EQ(chmod(open.c_str(), 0777), 0);
     setenv("XDG_RUNTIME_DIR", open.c_str(), 1);
-    const std::string path = ide::HostChannelPath();
+    const std::string planted = open + "/orvix-ide.sock";
     platform::UniqueFd listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_LT(planted.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, planted.c_str(), planted.size() + 1);
     ASSERT_EQ(bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(listen(listener.get(), 4), 0);
 
+    const std::string path = ide::HostChannelPath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_NE(path.rfind(open, 0), 0u) << path;
+    struct stat st {};
+    ASSERT_EQ(lstat(path.substr(0, path.rfind('/')).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, getuid());
+    EXPECT_EQ(st.st_mode & 022, 0u);
+    EXPECT_TRUE(ide::HostChannelFolderProblem().empty());
+
     std::vector<ide::HostReply> replies;
     std::string error;
-    EXPECT_FALSE(ide::SendHostRequests({"delete-bar Orvix"}, replies, error));
-    EXPECT_THAT(error, ::testing::HasSubstr(open));
-    EXPECT_THAT(error, ::testing::HasSubstr("nobody else can write"));
-    EXPECT_TRUE(replies.empty());
-    EXPECT_LT(accept(listener.get(), nullptr, nullptr), 0); // nobody came
-
-    // The host refuses such a folder as well.
-    HostCore core(registry(), &prompts_);
-    EXPECT_FALSE(core.StartChannel(error));
-    EXPECT_THAT(error, ::testing::HasSubstr("nobody else can write"));
+    (void)ide::SendHostRequests({"delete-bar Orvix"}, replies, error);
+    EXPECT_LT(accept(listener.get(), nullptr, nullptr), 0); // nobody came to the planted one
 }
 
 struct LoadFailure {
