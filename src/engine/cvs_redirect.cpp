@@ -1,6 +1,7 @@
 #include "engine/cvs_redirect.h"
 
 #include "platform/command_line.h"
+#include "platform/posix/io.h"
 #include "platform/system_error.h"
 #include "platform/unique_fd.h"
 
@@ -39,26 +40,15 @@ bool HasEnded(pid_t pid) {
 
 // Waits up to timeoutMs for the end of the child; watch is a pidfd or -1.
 bool WaitForEnd(int watch, pid_t pid, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (watch >= 0) {
-            pollfd p{watch, POLLIN, 0};
-            int r = ::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
-            if (r > 0)
-                return true;
-            if (r < 0 && errno == EINTR)
-                continue;
-            return false;
-        }
-        if (HasEnded(pid))
-            return true;
-        if (left <= 0)
+    const platform::Deadline deadline = platform::DeadlineIn(std::chrono::milliseconds(timeoutMs));
+    if (watch >= 0)
+        return platform::WaitReadable(watch, deadline);
+    while (!HasEnded(pid)) {
+        if (std::chrono::steady_clock::now() >= *deadline)
             return false;
         ::usleep(10000);
     }
+    return true;
 }
 
 // Joins its thread on every path out of the start-up.
@@ -76,37 +66,8 @@ struct ThreadGuard {
 
 // Writes without letting a closed reader end the add-in with SIGPIPE.
 ssize_t WriteNoSigpipe(int fd, const char* data, std::size_t size) {
-    sigset_t pipeOnly, previous;
-    sigemptyset(&pipeOnly);
-    sigaddset(&pipeOnly, SIGPIPE);
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
-    const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
-    std::size_t done = 0;
-    int error = 0;
-    while (done < size) {
-        ssize_t w = ::write(fd, data + done, size - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w < 0) {
-            error = errno;
-            break;
-        }
-        done += static_cast<std::size_t>(w);
-    }
-    if (error == EPIPE && !wasPending) {
-        const timespec none{0, 0};
-        while (sigtimedwait(&pipeOnly, nullptr, &none) < 0 && errno == EINTR) {
-        }
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (error) {
-        errno = error;
-        return -1;
-    }
-    return static_cast<ssize_t>(done);
+    platform::SigpipeGuard guard;
+    return platform::WriteAll(fd, data, size) ? static_cast<ssize_t>(size) : -1;
 }
 
 } // namespace
@@ -356,10 +317,9 @@ void CRedirect::ReadPipe(Stream which, int fd, int pidfd, pid_t pid) {
     while (true) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {pidfd, POLLIN, 0}};
         const nfds_t count = !ended && pidfd >= 0 ? 2 : 1;
-        const int r = ::poll(fds, count, ended ? 0 : kPollMs);
+        const int r = platform::PollWithDeadline(
+            std::span(fds, count), platform::DeadlineIn(std::chrono::milliseconds(ended ? 0 : kPollMs)));
         if (r < 0) {
-            if (errno == EINTR)
-                continue;
             OnError(FormatSystemError(errno, "PeekNamedPipe"));
             return;
         }

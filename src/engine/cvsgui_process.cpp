@@ -1,6 +1,7 @@
 #include "engine/cvsgui_process.h"
 
 #include "engine/cvsgui_wire.h"
+#include "platform/posix/io.h"
 #include "host/services/output_services.h"
 #include "platform/spawn.h"
 #include "platform/system_error.h"
@@ -80,32 +81,20 @@ bool IsRegisteredLocked(const CvsProcess* record) {
 }
 
 void Signal(int eventFd) {
-    if (eventFd < 0)
-        return;
-    const std::uint64_t one = 1;
-    ssize_t r;
-    do {
-        r = ::write(eventFd, &one, sizeof one);
-    } while (r < 0 && errno == EINTR);
+    platform::EventFd::SignalDescriptor(eventFd);
 }
 
 // Polls fd for events alongside the wake descriptor. 1: fd ready, 0: woken, -1: error.
-int WaitReady(int fd, short events, int wakeFd, int timeoutMs = -1) {
+int WaitReady(int fd, short events, int wakeFd) {
     pollfd p[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
-    while (true) {
-        int r = ::poll(p, 2, timeoutMs);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return -1;
-        if (p[1].revents & POLLIN)
-            return 0;
-        if (r == 0)
-            return 0;
-        if (p[0].revents & POLLNVAL)
-            return -1;
-        return 1;
-    }
+    const int r = platform::PollWithDeadline(p, std::nullopt);
+    if (r < 0)
+        return -1;
+    if (p[1].revents & POLLIN)
+        return 0;
+    if (p[0].revents & POLLNVAL)
+        return -1;
+    return 1;
 }
 
 void SetNonBlocking(int fd) {
@@ -138,7 +127,7 @@ public:
 private:
     bool ReadDirect(char* data, std::size_t size) {
         while (size > 0) {
-            ssize_t r = ::read(fd_, data, size);
+            const ssize_t r = platform::ReadSome(fd_, data, size);
             if (r > 0) {
                 data += r;
                 size -= static_cast<std::size_t>(r);
@@ -146,8 +135,6 @@ private:
             }
             if (r == 0)
                 return false;
-            if (errno == EINTR)
-                continue;
             if (errno != EAGAIN || WaitReady(fd_, POLLIN, wakeFd_) != 1)
                 return false;
         }
@@ -157,15 +144,13 @@ private:
     bool Fill() {
         begin_ = end_ = 0;
         while (true) {
-            ssize_t r = ::read(fd_, buffer_.data(), buffer_.size());
+            const ssize_t r = platform::ReadSome(fd_, buffer_.data(), buffer_.size());
             if (r > 0) {
                 end_ = static_cast<std::size_t>(r);
                 return true;
             }
             if (r == 0)
                 return false; // the client closed its end
-            if (errno == EINTR)
-                continue;
             if (errno != EAGAIN)
                 return false;
             if (WaitReady(fd_, POLLIN, wakeFd_) != 1)
@@ -185,37 +170,26 @@ class PipeSink final : public ByteSink {
 public:
     PipeSink(int fd, int wakeFd) : fd_(fd), wakeFd_(wakeFd) {}
     bool Write(const char* data, std::size_t size) override {
+        // A client gone away is a failed write, not the end of the add-in.
+        platform::SigpipeGuard guard;
         while (size > 0) {
-            ssize_t r = ::write(fd_, data, size);
+            const ssize_t r = platform::RetryOnEintr([&] { return ::write(fd_, data, size); });
             if (r > 0) {
                 data += r;
                 size -= static_cast<std::size_t>(r);
                 continue;
             }
-            if (r < 0 && errno == EINTR)
-                continue;
             if (r < 0 && errno == EAGAIN) {
                 if (WaitReady(fd_, POLLOUT, wakeFd_) != 1)
                     return false;
                 continue;
             }
-            if (r < 0 && errno == EPIPE)
-                ConsumeSigpipe();
             return false;
         }
         return true;
     }
 
 private:
-    // SIGPIPE is blocked on the reader thread; take the pending one so it never fires.
-    static void ConsumeSigpipe() {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGPIPE);
-        timespec zero{0, 0};
-        while (::sigtimedwait(&set, nullptr, &zero) == SIGPIPE) {
-        }
-    }
     int fd_;
     int wakeFd_;
 };
@@ -344,9 +318,7 @@ void PollProtocol(CvsProcess* record) {
         if (!source.HasBuffered()) {
             pollfd p[2] = {{record->protocolReader.get(), POLLIN, 0},
                            {record->wake.get(), POLLIN, 0}};
-            int r = ::poll(p, 2, -1);
-            if (r < 0 && errno == EINTR)
-                continue;
+            const int r = platform::PollWithDeadline(p, std::nullopt);
             if (r < 0 || (p[1].revents & POLLIN))
                 break;
             if (p[0].revents & (POLLERR | POLLNVAL))
@@ -371,7 +343,7 @@ void PumpStream(CvsProcess* record, UniqueFd* stream, bool error) {
     char chunk[kPumpChunk + 1];
     bool draining = false;
     while (true) {
-        ssize_t r = ::read(fd, chunk, kPumpChunk);
+        const ssize_t r = platform::ReadSome(fd, chunk, kPumpChunk);
         if (r > 0) {
             chunk[r] = '\0';
             if (error)
@@ -382,8 +354,6 @@ void PumpStream(CvsProcess* record, UniqueFd* stream, bool error) {
         }
         if (r == 0)
             break;
-        if (errno == EINTR)
-            continue;
         if (errno != EAGAIN || draining)
             break;
         int ready = WaitReady(fd, POLLIN, record->wake.get());
@@ -417,8 +387,7 @@ void ReleaseProtocolProcess(CvsProcess* record) {
 
 void WatchExit(CvsProcess* record, int pidfd, int stopEvent) {
     pollfd p[2] = {{pidfd, POLLIN, 0}, {stopEvent, POLLIN, 0}};
-    while (::poll(p, 2, -1) < 0 && errno == EINTR) {
-    }
+    (void)platform::PollWithDeadline(p, std::nullopt);
     // Ended or asked to stop: either way the record goes, and the client with it.
     ReleaseProtocolProcess(record);
 }
@@ -638,19 +607,10 @@ void CvsguiRun::WaitForEnd() {
 bool CvsguiRun::WaitForExit(int timeoutMs) const {
     if (!pidfd_)
         return true;
-    pollfd p{pidfd_.get(), POLLIN, 0};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (true) {
-        int left = timeoutMs < 0 ? -1
-                                 : static_cast<int>(std::max<long long>(
-                                       0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              deadline - std::chrono::steady_clock::now())
-                                              .count()));
-        int r = ::poll(&p, 1, left);
-        if (r < 0 && errno == EINTR)
-            continue;
-        return r > 0;
-    }
+    return platform::WaitReadable(pidfd_.get(), timeoutMs < 0
+                                                    ? platform::Deadline()
+                                                    : platform::DeadlineIn(
+                                                          std::chrono::milliseconds(timeoutMs)));
 }
 
 bool CvsguiRun::StopAndWait(int timeoutMs) {
