@@ -10,6 +10,7 @@
 #include "hosts/common/bundled_module.h"
 #include "hosts/common/host_core.h"
 #include "platform/key_modifiers.h"
+#include "platform/posix/io.h"
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
 #include "platform/unique_fd.h"
@@ -104,9 +105,7 @@ bool ReadAll(const std::string& path, std::string& text, std::string& error) {
     text.clear();
     char buffer[65536];
     while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = platform::ReadSome(fd, buffer, sizeof buffer);
         if (n < 0) {
             error = std::generic_category().message(errno);
             return false;

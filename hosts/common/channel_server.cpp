@@ -71,11 +71,12 @@ bool ChannelServer::Start(const std::string& socketPath, Handler handler, std::s
         unlink(socketPath.c_str());
         return false;
     }
-    if (!platform::MakePipe(wakeRead_, wakeWrite_)) {
-        error = platform::FormatSystemError(errno, "pipe");
+    if (!wake_.valid()) {
+        error = platform::FormatSystemError(EMFILE, "eventfd");
         unlink(socketPath.c_str());
         return false;
     }
+    wake_.Clear(); // a stop of an earlier run is not meant for this one
     path_ = socketPath;
     handler_ = std::move(handler);
     listener_ = std::move(fd);
@@ -86,22 +87,16 @@ bool ChannelServer::Start(const std::string& socketPath, Handler handler, std::s
 void ChannelServer::Stop() {
     if (!thread_.joinable())
         return;
-    char byte = 1;
-    ssize_t ignored = write(wakeWrite_.get(), &byte, 1);
-    (void)ignored;
+    wake_.Signal();
     thread_.join();
     unlink(path_.c_str());
     listener_.reset();
-    wakeRead_.reset();
-    wakeWrite_.reset();
 }
 
 void ChannelServer::Serve() {
     for (;;) {
-        pollfd fds[2] = {{listener_.get(), POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}};
-        int r = poll(fds, 2, -1);
-        if (r < 0 && errno == EINTR)
-            continue;
+        pollfd fds[2] = {{listener_.get(), POLLIN, 0}, {wake_.fd(), POLLIN, 0}};
+        const int r = platform::PollWithDeadline(fds, std::nullopt);
         if (r < 0 || (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
             return;
         if (!(fds[0].revents & POLLIN))
@@ -120,7 +115,7 @@ void ChannelServer::Serve() {
 
 void ChannelServer::ServeClient(int fd) {
     std::string buffer, line;
-    while (ide::ReadChannelLine(fd, wakeRead_.get(), buffer, line)) {
+    while (ide::ReadChannelLine(fd, wake_.fd(), buffer, line)) {
         ide::HostRequest request = ide::ParseHostRequest(line);
         if (!ide::SendChannelLine(fd, request.kind == ide::HostRequest::Unknown
                                           ? "error unknown request"

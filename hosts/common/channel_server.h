@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ide/host_channel.h"
+#include "platform/posix/io.h"
 #include "platform/unique_fd.h"
 
 #include <functional>
@@ -35,7 +36,7 @@ private:
     std::string path_;
     Handler handler_;
     platform::UniqueFd listener_;
-    platform::UniqueFd wakeRead_, wakeWrite_;
+    platform::EventFd wake_; // signalled by Stop
     std::thread thread_;
 };
 

@@ -1,6 +1,7 @@
 #include "hosts/common/ide_model.h"
 
 #include "platform/path_style.h"
+#include "platform/posix/io.h"
 #include "platform/registry/registry.h"
 
 #include <algorithm>
@@ -42,16 +43,7 @@ bool WriteFileReplacing(const std::string& path, const std::string& text) {
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
+    bool ok = platform::WriteAll(fd, text.data(), text.size());
     if (ok)
         ok = ::fchmod(fd, st.st_mode & 07777) == 0;
     ok = ::fsync(fd) == 0 && ok;

@@ -8,6 +8,7 @@
 #include "integration/integration_manager.h"
 #include "platform/command_line.h"
 #include "platform/launch_process.h"
+#include "platform/posix/io.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -425,15 +426,8 @@ void CCvsGlue::WriteToFile(const char* text, std::size_t length) {
     }
     if (!outputFile_)
         return;
-    while (length > 0) {
-        const ssize_t w = ::write(outputFile_.get(), text, length);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return;
-        text += w;
-        length -= static_cast<std::size_t>(w);
-    }
+    // A failing file loses the rest of this text, nothing else.
+    (void)platform::WriteAll(outputFile_.get(), text, length);
 }
 
 void CCvsGlue::AppendConsole(std::string_view text) {

@@ -1,5 +1,6 @@
 #include "platform/ide/host_channel.h"
 
+#include "platform/posix/io.h"
 #include "platform/system_error.h"
 #include "platform/unique_fd.h"
 
@@ -187,16 +188,16 @@ bool ReadChannelLine(int fd, int wakeFd, std::string& buffer, std::string& line,
         }
         if (buffer.size() > kMaxLineLength)
             return false;
+        // The silence allowed starts again with every chunk.
         pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        int r = poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs);
-        if (r < 0 && errno == EINTR)
-            continue;
+        const int r = platform::PollWithDeadline(
+            std::span(fds, wakeFd >= 0 ? 2 : 1),
+            timeoutMs < 0 ? platform::Deadline()
+                          : platform::DeadlineIn(std::chrono::milliseconds(timeoutMs)));
         if (r <= 0 || (wakeFd >= 0 && (fds[1].revents & POLLIN)))
             return false;
         char chunk[512];
-        ssize_t n = recv(fd, chunk, sizeof chunk, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = platform::RetryOnEintr([&] { return recv(fd, chunk, sizeof chunk, 0); });
         if (n <= 0)
             return false;
         buffer.append(chunk, static_cast<std::size_t>(n));
@@ -208,9 +209,8 @@ bool SendChannelLine(int fd, std::string_view text) {
     data += '\n';
     std::size_t done = 0;
     while (done < data.size()) {
-        ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = platform::RetryOnEintr(
+            [&] { return send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL); });
         if (n <= 0)
             return false;
         done += static_cast<std::size_t>(n);
