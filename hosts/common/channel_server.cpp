@@ -1,5 +1,6 @@
 #include "hosts/common/channel_server.h"
 
+#include "platform/posix/io.h"
 #include "platform/system_error.h"
 
 #include <cerrno>
@@ -71,12 +72,11 @@ bool ChannelServer::Start(const std::string& socketPath, Handler handler, std::s
         unlink(socketPath.c_str());
         return false;
     }
-    if (!wake_.valid()) {
-        error = platform::FormatSystemError(EMFILE, "eventfd");
+    if (!platform::MakePipe(wakeRead_, wakeWrite_)) {
+        error = platform::FormatSystemError(errno, "pipe");
         unlink(socketPath.c_str());
         return false;
     }
-    wake_.Clear(); // a stop of an earlier run is not meant for this one
     path_ = socketPath;
     handler_ = std::move(handler);
     listener_ = std::move(fd);
@@ -87,15 +87,19 @@ bool ChannelServer::Start(const std::string& socketPath, Handler handler, std::s
 void ChannelServer::Stop() {
     if (!thread_.joinable())
         return;
-    wake_.Signal();
+    char byte = 1;
+    ssize_t ignored = write(wakeWrite_.get(), &byte, 1);
+    (void)ignored;
     thread_.join();
     unlink(path_.c_str());
     listener_.reset();
+    wakeRead_.reset();
+    wakeWrite_.reset();
 }
 
 void ChannelServer::Serve() {
     for (;;) {
-        pollfd fds[2] = {{listener_.get(), POLLIN, 0}, {wake_.fd(), POLLIN, 0}};
+        pollfd fds[2] = {{listener_.get(), POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}};
         const int r = platform::PollWithDeadline(fds, std::nullopt);
         if (r < 0 || (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
             return;
@@ -115,7 +119,7 @@ void ChannelServer::Serve() {
 
 void ChannelServer::ServeClient(int fd) {
     std::string buffer, line;
-    while (ide::ReadChannelLine(fd, wake_.fd(), buffer, line)) {
+    while (ide::ReadChannelLine(fd, wakeRead_.get(), buffer, line)) {
         ide::HostRequest request = ide::ParseHostRequest(line);
         if (!ide::SendChannelLine(fd, request.kind == ide::HostRequest::Unknown
                                           ? "error unknown request"

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "platform/ide/host_channel.h"
-#include "platform/posix/io.h"
 #include "platform/unique_fd.h"
 
 #include <functional>
@@ -36,7 +35,7 @@ private:
     std::string path_;
     Handler handler_;
     platform::UniqueFd listener_;
-    platform::EventFd wake_; // signalled by Stop
+    platform::UniqueFd wakeRead_, wakeWrite_;
     std::thread thread_;
 };
 
