@@ -1,6 +1,7 @@
 #include "dialogs/aic_integration.h"
 
 #include "platform/ui/controls.h"
+#include "platform/ui/dialog_views.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,15 +12,18 @@ namespace orvix::dialogs {
 
 using namespace platform::ui;
 
-std::string FormatDetectedAddin(const std::string& name, const std::string& version) {
-    return name + " " + version;
+namespace {
+std::unique_ptr<CDialog> MakeView(platform::DialogModel& model, QWidget* parent) {
+    return std::make_unique<CAICIntegrationDlg>(static_cast<AicIntegrationModel&>(model), parent);
 }
+const DialogViewRegistration kView{CAICIntegrationDlg::IDD, &MakeView};
+} // namespace
 
-CAICIntegrationDlg::CAICIntegrationDlg(std::vector<std::string> detected, QWidget* parent)
-    : CDialog(IDD, parent), detected_(std::move(detected)) {
-    setWindowTitle(QStringLiteral("AIC Integration"));
+CAICIntegrationDlg::CAICIntegrationDlg(const AicIntegrationModel& model, QWidget* parent)
+    : CDialog(IDD, parent), model_(model) {
+    setWindowTitle(QString::fromUtf8(AicIntegrationModel::kCaption));
     auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("Detected integrated Add-ins:"), this);
+    auto* group = new QGroupBox(QString::fromUtf8(AicIntegrationModel::kGroupText), this);
     auto* list = new QListWidget(group);
     SetControlId(list, IDC_ADDINS);
     list->setMinimumSize(fontMetrics().averageCharWidth() * 40, fontMetrics().height() * 6);
@@ -28,8 +32,8 @@ CAICIntegrationDlg::CAICIntegrationDlg(std::vector<std::string> detected, QWidge
     layout->addWidget(group, 1);
 
     auto* bottom = new QHBoxLayout;
-    auto* link = new CHyperLink(QStringLiteral("Use AIC version 1.3.0 or later"),
-                                QStringLiteral("https://www.wndtabs.com/"), this);
+    auto* link = new CHyperLink(QString::fromUtf8(AicIntegrationModel::kLinkText),
+                                QString::fromUtf8(AicIntegrationModel::kLinkUrl), this);
     SetControlId(link, IDC_STATIC);
     bottom->addWidget(link);
     bottom->addStretch(1);
@@ -40,7 +44,7 @@ CAICIntegrationDlg::CAICIntegrationDlg(std::vector<std::string> detected, QWidge
 void CAICIntegrationDlg::OnInitDialog() {
     auto* list = FindControl<QListWidget>(*this, IDC_ADDINS);
     list->clear();
-    for (const std::string& line : detected_)
+    for (const std::string& line : model_.DetectedAddins())
         list->addItem(QString::fromStdString(line));
     CDialog::OnInitDialog();
 }

@@ -1,5 +1,7 @@
 #include "dialogs/cvs_password.h"
 
+#include "platform/ui/dialog_views.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -9,9 +11,17 @@ namespace orvix::dialogs {
 
 using namespace platform::ui;
 
-CCvsPassword::CCvsPassword(QWidget* parent) : CDialog(IDD, parent) {
-    setWindowTitle(QStringLiteral("Login"));
-    auto* group = new QGroupBox(QStringLiteral("CVS is asking for &password:"), this);
+namespace {
+std::unique_ptr<CDialog> MakeView(platform::DialogModel& model, QWidget* parent) {
+    return std::make_unique<CCvsPassword>(static_cast<CvsPasswordModel&>(model), parent);
+}
+const DialogViewRegistration kView{CCvsPassword::IDD, &MakeView};
+} // namespace
+
+CCvsPassword::CCvsPassword(CvsPasswordModel& model, QWidget* parent)
+    : CDialog(IDD, parent), model_(model) {
+    setWindowTitle(QString::fromUtf8(CvsPasswordModel::kCaption));
+    auto* group = new QGroupBox(QString::fromUtf8(CvsPasswordModel::kGroupText), this);
     auto* edit = new QLineEdit(group);
     SetControlId(edit, IDC_PASSWORD);
     edit->setEchoMode(QLineEdit::Password);
@@ -34,7 +44,7 @@ CCvsPassword::CCvsPassword(QWidget* parent) : CDialog(IDD, parent) {
 }
 
 void CCvsPassword::DoDataExchange(CDataExchange& dx) {
-    DDX_Text(dx, IDC_PASSWORD, m_Password);
+    DDX_Text(dx, IDC_PASSWORD, model_.m_Password);
 }
 
 } // namespace orvix::dialogs

@@ -12,21 +12,30 @@
 namespace orvix::dialogs {
 
 namespace {
-// Opens the dialog's initialisation without running it.
-class PreviewPassword final : public CCvsPassword {
-public:
-    PreviewPassword() { OnInitDialog(); }
+// The models live in a base constructed before the view that shows them; each preview
+// opens the dialog's initialisation without running it.
+struct PasswordSample {
+    CvsPasswordModel passwordModel{"CVS_GETPASS"};
 };
-class PreviewAic final : public CAICIntegrationDlg {
+class PreviewPassword final : private PasswordSample, public CCvsPassword {
 public:
-    PreviewAic() : CAICIntegrationDlg({}) { OnInitDialog(); }
+    PreviewPassword() : CCvsPassword(passwordModel) { OnInitDialog(); }
 };
-class PreviewWWhiz final : public CWWhizInterfaceInfo {
+struct AicSample {
+    AicIntegrationModel aicModel{std::span<const CInterfaceBase* const>{}};
+};
+class PreviewAic final : private AicSample, public CAICIntegrationDlg {
 public:
-    PreviewWWhiz() { OnInitDialog(); }
+    PreviewAic() : CAICIntegrationDlg(aicModel) { OnInitDialog(); }
+};
+struct WWhizSample {
+    WWhizInfoModel wwhizModel{std::string()};
+};
+class PreviewWWhiz final : private WWhizSample, public CWWhizInterfaceInfo {
+public:
+    PreviewWWhiz() : CWWhizInterfaceInfo(wwhizModel) { OnInitDialog(); }
 };
 
-// The models live in a base constructed before the view that shows them.
 struct DiffSample {
     DiffModel diffModel{{"/home/user/work/src/main.c", "/home/user/work/src/util.c"}};
 };

@@ -16,10 +16,10 @@ bool QtPrompts::AskPassword(const std::string& name, std::string& password) {
     password.clear();
     bool confirmed = false;
     const bool ran = platform::ui::CallOnUiThread([&] {
-        CCvsPassword dialog;
-        dialog.m_PromptText = name;
+        CvsPasswordModel model(name);
+        CCvsPassword dialog(model);
         if (dialog.DoModal() == platform::ui::IDOK) {
-            password = std::move(dialog.m_Password);
+            password = model.TakePassword();
             confirmed = true;
         }
     });

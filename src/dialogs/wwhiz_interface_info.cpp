@@ -1,6 +1,7 @@
 #include "dialogs/wwhiz_interface_info.h"
 
 #include "platform/ui/controls.h"
+#include "platform/ui/dialog_views.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -25,43 +26,43 @@ QLabel* Text(const QString& text, QWidget* parent) {
     SetControlId(label, IDC_STATIC);
     return label;
 }
+
+std::unique_ptr<CDialog> MakeView(platform::DialogModel& model, QWidget* parent) {
+    return std::make_unique<CWWhizInterfaceInfo>(static_cast<WWhizInfoModel&>(model), parent);
+}
+const DialogViewRegistration kView{CWWhizInterfaceInfo::IDD, &MakeView};
+
+CHyperLink* Link(const WWhizInfoModel::Link& link, QWidget* parent) {
+    auto* label = new CHyperLink(QString::fromUtf8(link.text), QString::fromUtf8(link.url), parent);
+    SetControlId(label, link.controlId);
+    return label;
+}
 } // namespace
 
-CWWhizInterfaceInfo::CWWhizInterfaceInfo(QWidget* parent) : CDialog(IDD, parent) {
-    setWindowTitle(QStringLiteral("WWhizInterface Information"));
+CWWhizInterfaceInfo::CWWhizInterfaceInfo(const WWhizInfoModel& model, QWidget* parent)
+    : CDialog(IDD, parent) {
+    setWindowTitle(QString::fromUtf8(kWWhizInfoCaption));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(
-        Text(QStringLiteral("WWhizInterface not found.\nPlease make sure it is installed.\n"
-                            "To get WWhizInterface please follow one of the links below:"),
-             this));
-    auto* home = new CHyperLink(QStringLiteral("Workspace Whiz home page"),
-                                QStringLiteral("https://workspacewhiz.com/"), this);
-    SetControlId(home, IDC_LINK_HOME);
-    auto* download = new CHyperLink(QStringLiteral("Workspace Whiz download page"),
-                                    QStringLiteral("https://workspacewhiz.com/download"), this);
-    SetControlId(download, IDC_LINK_DOWNLOAD);
-    layout->addWidget(home);
-    layout->addWidget(download);
+    layout->addWidget(Text(QString::fromUtf8(kWWhizInfoNotFound), this));
+    layout->addWidget(Link(WWhizInfoModel::kHomeLink, this));
+    layout->addWidget(Link(WWhizInfoModel::kDownloadLink, this));
 
     layout->addSpacing(6);
     layout->addWidget(EtchedLine(this));
-    auto* heading = Text(QStringLiteral("What is WWhizInterface and why do you need it?"), this);
+    auto* heading = Text(QString::fromUtf8(kWWhizInfoHeading), this);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
     layout->addWidget(EtchedLine(this));
-    layout->addWidget(Text(
-        QStringLiteral("Orvix uses WWhizInterface to learn which projects and files make up the "
-                       "current workspace, and which file is open in the editor: the Wizard shows "
-                       "the files of the workspace through it.\nWWhizInterface is a part of the "
-                       "Workspace Whiz! add-in."),
-        this));
-    layout->addWidget(Text(
-        QStringLiteral(
-            "WWhizInterface is free.\nWorkspace Whiz! is a shareware. It includes WWhizInterface."),
-        this));
+    layout->addWidget(Text(QString::fromUtf8(kWWhizInfoExplanation), this));
+    layout->addWidget(Text(QString::fromUtf8(kWWhizInfoFree), this));
+    if (!model.LoadReport().empty()) {
+        auto* report = Text(QString::fromStdString(model.LoadReport()).trimmed(), this);
+        report->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(report);
+    }
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -149,12 +149,7 @@ void DestroyAddInObjects() {
 
 bool UnloadWorkspaceModule() {
     Objects().workspace = nullptr;
-    try {
-        UnloadWWhizInterface();
-    } catch (...) {
-        return false;
-    }
-    return true;
+    return UnloadWWhizInterface();
 }
 
 std::string WorkspaceCurrentFile() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace orvix {
 
@@ -38,9 +39,9 @@ class CInterfaceBase {
 public:
     explicit CInterfaceBase(std::string name) : name_(std::move(name)) {}
     virtual ~CInterfaceBase() = default;
-    bool IsPresent() const;
+    virtual bool IsPresent() const;
     // The partner's version text; empty when it is not found or gives none.
-    std::string GetVersionString() const;
+    virtual std::string GetVersionString() const;
     const std::string& GetName() const { return name_; }
 
 protected:
@@ -81,6 +82,11 @@ public:
     const CVAInterface& VisualAssist() const { return visualAssist_; }
     const CWTInterface& WndTabs() const { return wndTabs_; }
     const CWWInterface& WorkspaceWhiz() const { return workspaceWhiz_; }
+    // The three partners in the order the AIC Integration dialog lists them: Visual Assist,
+    // WndTabs, Workspace Whiz.
+    [[nodiscard]] std::vector<const CInterfaceBase*> Partners() const {
+        return {&visualAssist_, &wndTabs_, &workspaceWhiz_};
+    }
 
     // Lets tests watch the manager's operations: called with "FlashMargin ff 500",
     // "ForceTabUpdate" or "Disconnect", on the caller's thread. Null removes the hook.

@@ -40,4 +40,8 @@ public:
 // object alive while it is installed. Any thread.
 IDialogHost* SetDialogHost(IDialogHost* host);
 
+// True while a dialog host is installed (a host with a user interface runs). Code that has
+// a plain-text form of a dialog (a message box) may use it when none runs.
+[[nodiscard]] bool DialogHostRunning();
+
 } // namespace orvix::platform

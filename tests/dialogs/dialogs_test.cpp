@@ -1,4 +1,5 @@
 #include "dialogs/aic_integration.h"
+#include "platform/ui/dialog_views.h"
 #include "dialogs/cvs_password.h"
 #include "dialogs/dialog_catalog.h"
 #include "dialogs/qt_prompts.h"
@@ -68,7 +69,7 @@ TEST_F(Dialogs, APasswordRequestGetsTheTypedPassword) {
         auto* edit = platform::ui::FindControl<QLineEdit>(d, 1111);
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
         EXPECT_EQ(d.findChild<QGroupBox*>()->title(), "CVS is asking for &password:");
-        prompt = static_cast<CCvsPassword&>(d).m_PromptText;
+        prompt = static_cast<CCvsPassword&>(d).Model().m_PromptText;
         platform::ui::SetControlText(d, "1111", "s3cret pass");
         return platform::ui::ClickControl(d, "1");
     };
@@ -143,20 +144,51 @@ TEST_F(Dialogs, AScriptAnswersThePasswordAndTheQuestion) {
     EXPECT_EQ(answer, MessageAnswer::No);
 }
 
-TEST_F(Dialogs, TheAicDialogListsNothingWithoutPartners) {
-    int lines = -1;
+// A partner whose presence the test decides.
+class FakePartner final : public CInterfaceBase {
+public:
+    FakePartner(std::string name, bool present, std::string version)
+        : CInterfaceBase(std::move(name)), present_(present), version_(std::move(version)) {}
+    bool IsPresent() const override { return present_; }
+    std::string GetVersionString() const override { return version_; }
+
+private:
+    bool present_;
+    std::string version_;
+};
+
+TEST_F(Dialogs, TheAicDialogListsThePartnersThatArePresentInOrder) {
+    platform::ui::ScopedQtDialogHost host;
+    QStringList lines;
     hook.onDialog = [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "AIC Integration");
-        lines = platform::ui::FindControl<QListWidget>(d, CAICIntegrationDlg::IDC_ADDINS)->count();
+        auto* list = platform::ui::FindControl<QListWidget>(d, CAICIntegrationDlg::IDC_ADDINS);
+        lines.clear();
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
         return platform::ui::ClickControl(d, "1");
     };
-    CAICIntegrationDlg dialog({});
-    EXPECT_EQ(dialog.DoModal(), platform::ui::IDOK);
-    EXPECT_EQ(lines, 0);
+    // Without an AIC library the manager's partners are all absent.
+    AicIntegrationModel none;
+    EXPECT_EQ(platform::ShowDialog(none), platform::DialogResult::Ok);
+    EXPECT_TRUE(lines.isEmpty());
 
-    CAICIntegrationDlg found({FormatDetectedAddin("WndTabs", "3.1")});
-    EXPECT_EQ(found.DoModal(), platform::ui::IDOK);
-    EXPECT_EQ(lines, 1);
+    const FakePartner visualAssist("VisualAssist", true, "10.2");
+    const FakePartner wndTabs("WndTabs", false, "3.1");
+    const FakePartner workspaceWhiz("WorkspaceWhiz", true, "");
+    const std::vector<const CInterfaceBase*> partners{&visualAssist, &wndTabs, &workspaceWhiz};
+    AicIntegrationModel some(partners);
+    EXPECT_EQ(some.DetectedAddins(), (std::vector<std::string>{"VisualAssist 10.2", "WorkspaceWhiz "}));
+    EXPECT_EQ(platform::ShowDialog(some), platform::DialogResult::Ok);
+    EXPECT_EQ(lines, (QStringList{"VisualAssist 10.2", "WorkspaceWhiz "}));
+}
+
+TEST(AicIntegrationModelTest, TheManagersPartnersComeInTheirOrder) {
+    std::vector<std::string> names;
+    for (const CInterfaceBase* partner : IntegrationManager().Partners())
+        names.push_back(partner->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"VisualAssist", "WndTabs", "WorkspaceWhiz"}));
+    EXPECT_TRUE(AicIntegrationModel().DetectedAddins().empty());
 }
 
 TEST_F(Dialogs, TheWWhizInformationShowsItsTextsAndLinks) {
@@ -177,7 +209,8 @@ TEST_F(Dialogs, TheWWhizInformationShowsItsTextsAndLinks) {
         EXPECT_EQ(platform::ui::FindControl<QPushButton>(d, 1)->text(), "Close");
         return platform::ui::ClickControl(d, "1");
     };
-    CWWhizInterfaceInfo dialog;
+    const WWhizInfoModel model(std::string{});
+    CWWhizInterfaceInfo dialog(model);
     EXPECT_EQ(dialog.DoModal(), platform::ui::IDOK);
 }
 

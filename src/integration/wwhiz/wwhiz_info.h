@@ -1,10 +1,11 @@
 // The information shown when the workspace module is missing (the "WWhizInterface
-// Information" dialog). The UI layer installs the dialog; without one, a message box with
-// the same texts is shown through the prompts.
+// Information" dialog, 189): its texts and its Qt-free model. Called on the IDE's thread.
 #pragma once
 
-#include <functional>
+#include "platform/dialog_host.h"
+
 #include <string>
+#include <utility>
 
 namespace orvix {
 
@@ -21,18 +22,31 @@ inline constexpr const char* kWWhizInfoExplanation =
 inline constexpr const char* kWWhizInfoFree =
     "WWhizInterface is free.\nWorkspace Whiz! is a shareware. It includes WWhizInterface.";
 
-// What the dialog can tell beyond its fixed texts.
-struct WWhizInfoRequest {
-    // Why the module was not loaded (the loader's report), one line per attempt.
-    std::string loadReport;
+// The state of the "WWhizInterface Information" dialog (189): its fixed texts and links,
+// and why the module was not loaded (the loader's report, one line per attempt).
+class WWhizInfoModel final : public platform::DialogModel {
+public:
+    static constexpr int kResourceId = 189;
+    struct Link {
+        int controlId;
+        const char* text;
+        const char* url;
+    };
+    static constexpr Link kHomeLink{1206, "Workspace Whiz home page", "https://workspacewhiz.com/"};
+    static constexpr Link kDownloadLink{1207, "Workspace Whiz download page",
+                                        "https://workspacewhiz.com/download"};
+
+    explicit WWhizInfoModel(std::string loadReport) : loadReport_(std::move(loadReport)) {}
+
+    int ResourceId() const override { return kResourceId; }
+    [[nodiscard]] const std::string& LoadReport() const { return loadReport_; }
+
+private:
+    std::string loadReport_;
 };
 
-using WWhizInfoHandler = std::function<void(const WWhizInfoRequest&)>;
-
-// Installs the dialog (an empty handler: the message box). Returns the previous handler.
-WWhizInfoHandler SetWWhizInterfaceInfoHandler(WWhizInfoHandler handler);
-
-// Shows the information modally: the installed dialog, else a message box.
+// Shows the information modally with the loader's last report: the dialog while a dialog
+// host runs, else a message box with the same texts.
 void ShowWWhizInterfaceInfo();
 
 } // namespace orvix

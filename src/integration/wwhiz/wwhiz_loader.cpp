@@ -82,14 +82,16 @@ template <typename Fn> Fn LookUp(void* module, const char* name) {
 }
 
 // Unloads the module: its destroy entry first, when it has one. Forgets the entry points
-// and the object in every case.
-void UnloadModule(LoaderState& state) {
+// and the object in every case. False when the destroy entry threw.
+bool UnloadModule(LoaderState& state) {
+    bool clean = true;
     if (state.module) {
         if (state.destroy) {
             try {
                 state.destroy();
             } catch (...) {
                 // The module's failure must not reach the IDE; it is unloaded all the same.
+                clean = false;
             }
         }
         dlclose(state.module);
@@ -99,6 +101,7 @@ void UnloadModule(LoaderState& state) {
     state.create = nullptr;
     state.destroy = nullptr;
     state.object = nullptr;
+    return clean;
 }
 
 // Any function of this file: its address tells which loaded file holds the loader.
@@ -188,18 +191,20 @@ wwhiz::WWhizInterface* LoadWWhizInterface(ide::IWorkspaceSource* application) {
     return LoadWWhizInterface(AddinModulePath(), application);
 }
 
-void UnloadWWhizInterface() {
+bool UnloadWWhizInterface() {
     LoaderState& state = State();
     std::lock_guard lock(state.mutex);
+    bool clean = true;
     if (state.object) {
         try {
             state.object->ReleaseWorkspace();
             state.object->Shutdown();
         } catch (...) {
-            // As at destruction: the module goes away whatever it reported.
+            // The module goes away all the same; the caller tells the user.
+            clean = false;
         }
     }
-    UnloadModule(state);
+    return UnloadModule(state) && clean;
 }
 
 wwhiz::WWhizInterface* WWhizInterfaceObject() {

@@ -32,8 +32,9 @@ inline constexpr const char* kWWhizRegistryValue = "Path";
 
 // Calls the object's two shutdown operations (ReleaseWorkspace, then Shutdown), the module's
 // destroy entry, and unloads the module. Nothing happens when nothing is loaded. Whatever
-// the module throws stays here.
-void UnloadWWhizInterface();
+// the module throws is caught here; the result is false when it threw, so that the caller
+// can say so ("Workspace Whiz has thrown an exception."). The module is unloaded either way.
+bool UnloadWWhizInterface();
 
 // The interface object, or null when the module is not loaded.
 wwhiz::WWhizInterface* WWhizInterfaceObject();

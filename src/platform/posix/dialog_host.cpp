@@ -45,6 +45,10 @@ IDialogHost* SetDialogHost(IDialogHost* host) {
     return gHost.exchange(host);
 }
 
+bool DialogHostRunning() {
+    return gHost.load() != nullptr;
+}
+
 DialogResult ShowDialog(DialogModel& model) {
     IDialogHost* host = gHost.load();
     if (!host)

@@ -166,20 +166,20 @@ TEST_F(LoaderTest, RepeatedLoadsReturnTheSameObject) {
 TEST_F(LoaderTest, UnloadShutsDownInOrderThenDestroysAndUnmaps) {
     Place(WWHIZ_FAKE_FULL, BesideAddin());
     ASSERT_NE(LoadWWhizInterface(addinModule(), &source_), nullptr);
-    UnloadWWhizInterface();
+    EXPECT_TRUE(UnloadWWhizInterface());
     EXPECT_EQ(source_.events,
               (std::vector<std::string>{"create", "release", "shutdown", "destroy"}));
     EXPECT_EQ(WWhizInterfaceObject(), nullptr);
     EXPECT_EQ(WWhizInterfaceModulePath(), "");
     EXPECT_FALSE(IsMapped(BesideAddin()));
-    UnloadWWhizInterface(); // nothing loaded: nothing happens
+    EXPECT_TRUE(UnloadWWhizInterface()); // nothing loaded: nothing happens
     EXPECT_EQ(source_.events.size(), 4U);
 }
 
-TEST_F(LoaderTest, AThrowingShutdownStillUnloads) {
+TEST_F(LoaderTest, AThrowingShutdownStillUnloadsAndIsReported) {
     Place(WWHIZ_FAKE_SHUTDOWN_THROWS, BesideAddin());
     ASSERT_NE(LoadWWhizInterface(addinModule(), &source_), nullptr);
-    UnloadWWhizInterface();
+    EXPECT_FALSE(UnloadWWhizInterface());
     EXPECT_EQ(source_.events,
               (std::vector<std::string>{"create", "release", "shutdown", "destroy"}));
     EXPECT_FALSE(IsMapped(BesideAddin()));
