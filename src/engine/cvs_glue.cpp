@@ -188,9 +188,14 @@ bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::s
     exitReported_ = false;
 
     if (detached) {
-        // Not waited for and not reported.
-        return platform::LaunchProcess(command, &directory, platform::kShowNormal, nullptr)
-            .has_value();
+        // Not waited for and not reported; only a program that cannot be started is said so
+        // (an external diff program that is not installed).
+        std::string error;
+        if (platform::LaunchProcess(command, &directory, platform::kShowNormal, &error))
+            return true;
+        OutputServices::OutputLine(error, true);
+        OutputServices::SetStatusText(error);
+        return false;
     }
 
     if (useProtocol_) {

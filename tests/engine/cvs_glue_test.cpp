@@ -386,6 +386,14 @@ TEST_F(RunnerTest, MarkedLineStartsDetachedWithoutExitLine) {
     EXPECT_EQ(test::ReadFile(work / "marker.txt"), "detached");
 }
 
+TEST_F(RunnerTest, AMarkedProgramThatCannotStartIsSaidSoAndTheQueueGoesOn) {
+    RunAll({"*orvix-no-such-diff a.c b.c", ChildCommand({"--line", "next entry"})});
+    EXPECT_TRUE(pane.HasLine("Orvix: cannot start orvix-no-such-diff: no such program"))
+        << pane.Raw();
+    EXPECT_TRUE(pane.HasLine("next entry"));
+    EXPECT_EQ(LinesMatching(".*\\*\\*\\*\\*\\*.*").size(), 1u);
+}
+
 TEST_F(RunnerTest, ClientThatCannotStartIsAFailedRunWithCodeOneHundredTwentySeven) {
     RunAll({"orvix-no-such-program update", ChildCommand({"--line", "queue goes on"})});
     EXPECT_TRUE(pane.HasLine("Error[2]: No such file or directory, in: CreateProcess"));
