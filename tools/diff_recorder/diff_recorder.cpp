@@ -6,7 +6,10 @@
 // writes to RECORD its working folder, its arguments after RECORD and the contents of the
 // first two of them (read as files relative to that folder), each as "<length>\n<bytes>\n";
 // a file that cannot be read has the length -1. The record appears at once and whole: it
-// is written beside RECORD and renamed into place.
+// is written beside RECORD and linked into place. A record is never replaced: when RECORD
+// exists the next free RECORD.2, RECORD.3, ... is taken, so programs started one after the
+// other each leave their own.
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -54,12 +57,23 @@ int main(int argc, char** argv) {
             out += "-1\n";
     }
 
-    const std::string temporary = record + ".part";
+    const std::string temporary = record + ".part." + std::to_string(::getpid());
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         file << out;
         if (!file)
             return 1;
     }
-    return std::rename(temporary.c_str(), record.c_str()) == 0 ? 0 : 1;
+    int result = 1;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = n == 1 ? record : record + "." + std::to_string(n);
+        if (::link(temporary.c_str(), name.c_str()) == 0) {
+            result = 0;
+            break;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    ::unlink(temporary.c_str());
+    return result;
 }

@@ -2,13 +2,13 @@
 // repository made by the test, with three revisions of main.c and a local change. The
 // external program is the recorder of tools/, which saves its arguments and both files.
 #include "platform/child_environment.h"
+#include "support/diff_record.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <sstream>
 #include <thread>
 
 namespace orvix {
@@ -29,41 +29,7 @@ constexpr const char* kRevision2 = "int main;\nint two;\n";
 constexpr const char* kRevision3 = "int main;\nint two;\nint three;\n";
 constexpr const char* kWorking = "int main;\nint two;\nint three;\nint local;\n";
 
-// What the recorder saw.
-struct Record {
-    std::string folder;
-    std::vector<std::string> args;
-    std::vector<std::string> contents; // of the first two arguments; "<unreadable>" if none
-};
-
-bool ReadRecord(const std::string& path, Record& record) {
-    if (!FileExists(path))
-        return false;
-    std::istringstream in(ReadFile(path));
-    auto field = [&in](std::string& text) {
-        long long length = 0;
-        in >> length;
-        in.get();
-        if (length < 0) {
-            text = "<unreadable>";
-            return;
-        }
-        text.resize(static_cast<std::size_t>(length));
-        in.read(text.data(), length);
-        in.get();
-    };
-    field(record.folder);
-    std::size_t count = 0;
-    in >> count;
-    in.get();
-    record.args.resize(count);
-    for (auto& arg : record.args)
-        field(arg);
-    record.contents.resize(std::min<std::size_t>(count, 2));
-    for (auto& content : record.contents)
-        field(content);
-    return true;
-}
+using Record = test::DiffRecord;
 
 class OrvixDiffTest : public ::testing::Test {
 protected:
@@ -127,7 +93,7 @@ protected:
     // Waits for the recorder's record.
     Record WaitForRecord() {
         Record result;
-        for (int i = 0; i < 1000 && !ReadRecord(record, result); ++i)
+        for (int i = 0; i < 1000 && !test::ReadDiffRecord(record, result); ++i)
             std::this_thread::sleep_for(20ms);
         EXPECT_TRUE(FileExists(record)) << "the external program left no record";
         std::filesystem::remove(record);
