@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <sched.h>
 #include <cstdio>
 #include <fstream>
 #include <sys/wait.h>
@@ -65,50 +67,57 @@ TEST(LaunchedProcessTest, CloseAsksPolitelyAndTerminateEnds) {
     EXPECT_TRUE(test::ChildProcesses().empty());
 }
 
-TEST(LaunchedProcessTest, APidReusedAfterTheEndIsNeverSignalled) {
-    auto program = Launch("exit 0");
-    Ended ended{program};
-    ASSERT_TRUE(program);
+// Runs in a pid namespace of its own, as its init, so that the next pid can be chosen
+// without touching anybody else's processes: starts a program, lets it end, hands its pid
+// to a new process and tries to signal the program. The exit code says what happened.
+enum ReuseOutcome { kNotSignalled = 0, kSignalled = 1, kNoReuse = 2, kNoStart = 3 };
+
+[[noreturn]] void ReuseInOwnNamespace() {
+    auto program = LaunchProcess("true", nullptr, kShowNormal, nullptr);
+    if (!program)
+        ::_exit(kNoStart);
     const pid_t pid = program->ProcessId();
-    ASSERT_TRUE(program->WaitForExit(30s));
-    // Make the kernel hand the same pid to a process of ours (needs the right to set the
-    // next pid; the process must be gone from the table first).
-    pid_t reused = -1;
-    for (int attempt = 0; attempt < 200 && reused != pid; ++attempt) {
-        if (reused > 0) {
-            ::kill(reused, SIGKILL);
-            ::waitpid(reused, nullptr, 0);
-        }
-        std::ofstream next("/proc/sys/kernel/ns_last_pid");
-        next << pid - 1;
-        next.close();
-        if (!next)
-            break;
-        reused = ::fork();
-        if (reused == 0) {
-            ::pause();
-            ::_exit(0);
-        }
-        if (reused != pid)
-            std::this_thread::sleep_for(10ms);
+    (void)program->WaitForExit(30s);
+    // As init of the namespace we inherit the ended program: reap it, so its pid is free.
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-    if (reused != pid) {
-        if (reused > 0) {
-            ::kill(reused, SIGKILL);
-            ::waitpid(reused, nullptr, 0);
-        }
-        EXPECT_FALSE(program->RequestClose());
-        EXPECT_FALSE(program->Terminate());
-        GTEST_SKIP() << "the pid could not be handed out again here";
+    std::ofstream next("/proc/sys/kernel/ns_last_pid");
+    next << pid - 1;
+    next.close();
+    const pid_t stranger = next ? ::fork() : -1;
+    if (stranger == 0) {
+        ::pause();
+        ::_exit(0);
     }
-    EXPECT_FALSE(program->RequestClose());
-    EXPECT_FALSE(program->Terminate());
-    EXPECT_FALSE(program->IsAlive(0ms));
-    // The stranger with the old pid lives on.
+    if (stranger != pid)
+        ::_exit(kNoReuse);
+    const bool signalled = program->RequestClose() || program->Terminate();
+    const bool strangerLives = ::waitpid(stranger, nullptr, WNOHANG) == 0;
+    ::kill(stranger, SIGKILL);
+    ::_exit(signalled || !strangerLives ? kSignalled : kNotSignalled);
+}
+
+TEST(LaunchedProcessTest, APidReusedAfterTheEndIsNeverSignalled) {
+    const pid_t helper = ::fork();
+    ASSERT_GE(helper, 0);
+    if (helper == 0) {
+        if (::unshare(CLONE_NEWPID) != 0)
+            ::_exit(100);
+        const pid_t init = ::fork();
+        if (init == 0)
+            ReuseInOwnNamespace();
+        int status = 0;
+        while (init > 0 && ::waitpid(init, &status, 0) < 0 && errno == EINTR) {
+        }
+        ::_exit(init > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 101);
+    }
     int status = 0;
-    EXPECT_EQ(::waitpid(reused, &status, WNOHANG), 0);
-    ::kill(reused, SIGKILL);
-    ::waitpid(reused, &status, 0);
+    ASSERT_EQ(::waitpid(helper, &status, 0), helper);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int outcome = WEXITSTATUS(status);
+    if (outcome == 100 || outcome == kNoReuse)
+        GTEST_SKIP() << "no pid namespace of our own here, or its next pid cannot be set";
+    EXPECT_EQ(outcome, kNotSignalled);
 }
 
 TEST(LaunchedProcessTest, AFailedStartNamesTheProgram) {
