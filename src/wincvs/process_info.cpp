@@ -1,11 +1,11 @@
 #include "wincvs/process_info.h"
 
+#include "platform/path_style.h"
 #include "platform/window/client_windows.h"
 #include "platform/window/window_commands.h"
 #include "platform/window/window_system.h"
 
-#include <algorithm>
-#include <cctype>
+#include <string_view>
 
 namespace orvix {
 
@@ -17,12 +17,6 @@ platform::window::RunStyle RunStyleOf(int showCommand) {
     if (showCommand == platform::kShowMaximized)
         return platform::window::RunStyle::Maximized;
     return platform::window::RunStyle::Normal;
-}
-
-std::string AsciiLower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 } // namespace
@@ -42,15 +36,16 @@ bool CProcessInfo::IsAlive(std::chrono::milliseconds wait) const {
 }
 
 bool CProcessInfo::Activate(const std::string& signature) const {
-    const std::string wanted = AsciiLower(signature);
     bool reached = false;
     for (platform::window::WindowId window :
          platform::window::FindProcessWindows(process_.ProcessId())) {
         if (!platform::window::ActivateWindow(window))
             continue; // gone meanwhile
         reached = true;
-        const std::string title = AsciiLower(platform::window::WindowTitle(window));
-        if (title.compare(0, wanted.size(), wanted) == 0)
+        const std::string title = platform::window::WindowTitle(window);
+        if (title.size() >= signature.size() &&
+            platform::CompareNoCase(std::string_view(title).substr(0, signature.size()),
+                                    signature) == 0)
             break;
     }
     return reached;

@@ -5,18 +5,12 @@
 #include "settings/settings.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace orvix {
 
 namespace {
 constexpr std::chrono::milliseconds kNoWait{0};
 
-std::string AsciiLower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 } // namespace
 
 std::optional<std::string> FileGroupKey(const std::string& file, int delimiter,
@@ -44,7 +38,7 @@ bool CProcessManager::StartsWith(const std::string& text, const std::string& pre
     if (text.size() < prefix.size())
         return false;
     const std::string_view head(text.data(), prefix.size());
-    return style_ == platform::PathStyle::Windows ? AsciiLower(std::string(head)) == AsciiLower(prefix)
+    return style_ == platform::PathStyle::Windows ? platform::CompareNoCase(head, prefix) == 0
                                                   : head == prefix;
 }
 

@@ -2,6 +2,7 @@
 // repositories made with the real client, and leak checks on descriptors and children.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,5 +66,23 @@ std::vector<int> ChildProcesses();
 
 // Full path of a program on PATH, or empty.
 std::string Which(const std::string& program);
+
+// Sets (value) or removes (null) an environment variable of this process for its scope and
+// puts the old state back. Only while no other thread reads the environment.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Whether the process exists and is not a zombie (one we did not start ourselves is reaped
+// by whoever adopted it, maybe late).
+bool ProcessRunning(int pid);
 
 } // namespace orvix::test

@@ -3,6 +3,7 @@
 #include "platform/child_environment.h"
 #include "platform/unique_fd.h"
 #include "platform/window/client_windows.h"
+#include "platform/window/window_commands.h"
 #include "platform/window/window_system.h"
 #include "support/test_support.h"
 
@@ -55,6 +56,33 @@ platform::ProcessHandle StartXTestClient(const std::vector<std::string>& args,
     if (platform::Spawn(request, child) != 0)
         return platform::ProcessHandle();
     return child;
+}
+
+std::vector<platform::window::WindowId> WindowsTitled(const std::string& title) {
+    std::vector<platform::window::WindowId> found;
+    for (auto window : platform::window::ClientWindows())
+        if (platform::window::WindowTitle(window) == title)
+            found.push_back(window);
+    return found;
+}
+
+platform::window::WindowId WaitForWindowTitled(const std::string& title) {
+    platform::window::WindowId window = 0;
+    WaitUntil([&] {
+        auto windows = WindowsTitled(title);
+        window = windows.size() == 1 ? windows[0] : 0;
+        return window != 0;
+    });
+    return window;
+}
+
+bool BringToFront(platform::window::WindowId window) {
+    return window != 0 && WaitUntil([&] {
+        if (platform::window::ActiveWindow() == window)
+            return true;
+        platform::window::ActivateWindow(window);
+        return false;
+    });
 }
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/spawn.h"
+#include "platform/window/window_types.h"
 
 #include <chrono>
 #include <functional>
@@ -51,6 +52,14 @@ std::string XTestClientPath();
 std::string XTestWrapperPath();
 platform::ProcessHandle StartXTestClient(const std::vector<std::string>& args,
                                          bool throughWrapper = false);
+
+// The client windows whose title is exactly title.
+std::vector<platform::window::WindowId> WindowsTitled(const std::string& title);
+// Waits until exactly one client window has this title and returns it (0 on time-out).
+platform::window::WindowId WaitForWindowTitled(const std::string& title);
+// Makes the window the active one, asking again until the window manager has done it (a
+// new window is not always given the focus at once).
+bool BringToFront(platform::window::WindowId window);
 
 // Polls the condition every 20 ms until it holds or the time is up; true when it held.
 bool WaitUntil(const std::function<bool()>& condition,

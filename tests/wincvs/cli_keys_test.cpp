@@ -57,12 +57,6 @@ protected:
             return std::nullopt;
         return pid;
     }
-    static bool Running(pid_t pid) {
-        const std::string stat = test::ReadFile("/proc/" + std::to_string(pid) + "/stat");
-        const auto close = stat.rfind(')');
-        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
-    }
-
     test::TempDir dir_;
     std::string ready_;
 };
@@ -77,7 +71,7 @@ TEST_F(CliKeysTest, NoKeyStartsTheClientOnTheCurrentFile) {
     ASSERT_TRUE(WaitUntil([&] { return ReadyPid().has_value(); })) << r.out;
     EXPECT_THAT(test::ReadFile(ready_), HasSubstr("file " + file + "\n"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(Running(*ReadyPid())) << "with WinCvsCloseOnExit off it keeps running";
+    EXPECT_TRUE(test::ProcessRunning(*ReadyPid())) << "with WinCvsCloseOnExit off it keeps running";
 }
 
 TEST_F(CliKeysTest, ShiftStartsTheClientWithoutAFile) {

@@ -24,22 +24,6 @@ using test::WaitUntil;
 
 constexpr const char* kProgId = "OrvixVC8.Connect";
 
-std::vector<WindowId> WindowsTitled(const std::string& title) {
-    std::vector<WindowId> found;
-    for (WindowId window : platform::window::ClientWindows())
-        if (platform::window::WindowTitle(window) == title)
-            found.push_back(window);
-    return found;
-}
-
-// Running: it exists and is no zombie (a program we did not start ourselves is reaped by
-// whoever adopted it, maybe late).
-bool Running(pid_t pid) {
-    const std::string stat = test::ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const auto close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
-}
-
 class HostTkcvsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,7 +63,7 @@ TEST_F(HostTkcvsTest, GraphOpensTkcvsRunWinCvsBringsItForwardAndDisconnectingClo
     WindowId log = 0;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            auto windows = WindowsTitled("CVS Log view.cpp");
+            auto windows = test::WindowsTitled("CVS Log view.cpp");
             log = windows.size() == 1 ? windows[0] : 0;
             return log != 0;
         },
@@ -90,28 +74,17 @@ TEST_F(HostTkcvsTest, GraphOpensTkcvsRunWinCvsBringsItForwardAndDisconnectingClo
 
     // Another program takes the front; RunWinCvs brings tkcvs back instead of starting one.
     auto other = test::StartXTestClient({"--title", "somebody else"});
-    WindowId otherWindow = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        auto windows = WindowsTitled("somebody else");
-        otherWindow = windows.empty() ? 0 : windows[0];
-        return otherWindow != 0;
-    }));
-    ASSERT_TRUE(WaitUntil([&] {
-        if (ActiveWindow() == otherWindow)
-            return true;
-        platform::window::ActivateWindow(otherWindow);
-        return false;
-    }));
+    ASSERT_TRUE(test::BringToFront(test::WaitForWindowTitled("somebody else")));
     ASSERT_EQ(core.ExecuteCommand("OrvixVC8.Connect.OrvixRunWinCvs"), HostCore::ExecResult::Done);
     EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == log; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(WindowsTitled("CVS Log view.cpp").size(), 1u) << "one tkcvs only";
+    EXPECT_EQ(test::WindowsTitled("CVS Log view.cpp").size(), 1u) << "one tkcvs only";
 
     // WinCvsCloseOnExit is on by default: disconnecting asks tkcvs to close.
     core.DisconnectAll();
-    EXPECT_TRUE(WaitUntil([&] { return !Running(*tkcvs); }, std::chrono::seconds(10)))
+    EXPECT_TRUE(WaitUntil([&] { return !test::ProcessRunning(*tkcvs); }, std::chrono::seconds(10)))
         << "tkcvs still runs";
-    EXPECT_TRUE(WindowsTitled("CVS Log view.cpp").empty());
+    EXPECT_TRUE(test::WindowsTitled("CVS Log view.cpp").empty());
 }
 
 } // namespace

@@ -16,16 +16,11 @@ using platform::window::IsMinimized;
 using test::WaitForWindowTitled;
 using test::WaitUntil;
 
-class LauncherTest : public test::WinCvsFixture {
+class LauncherTest : public test::XWinCvsFixture {
 protected:
-    void SetUp() override {
-        WinCvsFixture::SetUp();
-        test::XSession& session = test::SharedXSession();
-        ASSERT_TRUE(session.ok()) << session.error();
-    }
     void TearDown() override {
         CloseStubborn();
-        WinCvsFixture::TearDown();
+        XWinCvsFixture::TearDown();
     }
     // Terminates every client still running.
     void CloseStubborn() {

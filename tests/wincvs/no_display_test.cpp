@@ -3,7 +3,6 @@
 #include "wincvs/wincvs_launcher.h"
 #include "wincvs_fixture.h"
 
-#include <cstdlib>
 #include <optional>
 
 namespace orvix {
@@ -12,22 +11,19 @@ namespace {
 class NoDisplayTest : public test::WinCvsFixture {
 protected:
     void SetUp() override {
-        if (const char* display = std::getenv("DISPLAY"))
-            previous_ = display;
-        ::unsetenv("DISPLAY");
+        noDisplay_.emplace("DISPLAY", nullptr);
         WinCvsFixture::SetUp();
         UseClient({"--headless"});
     }
     void TearDown() override {
         for (const std::string& file : LiveFiles(manager))
             manager.CloseSessions(file, true);
-        if (previous_)
-            ::setenv("DISPLAY", previous_->c_str(), 1);
+        noDisplay_.reset();
         WinCvsFixture::TearDown();
     }
 
     CProcessManager manager;
-    std::optional<std::string> previous_;
+    std::optional<test::ScopedEnv> noDisplay_;
 };
 
 TEST_F(NoDisplayTest, StartsAndReusesAndSaysOnceWhyWindowsAreOutOfReach) {

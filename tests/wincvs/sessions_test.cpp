@@ -18,17 +18,12 @@ using platform::window::ActiveWindow;
 using test::WaitForWindowTitled;
 using test::WaitUntil;
 
-class SessionsTest : public test::WinCvsFixture {
+class SessionsTest : public test::XWinCvsFixture {
 protected:
-    void SetUp() override {
-        WinCvsFixture::SetUp();
-        test::XSession& session = test::SharedXSession();
-        ASSERT_TRUE(session.ok()) << session.error();
-    }
     void TearDown() override {
         for (const std::string& file : LiveFiles(manager))
             manager.CloseSessions(file, true);
-        WinCvsFixture::TearDown();
+        XWinCvsFixture::TearDown();
     }
     void Start(const std::string& file, const std::vector<std::string>& options = {}) {
         UseClient(options);

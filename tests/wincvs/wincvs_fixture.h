@@ -4,9 +4,9 @@
 
 #include "host/services/recording_target.h"
 #include "platform/command_line.h"
-#include "platform/window/client_windows.h"
-#include "platform/window/window_commands.h"
 #include "settings/settings.h"
+#include "platform/window/client_windows.h"
+#include "support/test_support.h"
 #include "support/x_session.h"
 #include "wincvs/process_manager.h"
 
@@ -33,8 +33,7 @@ protected:
         settings::WinCvsPath = line;
     }
 
-    // The pids of the manager's live sessions, newest first (through their windows' owners
-    // is not needed: the file texts say which is which).
+    // The file texts of the manager's live sessions, newest first.
     static std::vector<std::string> LiveFiles(CProcessManager& manager) {
         std::vector<std::string> files;
         manager.ListLiveSessions(files);
@@ -44,35 +43,14 @@ protected:
     RecordingOutputTarget output;
 };
 
-// The client windows whose title is exactly title.
-inline std::vector<platform::window::WindowId> WindowsTitled(const std::string& title) {
-    std::vector<platform::window::WindowId> found;
-    for (auto window : platform::window::ClientWindows())
-        if (platform::window::WindowTitle(window) == title)
-            found.push_back(window);
-    return found;
-}
-
-// Waits until exactly one client window has this title and returns it (0 on time-out).
-inline platform::window::WindowId WaitForWindowTitled(const std::string& title) {
-    platform::window::WindowId window = 0;
-    WaitUntil([&] {
-        auto windows = WindowsTitled(title);
-        window = windows.size() == 1 ? windows[0] : 0;
-        return window != 0;
-    });
-    return window;
-}
-
-// Makes the window the active one, asking again until the window manager has done it (a
-// new window is not always given the focus at once).
-inline bool BringToFront(platform::window::WindowId window) {
-    return window != 0 && WaitUntil([&] {
-        if (platform::window::ActiveWindow() == window)
-            return true;
-        platform::window::ActivateWindow(window);
-        return false;
-    });
-}
+// The same with the shared X session (Xvfb and openbox) running.
+class XWinCvsFixture : public WinCvsFixture {
+protected:
+    void SetUp() override {
+        WinCvsFixture::SetUp();
+        XSession& session = SharedXSession();
+        ASSERT_TRUE(session.ok()) << session.error();
+    }
+};
 
 } // namespace orvix::test

@@ -149,48 +149,25 @@ TEST(RegistryTest, BatchLandsAtOnceAndRollsBack) {
     EXPECT_EQ(writer.GetValue(Hive::CurrentUser, "K", "b")->dword, 2u);
 }
 
-// Sets an environment variable for the test's duration and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(RegistryTest, DefaultPathFollowsTheEnvironment) {
-    ScopedEnv home("HOME", "/home/someone");
+    test::ScopedEnv home("HOME", "/home/someone");
     {
-        ScopedEnv registry("ORVIX_REGISTRY", nullptr);
+        test::ScopedEnv registry("ORVIX_REGISTRY", nullptr);
         {
-            ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+            test::ScopedEnv config("XDG_CONFIG_HOME", nullptr);
             EXPECT_EQ(Registry::DefaultPath(), "/home/someone/.config/orvix/registry.db");
         }
         {
-            ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
+            test::ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
             EXPECT_EQ(Registry::DefaultPath(), "/cfg/orvix/registry.db");
         }
         {
-            ScopedEnv config("XDG_CONFIG_HOME", "relative"); // not absolute: ignored
+            test::ScopedEnv config("XDG_CONFIG_HOME", "relative"); // not absolute: ignored
             EXPECT_EQ(Registry::DefaultPath(), "/home/someone/.config/orvix/registry.db");
         }
     }
-    ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
-    ScopedEnv registry("ORVIX_REGISTRY", "/elsewhere/reg.db");
+    test::ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
+    test::ScopedEnv registry("ORVIX_REGISTRY", "/elsewhere/reg.db");
     EXPECT_EQ(Registry::DefaultPath(), "/elsewhere/reg.db");
 }
 

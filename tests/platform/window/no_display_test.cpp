@@ -4,6 +4,7 @@
 #include "platform/window/run_style_watcher.h"
 #include "platform/window/window_commands.h"
 #include "platform/window/window_system.h"
+#include "support/test_support.h"
 #include "support/x_session.h"
 
 #include <gtest/gtest.h>
@@ -14,31 +15,6 @@
 
 namespace orvix::platform::window {
 namespace {
-
-// Sets or removes an environment variable for the length of a test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 struct NoDisplayCase {
     const char* name;
@@ -51,8 +27,8 @@ class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 
 TEST_P(NoDisplayTest, EveryCallDoesNothingAndTheStatusSaysWhy) {
     const NoDisplayCase& c = GetParam();
-    ScopedEnv display("DISPLAY", c.display);
-    ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+    test::ScopedEnv display("DISPLAY", c.display);
+    test::ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
     WindowSystemStatus status = GetWindowSystemStatus();
     EXPECT_FALSE(status.available);
     EXPECT_EQ(status.reason, c.reason);

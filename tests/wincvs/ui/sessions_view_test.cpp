@@ -8,6 +8,7 @@
 #include "platform/ui/layout_check.h"
 #include "platform/ui/ui_test_support.h"
 #include "settings/settings.h"
+#include "support/test_support.h"
 #include "support/x_session.h"
 #include "wincvs/wincvs_launcher.h"
 
@@ -30,9 +31,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         // No display: the clients have no window, and nothing can be asked to close.
-        if (const char* display = std::getenv("DISPLAY"))
-            display_ = display;
-        ::unsetenv("DISPLAY");
+        noDisplay_.emplace("DISPLAY", nullptr);
         settings::ResetSettingsToDefaults();
         settings::WinCvsPath = platform::QuoteArgument(test::XTestClientPath()) + " --headless";
     }
@@ -42,8 +41,7 @@ protected:
         for (const std::string& file : files)
             manager.CloseSessions(file, true);
         settings::ResetSettingsToDefaults();
-        if (display_)
-            ::setenv("DISPLAY", display_->c_str(), 1);
+        noDisplay_.reset();
     }
     void Start(const std::string& file) { ASSERT_TRUE(RunWinCvs(manager, file, false, {}, false)); }
     Model MakeModel() {
@@ -82,7 +80,7 @@ protected:
     test::RecordingOutputTarget output;
     CProcessManager manager;
     std::vector<std::string> boxes;
-    std::optional<std::string> display_;
+    std::optional<test::ScopedEnv> noDisplay_;
 };
 
 TEST_F(SessionsViewTest, IsTheViewThatShowDialogFindsFor187) {
