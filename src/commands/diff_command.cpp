@@ -126,8 +126,8 @@ int CCmdBatch::Diff(const std::vector<std::string>& files, int mode) {
 
 int CCmdBatch::RunDiffStep(DiffStep step, CompareType compareType,
                            const std::vector<std::string>& files,
-                           const std::string& revisionOption1,
-                           const std::string& revisionOption2, const std::string& diffOptions) {
+                           const std::string& revisionOption1, const std::string& revisionOption2,
+                           const std::string& diffOptions) {
     if (step == DiffStep::CommandLine) {
         Append(files, 1, "diff ", revisionOption1 + revisionOption2 + diffOptions);
         return 1;

@@ -32,8 +32,8 @@ bool SafeInName(char c) {
 }
 
 bool SafeInLabel(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '-' || c == '+' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '+' || c == '_';
 }
 
 // The whole contents of a small file under /proc; empty when it cannot be read.
@@ -191,8 +191,7 @@ std::string DiffCopies::Create(std::string_view fileName, std::string_view revis
     for (int n = 1; n < 1000; ++n) {
         const std::string candidate = n == 1 ? name : std::to_string(n) + "-" + name;
         platform::UniqueFd fd(::openat(folderFd_.get(), candidate.c_str(),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                       0600));
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd) {
             // Exactly 0600, whatever the umask: the runner must be able to write it.
             ::fchmod(fd.get(), 0600);

@@ -129,9 +129,8 @@ CDiff::CDiff(DiffModel& model, QWidget* parent) : CDialog(IDD, parent), model_(m
         keyword->addItem(Text(row.option));
     keyword->setMinimumContentsLength(6);
     auto* description = Named(new QLabel(group), IDC_KEYWORD_DESCRIPTION);
-    description->setMinimumWidth(description->fontMetrics().horizontalAdvance(
-                                     Text(kKeywordRows[2].description)) +
-                                 8);
+    description->setMinimumWidth(
+        description->fontMetrics().horizontalAdvance(Text(kKeywordRows[2].description)) + 8);
     auto* other = HistoryBox(group, IDC_OTHER_OPTIONS);
     auto* add = Named(new QPushButton(QStringLiteral("&Add..."), group), IDC_ADD);
     auto* noRecurse = Named(new QCheckBox(QStringLiteral("No &recurse"), group), IDC_NO_RECURSE);
@@ -155,9 +154,9 @@ CDiff::CDiff(DiffModel& model, QWidget* parent) : CDialog(IDD, parent), model_(m
     otherRow->addWidget(add);
     options->addLayout(otherRow, 3, 0, 1, 2);
 
-    auto* skip = Named(new QCheckBox(QStringLiteral("&Show this dialog only if Shift key is pressed"),
-                                     this),
-                       IDC_SKIP_UNLESS_SHIFT);
+    auto* skip =
+        Named(new QCheckBox(QStringLiteral("&Show this dialog only if Shift key is pressed"), this),
+              IDC_SKIP_UNLESS_SHIFT);
 
     auto* left = new QVBoxLayout;
     left->addLayout(top);

@@ -85,8 +85,8 @@ CDiffOptions::CDiffOptions(DiffOptionsModel& model, QWidget* parent)
     auto* current = new QLineEdit(this);
     SetControlId(current, IDC_CURRENT_OPTIONS);
     current->setReadOnly(true);
-    current->setGeometry(kMargin + labelWidth, currentTop,
-                         width - kMargin - labelWidth - kMargin, edit);
+    current->setGeometry(kMargin + labelWidth, currentTop, width - kMargin - labelWidth - kMargin,
+                         edit);
     currentLabel->setBuddy(current);
 
     ok->setGeometry(width - kMargin - buttonWidth, kMargin, buttonWidth, buttonHeight);

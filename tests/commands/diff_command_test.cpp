@@ -204,9 +204,8 @@ TEST_F(DiffCommandTest, ExternalSameRevisionFetchesTheWorkingRevision) {
     Diff(work / "main.c");
     const std::string copy = CopyFolder() + "/main.c.1.4.c";
     ASSERT_EQ(runner.entries.size(), 2u);
-    EXPECT_EQ(runner.entries[0],
-              (std::pair<std::string, std::string>{"cvs -z8 update -r 1.4 -p main.c > " + copy,
-                                                   work.path()}));
+    EXPECT_EQ(runner.entries[0], (std::pair<std::string, std::string>{
+                                     "cvs -z8 update -r 1.4 -p main.c > " + copy, work.path()}));
     EXPECT_EQ(runner.entries[1],
               (std::pair<std::string, std::string>{"*tkdiff " + copy + " main.c", work.path()}));
     struct stat st {};
@@ -225,10 +224,9 @@ TEST_F(DiffCommandTest, ExternalTwoRevisionsGivesTheSecondFirst) {
     Diff(work / "main.c");
     const std::string first = CopyFolder() + "/main.c.1.1.c";
     const std::string second = CopyFolder() + "/main.c.1.3.c";
-    EXPECT_EQ(runner.entries,
-              (Entries{{"cvs -z8 update -r 1.1 -p main.c > " + first, work.path()},
-                       {"cvs -z8 update -r 1.3 -p main.c > " + second, work.path()},
-                       {"*tkdiff " + second + " main.c.1.1.c", CopyFolder()}}));
+    EXPECT_EQ(runner.entries, (Entries{{"cvs -z8 update -r 1.1 -p main.c > " + first, work.path()},
+                                       {"cvs -z8 update -r 1.3 -p main.c > " + second, work.path()},
+                                       {"*tkdiff " + second + " main.c.1.1.c", CopyFolder()}}));
 }
 
 TEST_F(DiffCommandTest, ExternalTwoRevisionsWithoutTheSecondComparesTheWorkingFile) {
@@ -317,8 +315,8 @@ TEST_F(DiffCommandTest, OfflineWithoutABaseCopyReportsAndFlashes) {
                                "first! File: [" +
                                work / "main.c" + "]";
     const std::string text = "Can't find the file to diff against.\n" + second;
-    EXPECT_EQ(output.Lines(), (std::vector<std::string>{
-                                  "Orvix: Can't find the file to diff against.", second}));
+    EXPECT_EQ(output.Lines(),
+              (std::vector<std::string>{"Orvix: Can't find the file to diff against.", second}));
     EXPECT_EQ(output.Status().back(), text);
     EXPECT_EQ(integration, (std::vector<std::string>{"FlashMargin ff 3000"}));
 }

@@ -34,7 +34,8 @@ class Hook final : public platform::ui::IUiAutomation {
 public:
     std::function<bool(QDialog&)> onDialog;
     bool OnDialogShown(QDialog& d) override { return onDialog && onDialog(d); }
-    std::optional<platform::MessageAnswer> OnMessageBox(const platform::MessageBoxRequest&) override {
+    std::optional<platform::MessageAnswer>
+    OnMessageBox(const platform::MessageBoxRequest&) override {
         return platform::MessageAnswer::No;
     }
 };
@@ -158,7 +159,8 @@ TEST_F(DiffViews, TickedOptionsComeInTheOrderShownAlsoAfterSorting) {
         DiffOptionsModel model;
         CDiffOptions dialog(model);
         hook.onDialog = [&](QDialog& d) {
-            auto* list = FindControl<platform::ui::CSortListCtrl>(d, CDiffOptions::IDC_OPTIONS_LIST);
+            auto* list =
+                FindControl<platform::ui::CSortListCtrl>(d, CDiffOptions::IDC_OPTIONS_LIST);
             if (sorted) {
                 list->HeaderClicked(0, false);
                 if (list->SortKeys().front().ascending)

@@ -102,8 +102,8 @@ RememberedDiff DiffModel::Remembered() const {
 
 void DiffModel::Open() {
     const int mode = settings::CVSExternalDiff;
-    m_diffMode = mode >= 0 && mode < kDiffModeCount ? static_cast<DiffMode>(mode)
-                                                    : DiffMode::CommandLine;
+    m_diffMode =
+        mode >= 0 && mode < kDiffModeCount ? static_cast<DiffMode>(mode) : DiffMode::CommandLine;
     m_unified = settings::DiffUnifiedDiff != 0;
     m_ignoreCase = settings::DiffIgnoreCase != 0;
     m_ignoreWhitespace = settings::DiffIgnoreWhitespace != 0;
@@ -179,7 +179,8 @@ void DiffModel::Ok() {
 
     const bool commandLine = CommandLineOptionsEnabled();
     m_keywordOption.clear();
-    if (commandLine && m_keywordIndex >= 0 && m_keywordIndex < static_cast<int>(kKeywordRows.size()))
+    if (commandLine && m_keywordIndex >= 0 &&
+        m_keywordIndex < static_cast<int>(kKeywordRows.size()))
         m_keywordOption = kKeywordRows[static_cast<std::size_t>(m_keywordIndex)].option;
 
     settings::CVSExternalDiff = static_cast<int>(m_diffMode);

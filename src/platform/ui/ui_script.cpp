@@ -349,11 +349,10 @@ bool UiScriptAutomation::OnDialogShown(QDialog& dialog) {
                            "cannot set a text in control " + id});
     }
     for (const auto& [id, checked] : step.check)
-        pending.push_back(
-            {[&dialog, id, checked] {
-                 return SetControlCheck(dialog, QString::fromStdString(id), checked);
-             },
-             "cannot check control " + id});
+        pending.push_back({[&dialog, id, checked] {
+                               return SetControlCheck(dialog, QString::fromStdString(id), checked);
+                           },
+                           "cannot check control " + id});
     for (const auto& [id, item] : step.pick)
         pending.push_back({[&dialog, id, item] {
                                return PickControlItem(dialog, QString::fromStdString(id),

@@ -21,6 +21,7 @@ std::string DescriptionOf(std::string_view option) {
 }
 
 TEST(DiffOptionsModelTest, TheFiftyFourOptionsInTheirOrder) {
+    // clang-format off
     const std::vector<std::string> expected = {
         "-a", "-b", "-B", "--binary", "--brief", "-c", "-C lines",
         "--changed-group-format=format", "-d", "-e", "--expand-tabs", "-f", "-F regexp",
@@ -34,6 +35,7 @@ TEST(DiffOptionsModelTest, TheFiftyFourOptionsInTheirOrder) {
         "--suppress-common-lines", "-t", "-T", "--text", "-u",
         "--unchanged-group-format=format", "--unchanged-line-format=format", "-U lines", "-w",
         "-W columns", "-y"};
+    // clang-format on
     std::vector<std::string> options;
     for (const auto& row : DiffOptionRows()) {
         options.emplace_back(row.option);

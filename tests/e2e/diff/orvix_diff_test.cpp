@@ -47,8 +47,7 @@ protected:
         WriteFile(cvs.Path("main.c"), kRevision2);
         test::RunOk({"cvs", "-Q", "-d", cvs.root(), "commit", "-m", "two", "main.c"}, cvs.work());
         WriteFile(cvs.Path("main.c"), kRevision3);
-        test::RunOk({"cvs", "-Q", "-d", cvs.root(), "commit", "-m", "three", "main.c"},
-                    cvs.work());
+        test::RunOk({"cvs", "-Q", "-d", cvs.root(), "commit", "-m", "three", "main.c"}, cvs.work());
         WriteFile(cvs.Path("main.c"), kWorking);
     }
     void TearDown() override { platform::ChildEnvironment::Instance().Reset(); }
@@ -76,8 +75,8 @@ protected:
 
     RunResult Exec(const std::string& command, const std::string& file,
                    std::vector<std::string> extra = {}) {
-        std::vector<std::string> argv = {ORVIX_CLI, "exec", command, "--workspace", cvs.work(),
-                                         "--file", file};
+        std::vector<std::string> argv = {ORVIX_CLI,  "exec",   command, "--workspace",
+                                         cvs.work(), "--file", file};
         argv.insert(argv.end(), extra.begin(), extra.end());
         return test::Run(argv);
     }
@@ -140,6 +139,10 @@ TEST_F(OrvixDiffTest, TheDialogChoosesRevisionsAndDates) {
          R"({"dialog":"169","pick":{"1032":"#1"},"set":{"1033":"2 days ago"},)"
          R"("check":{"1034":true},"click":"1"})",
          "cvs -z8 diff -D \"2 days ago\" main.c", "2 days ago", ""},
+        // Last: the box is remembered in the settings from here on.
+        {"unified", R"({"dialog":"169","check":{"1037":true},"click":"1"})",
+         "cvs -z8 diff -u main.c",
+         "@@ -1,3 +1,4 @@\n int main;\n int two;\n int three;\n+int local;", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,8 +208,8 @@ TEST_F(OrvixDiffTest, ExternalWithoutAnEntryLineComparesAgainstTheHead) {
     WriteFile(other + "/other.c", "other 1.2\n");
     test::RunOk({"cvs", "-Q", "-d", cvs.root(), "commit", "-m", "two", "other.c"}, other);
     std::string entries = ReadFile(cvs.Path("CVS/Entries"));
-    entries.erase(entries.find("/other.c/"), entries.find('\n', entries.find("/other.c/")) + 1 -
-                                                 entries.find("/other.c/"));
+    entries.erase(entries.find("/other.c/"),
+                  entries.find('\n', entries.find("/other.c/")) + 1 - entries.find("/other.c/"));
     WriteFile(cvs.Path("CVS/Entries"), entries);
     WriteFile(cvs.Path("other.c"), "mine\n");
 
