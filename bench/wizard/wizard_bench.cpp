@@ -1,8 +1,8 @@
 // The Wizard's load of a folder workspace of 10,000 files in 100 folders (the workspace read,
 // every row's state, the rows with their icons and the counters, as the dialog does it)
 // against a bare GetFileStatus loop over the same files in the same run; the longest time
-// the UI thread went without delivering events during the load; and re-sorting the 10,000
-// rows by a column.
+// the UI thread went without delivering events during the load (max_ui_gap_ms); and
+// re-sorting the 10,000 rows by a column.
 #include "platform/ide/workspace_source.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/application.h"
@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -130,17 +131,33 @@ void BM_WizardLoad(benchmark::State& state) {
     QApplication::processEvents();
     auto* reread = view.findChild<QPushButton*>(QStringLiteral("1031"));
     double loadMs = 0, bareMs = 0;
+    // The UI thread's longest stall: the longest time between two ticks of a timer that
+    // asks to run every millisecond, from the click to the end of the load.
     qint64 gap = 0;
+    bool measuring = false;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (measuring)
+            gap = std::max(gap, sinceTick.restart());
+    });
+    ticker.start(1);
     for (auto _ : state) {
         state.PauseTiming();
         bareMs += BareLoopMs();
+        QApplication::processEvents();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
+        sinceTick.start();
+        measuring = true;
         reread->click(); // the load as the dialog runs it: scan, states, rows, icons, counters
+        measuring = false;
         loadMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        gap = std::max(gap, view.ProgressDialog().LongestGapMs());
+        gap = std::max(gap, sinceTick.elapsed()); // the stretch after the last tick
     }
+    ticker.stop();
     if (model.list.GetRowCount() < 10000)
         state.SkipWithError("the load did not list every file");
     const double n = static_cast<double>(state.iterations());
@@ -169,8 +186,33 @@ void BM_ResortRows(benchmark::State& state) {
     state.counters["rows"] = model.list.GetRowCount();
 }
 
+// The parts of the load that run without the progress dialog's pumping.
+void BM_WorkspaceScan(benchmark::State& state) {
+    Source source;
+    source.solution = TheWorkspace().root;
+    wwhiz::WorkspaceIndex index(&source);
+    for (auto _ : state)
+        index.RefreshFileList();
+}
+
+void BM_ShowRows(benchmark::State& state) {
+    Source source;
+    source.solution = TheWorkspace().root;
+    wwhiz::WorkspaceIndex index(&source);
+    wizard::CWizard model(&index, nullptr, {});
+    model.state.scopeIndex = 1;
+    model.state.scopeText = "<Workspace>";
+    wizard::ui::CWizardView view(model);
+    view.show();
+    view.findChild<QPushButton*>(QStringLiteral("1031"))->click();
+    for (auto _ : state)
+        view.List().ShowRows();
+}
+
 } // namespace
 
+BENCHMARK(BM_WorkspaceScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareGetFileStatusLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WizardLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ResortRows)

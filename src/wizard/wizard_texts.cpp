@@ -44,7 +44,12 @@ std::string NormalizeStartFolder(std::string_view folder) {
 }
 
 std::string StartFolderTarget(std::string_view normalizedFolder) {
-    return "\"" + std::string(normalizedFolder) + ".\" ";
+    std::string target;
+    target.reserve(normalizedFolder.size() + 4);
+    target += '"';
+    target += normalizedFolder;
+    target += ".\" ";
+    return target;
 }
 
 bool DiffNeedsConfirmation(int selectedCount, int limit) {
@@ -52,8 +57,10 @@ bool DiffNeedsConfirmation(int selectedCount, int limit) {
 }
 
 std::string DiffLimitQuestion(int limit) {
-    return "You've selected more than " + std::to_string(limit) +
-           " file(s) for diff.\nDo you want to continue?";
+    std::string text = "You've selected more than ";
+    text += std::to_string(limit);
+    text += " file(s) for diff.\nDo you want to continue?";
+    return text;
 }
 
 std::optional<TextRange> PlaceholderRange(std::string_view text) {

@@ -67,18 +67,22 @@ public:
             if (Skipped(name)) {
                 continue;
             }
+            // The entry's own type comes with the listing; only a symbolic link costs a
+            // stat, to see whether it leads to a file (links to folders are left out).
             std::error_code typeError;
-            const fs::file_status own = it->symlink_status(typeError);
+            const bool link = it->is_symlink(typeError);
             if (typeError) {
                 continue;
             }
-            if (fs::is_directory(own)) {
-                if (name != "CVS") {
+            if (link) {
+                if (fs::is_regular_file(it->status(typeError)) && !typeError) {
+                    entries.files.push_back(name);
+                }
+            } else if (it->is_directory(typeError)) {
+                if (!typeError && name != "CVS") {
                     entries.folders.push_back(name);
                 }
-            } else if (fs::is_regular_file(own) ||
-                       (fs::is_symlink(own) && fs::is_regular_file(it->status(typeError)) &&
-                        !typeError)) {
+            } else if (it->is_regular_file(typeError) && !typeError) {
                 entries.files.push_back(name);
             }
         }
