@@ -4,18 +4,8 @@
 #include "wincvs/sessions_dialog_model.h"
 #include "wincvs/wincvs_launcher.h"
 
-#include <array>
 
 namespace orvix {
-
-namespace {
-constexpr std::array<WinCvsCommandRow, 4> kRows = {{
-    {"OrvixRunWinCvs", WinCvsRow::RunWinCvs},
-    {"OrvixWinCvsSessionsManager", WinCvsRow::SessionsManager},
-    {"OrvixWinCvsSessionsDump", WinCvsRow::SessionsDump},
-    {"OrvixRunWinCvsNoFile", WinCvsRow::RunWinCvsNoFile},
-}};
-} // namespace
 
 void RunWinCvsCommand(CCmdExec& exec, const std::string& currentFile, platform::KeyModifiers keys) {
     if (keys.ctrl && keys.shift)
@@ -49,10 +39,6 @@ void OpenWithWinCvs(CCmdExec& exec, std::span<const std::string> files) {
         exec.RunWinCvs(file, first);
         first = false;
     }
-}
-
-std::span<const WinCvsCommandRow> WinCvsCommandRows() {
-    return kRows;
 }
 
 void RunWinCvsRow(CCmdExec& exec, WinCvsRow row, const std::string& currentFile) {

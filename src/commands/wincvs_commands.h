@@ -27,13 +27,8 @@ void DumpWinCvsSessions(CCmdExec& exec);
 // open), allowing the save-first step for the first file only.
 void OpenWithWinCvs(CCmdExec& exec, std::span<const std::string> files);
 
-// The rows whose action is one of the functions above, by the command table's name.
+// The rows whose action is one of the functions above (the command table names them).
 enum class WinCvsRow { RunWinCvs, SessionsManager, SessionsDump, RunWinCvsNoFile };
-struct WinCvsCommandRow {
-    std::string_view name;
-    WinCvsRow row;
-};
-std::span<const WinCvsCommandRow> WinCvsCommandRows();
 // A row's action on the executor, with the current file and the modifier keys held.
 void RunWinCvsRow(CCmdExec& exec, WinCvsRow row, const std::string& currentFile);
 

@@ -1,5 +1,6 @@
 #include "host/command_table.h"
 
+#include "host/row_actions.h"
 #include "platform/path_style.h"
 #include "resources/string_table.h"
 
@@ -8,45 +9,54 @@
 namespace orvix {
 
 namespace {
+using K = CommandKind;
 constexpr std::array<CommandRow, kCommandCount> kTable = {{
-    {"OrvixOptions", "", 1, 113, 420},
-    {"OrvixRunWinCvs", "", 1, 116, 421},
-    {"OrvixWinCvsSessionsManager", "", 0, 0, 425},
-    {"OrvixWinCvsSessionsDump", "", 0, 0, 424},
-    {"OrvixRunWinCvsNoFile", "", 0, 0, 421},
-    {"OrvixStopCVS", "", 1, 118, 411},
-    {"OrvixUpdate", "", 1, 123, 416},
-    {"OrvixCommit", "", 1, 105, 397},
-    {"OrvixQueryUpdate", "", 1, 114, 407},
-    {"OrvixDiff", "", 1, 106, 398},
-    {"OrvixOfflineDiff", "", 1, 112, 406},
-    {"OrvixLog", "", 1, 111, 405},
-    {"OrvixStatus", "", 1, 117, 410},
-    {"OrvixEdit", "", 1, 107, 399},
-    {"OrvixReservedEdit", "", 0, 0, 409},
-    {"OrvixForceEdit", "", 0, 0, 401},
-    {"OrvixUnedit", "", 1, 120, 413},
-    {"OrvixWatch", "", 1, 124, 417},
-    {"OrvixReleasewatch", "", 1, 115, 408},
-    {"OrvixEditors", "", 1, 108, 400},
-    {"OrvixWatchers", "", 1, 125, 418},
-    {"OrvixTag", "", 1, 119, 412},
-    {"OrvixUntag", "", 1, 122, 415},
-    {"OrvixFork", "", 1, 109, 402},
-    {"OrvixUnlock", "", 1, 121, 414},
-    {"OrvixGraph", "", 1, 110, 403},
-    {"OrvixWizard", "", 1, 126, 419},
+    // index, name, second, button, bitmap, string, kind, action
+    {0, "OrvixOptions", "", 1, 113, 420, std::nullopt, nullptr},
+    {1, "OrvixRunWinCvs", "", 1, 116, 421, std::nullopt, &RunWinCvsAction},
+    {2, "OrvixWinCvsSessionsManager", "", 0, 0, 425, std::nullopt, &WinCvsSessionsManagerAction},
+    {3, "OrvixWinCvsSessionsDump", "", 0, 0, 424, std::nullopt, &WinCvsSessionsDumpAction},
+    {4, "OrvixRunWinCvsNoFile", "", 0, 0, 421, std::nullopt, &RunWinCvsNoFileAction},
+    {5, "OrvixStopCVS", "", 1, 118, 411, K::Stop, &RunKindAction},
+    {6, "OrvixUpdate", "", 1, 123, 416, K::Update, &RunKindAction},
+    {7, "OrvixCommit", "", 1, 105, 397, K::Commit, nullptr},
+    {8, "OrvixQueryUpdate", "", 1, 114, 407, K::QueryUpdate, &RunKindAction},
+    {9, "OrvixDiff", "", 1, 106, 398, K::Diff, &RunKindAction},
+    {10, "OrvixOfflineDiff", "", 1, 112, 406, K::OfflineDiff, &RunKindAction},
+    {11, "OrvixLog", "", 1, 111, 405, K::Log, &RunKindAction},
+    {12, "OrvixStatus", "", 1, 117, 410, K::Status, &RunKindAction},
+    {13, "OrvixEdit", "", 1, 107, 399, K::Edit, &RunKindAction},
+    {14, "OrvixReservedEdit", "", 0, 0, 409, K::ReservedEdit, nullptr},
+    {15, "OrvixForceEdit", "", 0, 0, 401, K::ForceEdit, nullptr},
+    {16, "OrvixUnedit", "", 1, 120, 413, K::Unedit, &RunKindAction},
+    {17, "OrvixWatch", "", 1, 124, 417, K::Watch, &RunKindAction},
+    {18, "OrvixReleasewatch", "", 1, 115, 408, K::ReleaseWatch, &RunKindAction},
+    {19, "OrvixEditors", "", 1, 108, 400, K::Editors, &RunKindAction},
+    {20, "OrvixWatchers", "", 1, 125, 418, K::Watchers, &RunKindAction},
+    {21, "OrvixTag", "", 1, 119, 412, K::Tag, nullptr},
+    {22, "OrvixUntag", "", 1, 122, 415, K::Untag, nullptr},
+    {23, "OrvixFork", "", 1, 109, 402, K::Fork, nullptr},
+    {24, "OrvixUnlock", "", 1, 121, 414, K::Unlock, &RunKindAction},
+    {25, "OrvixGraph", "", 1, 110, 403, K::Graph, &RunKindAction},
+    {26, "OrvixWizard", "", 1, 126, 419, std::nullopt, &OpenWizardAction},
 }};
 
-std::array<CommandAction, kCommandCount>& Actions() {
-    static std::array<CommandAction, kCommandCount> actions;
-    return actions;
+constexpr bool IndicesMatchPositions() {
+    for (std::size_t i = 0; i < kTable.size(); ++i)
+        if (kTable[i].index != i)
+            return false;
+    return true;
 }
+static_assert(IndicesMatchPositions(), "a row's index is its position");
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     return platform::CompareNoCase(a, b) == 0;
 }
 } // namespace
+
+std::span<const CommandRow> CommandRows() {
+    return kTable;
+}
 
 std::size_t CommandCount() {
     return kTable.size();
@@ -93,12 +103,9 @@ CommandTexts LoadCommandTexts(const CommandRow& row) {
     return {ResourceField(text, 1), ResourceField(text, 2), ResourceField(text, 3)};
 }
 
-void SetCommandAction(std::size_t index, CommandAction action) {
-    Actions().at(index) = std::move(action);
-}
-
-const CommandAction& CommandActionAt(std::size_t index) {
-    return Actions().at(index);
+void RunCommandRow(CCommands& commands, const CommandRow& row) {
+    if (row.action)
+        row.action(commands, row);
 }
 
 } // namespace orvix

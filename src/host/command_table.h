@@ -1,32 +1,45 @@
-// The add-in's 27 commands in their fixed order: the one table that drives their
-// registration with the IDE, the answers to status queries and the dispatch of Exec.
-// Each row's action is attached by the subsystem that owns it; a row without an action is
-// still registered and handled, and does nothing.
+// The add-in's 27 commands in their fixed order: the one table that declares each command
+// once (index, name, button, bitmap, string id, and its command kind or action) and from
+// which everything else is derived: the registration with the IDE and the toolbar's
+// buttons, the answers to status queries, the dispatch of Exec and the executor's kind per
+// row. Giving a command its action means filling in that one row. A row without an
+// action is still registered and handled, and does nothing.
 #pragma once
+
+#include "commands/command_kind.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace orvix {
 
 class CCommands;
+struct CommandRow;
 
 // The add-in's ProgID, the prefix of every full command name.
 inline constexpr std::string_view kAddInProgId = "OrvixVC8.Connect";
 
+// What executing a row does, on the IDE's thread (row_actions.h has the actions).
+using CommandAction = void (*)(CCommands& commands, const CommandRow& row);
+
 struct CommandRow {
+    std::size_t index;       // the row's position, used by dispatch
     std::string_view name;   // without the add-in prefix, e.g. "OrvixUpdate"
     std::string_view second; // always empty
     std::int32_t hasButton;  // 1: a button on the add-in's toolbar
     std::int32_t bitmapId;   // button image; 0 without a button
     std::int32_t stringId;   // string resource with the texts
+    std::optional<CommandKind> kind; // the executor's command kind, for the rows that run one
+    CommandAction action;            // null: no action
 };
 
 inline constexpr std::size_t kCommandCount = 27;
 
+std::span<const CommandRow> CommandRows();
 std::size_t CommandCount();
 const CommandRow& CommandAt(std::size_t index);
 
@@ -46,9 +59,7 @@ CommandTexts LoadCommandTexts(const CommandRow& row);
 // Field n (from 1) of a string resource whose fields each begin with "\n"; empty if absent.
 std::string ResourceField(std::string_view text, int field);
 
-// Row actions, called on the IDE's thread by Exec.
-using CommandAction = std::function<void(CCommands&)>;
-void SetCommandAction(std::size_t index, CommandAction action);
-const CommandAction& CommandActionAt(std::size_t index);
+// Runs the row's action, if it has one. IDE thread.
+void RunCommandRow(CCommands& commands, const CommandRow& row);
 
 } // namespace orvix

@@ -276,9 +276,7 @@ HRESULT CCommands::Exec(com::BSTR cmdName, ide::vsCommandExecOption executeOptio
     int row = FindCommand(com::Utf8FromBstr(cmdName));
     if (row < 0)
         return S_OK;
-    const CommandAction& action = CommandActionAt(static_cast<std::size_t>(row));
-    if (action)
-        action(*this);
+    RunCommandRow(*this, CommandAt(static_cast<std::size_t>(row)));
     if (handled)
         *handled = com::VARIANT_TRUE;
     return S_OK;

@@ -10,6 +10,7 @@
 #include "host/command_table.h"
 #include "host/connect.h"
 #include "host/orvix_app.h"
+#include "host/row_actions.h"
 #include "integration/integration_manager.h"
 #include "integration/wwhiz/wwhiz_loader.h"
 #include "platform/com/bstr.h"
@@ -40,19 +41,6 @@ ProcessObjects& Objects() {
     return objects;
 }
 
-void AttachFileCommands() {
-    for (const FileCommandRow& row : FileCommandRows()) {
-        int index = FindCommand(std::string(kAddInProgId) + "." + std::string(row.name));
-        if (index < 0)
-            continue;
-        const CommandKind kind = row.kind;
-        SetCommandAction(static_cast<std::size_t>(index), [kind](CCommands& commands) {
-            if (CCmdExec* exec = Objects().executor.get())
-                RunFileCommand(*exec, kind, commands.GetCurrentFile());
-        });
-    }
-}
-
 // Opens a file in the IDE as ItemOperations.OpenFile does; the result is not checked.
 void OpenInIde(CCommands& commands, const std::string& path) {
     ide::IDTE2* application = commands.application();
@@ -66,30 +54,38 @@ void OpenInIde(CCommands& commands, const std::string& path) {
                                            com::Bstr(ide::kViewKindAny).get(), window.Receive()));
 }
 
-void AttachWizard() {
-    const int index = FindCommand(std::string(kAddInProgId) + ".OrvixWizard");
-    if (index < 0)
-        return;
-    SetCommandAction(static_cast<std::size_t>(index), [](CCommands& commands) {
-        wizard::CWizard::Hooks hooks;
-        hooks.openFile = [&commands](const std::string& path) { OpenInIde(commands, path); };
-        wizard::OpenWizard(Objects().workspace, Objects().executor.get(), std::move(hooks));
-    });
-}
-
-void AttachWinCvsCommands() {
-    for (const WinCvsCommandRow& row : WinCvsCommandRows()) {
-        int index = FindCommand(std::string(kAddInProgId) + "." + std::string(row.name));
-        if (index < 0)
-            continue;
-        const WinCvsRow which = row.row;
-        SetCommandAction(static_cast<std::size_t>(index), [which](CCommands& commands) {
-            if (CCmdExec* exec = Objects().executor.get())
-                RunWinCvsRow(*exec, which, commands.GetCurrentFile());
-        });
-    }
+void RunWinCvs(CCommands& commands, WinCvsRow which) {
+    if (CCmdExec* exec = Objects().executor.get())
+        RunWinCvsRow(*exec, which, commands.GetCurrentFile());
 }
 } // namespace
+
+void RunKindAction(CCommands& commands, const CommandRow& row) {
+    if (CCmdExec* exec = Objects().executor.get(); exec && row.kind)
+        RunFileCommand(*exec, *row.kind, commands.GetCurrentFile());
+}
+
+void OpenWizardAction(CCommands& commands, const CommandRow&) {
+    wizard::CWizard::Hooks hooks;
+    hooks.openFile = [&commands](const std::string& path) { OpenInIde(commands, path); };
+    wizard::OpenWizard(Objects().workspace, Objects().executor.get(), std::move(hooks));
+}
+
+void RunWinCvsAction(CCommands& commands, const CommandRow&) {
+    RunWinCvs(commands, WinCvsRow::RunWinCvs);
+}
+
+void WinCvsSessionsManagerAction(CCommands& commands, const CommandRow&) {
+    RunWinCvs(commands, WinCvsRow::SessionsManager);
+}
+
+void WinCvsSessionsDumpAction(CCommands& commands, const CommandRow&) {
+    RunWinCvs(commands, WinCvsRow::SessionsDump);
+}
+
+void RunWinCvsNoFileAction(CCommands& commands, const CommandRow&) {
+    RunWinCvs(commands, WinCvsRow::RunWinCvsNoFile);
+}
 
 void LoadAddInSettings(const std::string& applicationName) {
     settings::SetApplicationName(applicationName);
@@ -121,9 +117,6 @@ void CreateAddInObjects(CCommands&, ide::IWorkspaceSource* workspace) {
     CCmdExec::Hooks hooks;
     hooks.currentFile = [] { return WorkspaceCurrentFile(); };
     o.executor = std::make_unique<CCmdExec>(*o.runnerView, std::move(hooks));
-    AttachFileCommands();
-    AttachWizard();
-    AttachWinCvsCommands();
 }
 
 void DestroyAddInObjects() {

@@ -23,7 +23,7 @@ std::string IntegrationDisplayText();
 void DisconnectIntegration();
 
 // Creates the workspace interface (absent without the module), the executor and the
-// runner, and gives the command table its actions. Removes the diff copies that earlier
+// runner, which the command table's actions use. Removes the diff copies that earlier
 // connections left and no program shows.
 void CreateAddInObjects(CCommands& owner, ide::IWorkspaceSource* workspace);
 // Stops a running command (stop, a second's wait, stop again), then destroys the executor

@@ -298,20 +298,5 @@ TEST_F(CmdExecTest, RowActionsUseTheCurrentFileAndTheConsoleSetting) {
     EXPECT_TRUE(runner.entries.empty());
 }
 
-TEST(FileCommandRowsTest, EveryFileCommandOfTheTableHasItsKind) {
-    std::vector<std::string> names;
-    for (const auto& row : FileCommandRows())
-        names.emplace_back(row.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"OrvixStopCVS", "OrvixUpdate", "OrvixQueryUpdate",
-                                               "OrvixDiff", "OrvixOfflineDiff", "OrvixLog", "OrvixStatus", "OrvixEdit",
-                                               "OrvixUnedit", "OrvixWatch", "OrvixReleasewatch",
-                                               "OrvixEditors", "OrvixWatchers", "OrvixUnlock",
-                                               "OrvixGraph"}));
-    for (const auto& row : FileCommandRows())
-        EXPECT_TRUE(row.kind == CommandKind::Stop || row.kind == CommandKind::Graph ||
-                    HasBuilder(row.kind))
-            << row.name;
-}
-
 } // namespace
 } // namespace orvix

@@ -1,10 +1,13 @@
 // The 27 commands: names, buttons, bitmaps, string resources and their three texts, and
 // how a requested command name finds its row.
+#include "commands/cmd_batch.h"
 #include "host/command_table.h"
+#include "host/row_actions.h"
 #include "resources/string_table.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace orvix {
@@ -55,6 +58,58 @@ const Row kRows[] = {
     {"OrvixGraph", 1, 110, 403, "&Graph File", "Show the history graph", "Graph"},
     {"OrvixWizard", 1, 126, 419, "Wi&zard", "Display the Orvix Wizard", "Orvix Wizard"},
 };
+
+// The command kind of each row and whether the row already runs it: the executor's rows
+// and the rows whose action is of their own.
+TEST(CommandTable, EachRowDeclaresItsKindOrAction) {
+    using K = CommandKind;
+    struct Expected {
+        const char* name;
+        std::optional<K> kind;
+        CommandAction action;
+    };
+    const Expected expected[] = {
+        {"OrvixOptions", std::nullopt, nullptr},
+        {"OrvixRunWinCvs", std::nullopt, &RunWinCvsAction},
+        {"OrvixWinCvsSessionsManager", std::nullopt, &WinCvsSessionsManagerAction},
+        {"OrvixWinCvsSessionsDump", std::nullopt, &WinCvsSessionsDumpAction},
+        {"OrvixRunWinCvsNoFile", std::nullopt, &RunWinCvsNoFileAction},
+        {"OrvixStopCVS", K::Stop, &RunKindAction},
+        {"OrvixUpdate", K::Update, &RunKindAction},
+        {"OrvixCommit", K::Commit, nullptr},
+        {"OrvixQueryUpdate", K::QueryUpdate, &RunKindAction},
+        {"OrvixDiff", K::Diff, &RunKindAction},
+        {"OrvixOfflineDiff", K::OfflineDiff, &RunKindAction},
+        {"OrvixLog", K::Log, &RunKindAction},
+        {"OrvixStatus", K::Status, &RunKindAction},
+        {"OrvixEdit", K::Edit, &RunKindAction},
+        {"OrvixReservedEdit", K::ReservedEdit, nullptr},
+        {"OrvixForceEdit", K::ForceEdit, nullptr},
+        {"OrvixUnedit", K::Unedit, &RunKindAction},
+        {"OrvixWatch", K::Watch, &RunKindAction},
+        {"OrvixReleasewatch", K::ReleaseWatch, &RunKindAction},
+        {"OrvixEditors", K::Editors, &RunKindAction},
+        {"OrvixWatchers", K::Watchers, &RunKindAction},
+        {"OrvixTag", K::Tag, nullptr},
+        {"OrvixUntag", K::Untag, nullptr},
+        {"OrvixFork", K::Fork, nullptr},
+        {"OrvixUnlock", K::Unlock, &RunKindAction},
+        {"OrvixGraph", K::Graph, &RunKindAction},
+        {"OrvixWizard", std::nullopt, &OpenWizardAction},
+    };
+    ASSERT_EQ(CommandRows().size(), std::size(expected));
+    for (const CommandRow& row : CommandRows()) {
+        const Expected& e = expected[row.index];
+        EXPECT_EQ(row.name, e.name);
+        EXPECT_EQ(row.kind, e.kind) << row.name;
+        EXPECT_EQ(row.action, e.action) << row.name;
+        // A row that runs a kind has a builder for it (Stop and Graph need none).
+        if (row.kind && row.action == &RunKindAction) {
+            EXPECT_TRUE(*row.kind == K::Stop || *row.kind == K::Graph || HasBuilder(*row.kind))
+                << row.name;
+        }
+    }
+}
 
 TEST(CommandTable, HoldsTheTwentySevenRowsInTheirOrder) {
     ASSERT_EQ(CommandCount(), std::size(kRows));
