@@ -97,7 +97,9 @@ function(orvix_test name)
     list(GET ARG_LABELS 0 first_label)
     set(label_property LABELS ${first_label})
   endif()
+  # Case names come from the suites' name generators, never from printed parameter bytes.
   gtest_discover_tests(${name}
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${label_property})
 endfunction()

@@ -1,4 +1,5 @@
 #include "platform/command_line.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{R"(cvs update "a;b $(x) `y` & z.c")", {"cvs", "update", "a;b $(x) `y` & z.c"}},
         SplitCase{"a;b", {"a;b"}}, SplitCase{"$HOME", {"$HOME"}},
         // An unterminated quote runs to the end.
-        SplitCase{R"("open ended)", {"open ended"}}));
+        SplitCase{R"("open ended)", {"open ended"}}),
+    orvix::test::NameFrom<&SplitCase::line>);
 
 TEST(QuoteArgumentTest, RoundTripsThroughTheSplitter) {
     const std::vector<std::string> arguments = {"plain",

@@ -3,6 +3,7 @@
 #include "platform/ide/workspace_source.h"
 #include "platform/registry/registry.h"
 #include "support/test_support.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,8 @@ TEST_P(RegisteredFolderTest, FindsTheModuleInTheRegisteredFolder) {
     EXPECT_EQ(WWhizInterfaceModulePath(), Installed());
 }
 
-INSTANTIATE_TEST_SUITE_P(TrailingSeparator, RegisteredFolderTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(TrailingSeparator, RegisteredFolderTest, ::testing::Bool(),
+    ::testing::PrintToStringParamName());
 
 TEST_F(LoaderTest, NoModuleAnywhereGivesNoInterfaceAndSaysWhere) {
     EXPECT_EQ(LoadWWhizInterface(addinModule(), &source_), nullptr);

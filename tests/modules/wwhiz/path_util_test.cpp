@@ -1,4 +1,5 @@
 #include "path_util.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"/ws/app/", ".\\\\twice.c", "/ws/app/twice.c"},
                       ResolveCase{"/ws/app/", "a file.c", "/ws/app/a file.c"},
                       ResolveCase{"/ws/app/", ".", "/ws/app"}, ResolveCase{"/ws/app/", "", ""},
-                      ResolveCase{"C:\\ws\\app\\", "x.c", "C:/ws/app/x.c"}));
+                      ResolveCase{"C:\\ws\\app\\", "x.c", "C:/ws/app/x.c"}),
+    orvix::test::NameFrom<&ResolveCase::path>);
 
 struct SplitCase {
     const char* path;
@@ -53,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitTitleTest,
                                            SplitCase{"/ws/Makefile", "Makefile", ""},
                                            SplitCase{"/ws/.cvsignore", ".cvsignore", ""},
                                            SplitCase{"/ws.d/archive.tar.gz", "archive.tar", "gz"},
-                                           SplitCase{"/ws.d/noext", "noext", ""}));
+                                           SplitCase{"/ws.d/noext", "noext", ""}),
+    orvix::test::NameFrom<&SplitCase::path>);
 
 TEST(PathUtil, SplitsFolderAndName) {
     EXPECT_EQ(DirectoryOf("/ws/app/app.vcproj"), "/ws/app/");

@@ -1,6 +1,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/object.h"
 #include "platform/com/variant.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, Utf8Round,
                          ::testing::Values(Conversion{"", u""}, Conversion{"plain", u"plain"},
                                            Conversion{"d\xC3\xA9j\xC3\xA0", u"d\u00E9j\u00E0"},
                                            Conversion{"\xE2\x82\xAC", u"\u20AC"},
-                                           Conversion{"\xF0\x9F\x98\x80", u"\U0001F600"}));
+                                           Conversion{"\xF0\x9F\x98\x80", u"\U0001F600"}),
+    orvix::test::NameFrom<&Conversion::utf8>);
 
 // Pane output carries bytes: what is not UTF-8 comes back as the very bytes.
 TEST(Bstr, BytesComeBackWholeWhateverTheyAre) {

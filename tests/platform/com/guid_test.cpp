@@ -1,5 +1,6 @@
 #include "platform/com/guid.h"
 #include "platform/com/hresult.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, MalformedGuid,
                                            "16AE9B51-5E1E-455C-AA6A-7662BED42682}",
                                            "{16AE9B51_5E1E-455C-AA6A-7662BED42682}",
                                            "{16AE9B5G-5E1E-455C-AA6A-7662BED42682}",
-                                           "(16AE9B51-5E1E-455C-AA6A-7662BED42682)"));
+                                           "(16AE9B51-5E1E-455C-AA6A-7662BED42682)"),
+    orvix::test::NameFromValue);
 
 TEST(Guid, LiteralsAreCompileTimeValues) {
     static constexpr GUID unknown = GuidLiteral("{00000000-0000-0000-C000-000000000046}");

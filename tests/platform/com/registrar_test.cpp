@@ -1,6 +1,7 @@
 #include "platform/com/registrar.h"
 
 #include "support/test_support.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"HKCR { Key { val N = d 12z } }", "bad number '12z'"},
                       BadScript{"HKCR { val N = d 1 }", "a value outside a key"},
                       BadScript{"HKCR { 'a\\b' }", "one non-empty path element"},
-                      BadScript{"HKCR { 'open }", "unterminated quoted text"}));
+                      BadScript{"HKCR { 'open }", "unterminated quoted text"}),
+    orvix::test::NameFrom<&BadScript::message>);
 
 } // namespace
 } // namespace orvix::com

@@ -1,5 +1,6 @@
 #include "settings/mru/combo_metrics.h"
 #include "settings/mru/mru_list.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,11 @@ TEST_P(MRURemoval, MovesThePendingEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MRURemoval,
                          testing::Values(RemovalCase{0, 0, -1}, RemovalCase{0, 1, 0},
-                                         RemovalCase{2, 0, 1}, RemovalCase{-1, 0, -1}));
+                                         RemovalCase{2, 0, 1}, RemovalCase{-1, 0, -1}),
+    [](const auto& row) {
+        return orvix::test::CaseName(row.index, "pending " + std::to_string(row.param.pending) +
+                                                    " row " + std::to_string(row.param.row));
+    });
 
 struct MergeCase {
     const char* first;
@@ -174,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MRUMerge,
                                          // Entries compare with case.
                                          MergeCase{"z\a", "Z\a", "z\aZ\a"},
                                          // A second list in the default form keeps it.
-                                         MergeCase{"X", "Y\aZ", "X\aY\aZ"}));
+                                         MergeCase{"X", "Y\aZ", "X\aY\aZ"}),
+    orvix::test::NameFrom<&MergeCase::expected>);
 
 TEST(DropWidth, FitsTheWidestEntry) {
     DropWidthInput in{.widestText = 200,
