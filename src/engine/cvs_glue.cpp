@@ -139,6 +139,10 @@ void CCvsGlue::RunQueue() {
         // The entries queued at Start; anything added meanwhile is dropped with the queue.
         const int count = queueSize_;
         for (int i = 0; i < count; ++i) {
+            // The pause lies between two runs, never after the last: whoever waits for the
+            // queue to end does not wait for it.
+            if (i > 0)
+                Pause(std::chrono::milliseconds(runPauseMs_.load()));
             if (stopRequested_)
                 break;
             if (RunOne(i))
@@ -260,7 +264,6 @@ void CCvsGlue::WaitForCurrent() {
         if (run && !run->redirect.WasKilled())
             ReportExitOnce(static_cast<int>(run->redirect.GetExitCode()), false);
     }
-    Pause(std::chrono::milliseconds(runPauseMs_.load()));
 }
 
 // ---- stopping -------------------------------------------------------------------------

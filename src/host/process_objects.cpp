@@ -161,7 +161,9 @@ bool WaitForRunEnd(std::chrono::milliseconds limit) {
             return false;
         const auto slice = std::min<std::chrono::steady_clock::duration>(
             deadline - now, std::chrono::milliseconds(50));
-        if (runner->WaitUntilIdle(std::chrono::duration_cast<std::chrono::milliseconds>(slice)))
+        // Idle, but a client that outlived its queue is still alive: look again shortly.
+        if (runner->WaitUntilIdle(std::chrono::duration_cast<std::chrono::milliseconds>(slice)) &&
+            runner->IsActive())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;

@@ -106,6 +106,24 @@ TEST_F(RunnerTest, OneRunIsFramedByItsHeaderAndItsExitLine) {
     EXPECT_FALSE(glue.IsActive());
 }
 
+// The pause lies between two runs of a queue only: the queue is idle as soon as its last run
+// has ended, however long the pause is.
+TEST_F(RunnerTest, TheQueueEndsWithoutAPauseAfterItsLastRun) {
+    glue.SetRunPause(std::chrono::seconds(30));
+    glue.AddEntry(ChildCommand({"--line", "only"}), work.path());
+    ASSERT_EQ(glue.Start(false, 0, false, false, false), 1);
+    EXPECT_TRUE(glue.WaitUntilIdle(std::chrono::seconds(10)));
+    EXPECT_EQ(LinesMatching(ExitLinePattern(0)).size(), 1u);
+
+    // Between two runs it is kept.
+    pane.Clear();
+    glue.SetRunPause(std::chrono::milliseconds(400));
+    const auto start = std::chrono::steady_clock::now();
+    RunAll({ChildCommand({"--line", "first"}), ChildCommand({"--line", "second"})});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+    EXPECT_EQ(LinesMatching(ExitLinePattern(0)).size(), 2u);
+}
+
 TEST_F(RunnerTest, QueuedRunsCarryTheirCountersAndOneRunNone) {
     RunAll({ChildCommand({"--line", "first"}), ChildCommand({"--line", "second", "--exit", "2"})});
     EXPECT_EQ(pane.CountLinesStartingWith("Orvix: (1/2) "), 1);
