@@ -15,6 +15,8 @@
 #include "hosts/common/addin_module.h"
 #include "hosts/common/host_core.h"
 #include "platform/com/bstr.h"
+#include "platform/ui/automation.h"
+#include "platform/ui/dialog_views.h"
 #include "workingcopy/file_info.h"
 #include "platform/registry/registry.h"
 #include "support/orvix_toolbar.h"
@@ -851,6 +853,35 @@ TEST_F(MainWindowTest, ABrokenSolutionIsShownWithItsProblems) {
     EXPECT_TRUE(general.contains("broken.sln")) << general.toStdString();
     EXPECT_EQ(window_->output()->currentPane(), "General");
     EXPECT_TRUE(core_->IsConnected(kProgId));
+}
+
+// Diff File shows the add-in's Diff dialog modal to the window; its choices reach cvs diff.
+TEST_F(MainWindowTest, DiffFileShowsItsDialogModalToTheWindow) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int main;\n"}});
+    orvix::test::WriteFile(cvs.Path("main.c"), "int main;\nint local;\n");
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    // As orvix-ide's main does: the add-in's dialogs are owned by the window.
+    platform::ui::ScopedQtDialogHost dialogs([this]() -> QWidget* { return window_.get(); });
+    bool shown = false;
+    automation_.OnDialog([&](QDialog& d) {
+        if (d.objectName() != "169")
+            return false;
+        shown = true;
+        EXPECT_TRUE(d.isModal());
+        EXPECT_EQ(d.parentWidget(), window_.get());
+        EXPECT_TRUE(platform::ui::PickControlItem(d, "1032", "#1"));
+        EXPECT_TRUE(platform::ui::SetControlText(d, "1033", "1.1"));
+        EXPECT_TRUE(platform::ui::SetControlCheck(d, "1037", true));
+        return platform::ui::ClickControl(d, "1");
+    });
+    QAction* diff = Button("OrvixDiff");
+    ASSERT_TRUE(diff);
+    diff->trigger();
+    ASSERT_TRUE(WaitForPane("***** CVS exited with code 1")) << Pane().toStdString();
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(Contains(Pane(), " diff -r 1.1 -u main.c (in directory")) << Pane().toStdString();
+    EXPECT_TRUE(Contains(Pane(), "\n+int local;\n")) << Pane().toStdString();
 }
 
 } // namespace
