@@ -28,6 +28,8 @@ public:
     bool AskPassword(const std::string& name, std::string& password) override;
     // Cancels the terminal's questions once fd is readable (-1: no longer); any thread.
     void SetStopDescriptor(int fd) { terminal_.SetStopDescriptor(fd); }
+    // Only when the terminal itself answers (no UI script, no --yes/--no).
+    bool UsesTerminal() const override { return !ui_ && !answer_ && haveTerminal_; }
 
 private:
     void Echo(const std::string& line);

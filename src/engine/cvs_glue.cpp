@@ -9,6 +9,7 @@
 #include "platform/command_line.h"
 #include "platform/launch_process.h"
 #include "platform/posix/io.h"
+#include "platform/prompts/prompts.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -47,12 +48,32 @@ std::string ResolveInFolder(const std::string& file, const std::string& director
 
 } // namespace
 
+// A client's questions on a pseudo-terminal, asked as a protocol client's are.
+class CCvsGlue::RunnerQuestions final : public TerminalQuestions {
+public:
+    explicit RunnerQuestions(CCvsGlue& runner) : runner_(runner) {}
+    std::string AskYesNo() override { return AskRunnerYesNo(runner_); }
+    std::string AskPassword(const std::string& prompt) override {
+        return AskRunnerPassword(prompt, runner_);
+    }
+
+private:
+    CCvsGlue& runner_;
+};
+
 // A redirector together with the folder it starts in (the redirector keeps a pointer).
 struct CCvsGlue::PlainRun {
-    PlainRun(ConsoleCallbacks* callbacks, const std::string& commandLine, bool dialUp,
-             std::string folder, bool tty)
-        : directory(std::move(folder)), redirect(callbacks, commandLine, dialUp, &directory, tty) {}
+    PlainRun(CCvsGlue& runner, const std::string& commandLine, bool dialUp, std::string folder,
+             bool tty)
+        : directory(std::move(folder)), questions(runner),
+          redirect(&runner, commandLine, dialUp, &directory, tty) {
+        // A client that talks to a terminal gets the user's only where the user answers
+        // questions on it; elsewhere (a window, a script) a pseudo-terminal of ours.
+        if (tty && !platform::Prompts().UsesTerminal())
+            redirect.UsePseudoTerminal(&questions);
+    }
     std::string directory;
+    RunnerQuestions questions;
     CCvsRedirect redirect;
 };
 
@@ -223,7 +244,7 @@ bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::s
 
     std::shared_ptr<PlainRun> run;
     try {
-        run = std::make_shared<PlainRun>(this, command, dialUp_, directory, tty);
+        run = std::make_shared<PlainRun>(*this, command, dialUp_, directory, tty);
     } catch (const std::bad_alloc&) {
         OutputServices::OutputLine("Not enought memory...", true);
         return false;

@@ -77,6 +77,7 @@ private:
         std::string commandLine;
         std::string directory;
     };
+    class RunnerQuestions;
     struct PlainRun;
 
     void RunQueue();

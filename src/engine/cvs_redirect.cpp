@@ -2,6 +2,7 @@
 
 #include "platform/command_line.h"
 #include "platform/posix/io.h"
+#include "platform/pty.h"
 #include "platform/system_error.h"
 #include "platform/unique_fd.h"
 
@@ -178,8 +179,14 @@ int CRedirect::OpenProcess() {
     return code;
 }
 
+void CRedirect::UsePseudoTerminal(TerminalQuestions* questions) {
+    pseudoTerminal_ = true;
+    questions_ = questions;
+}
+
 int CRedirect::OpenProcessBody() {
     const bool pipes = (GetStartupFlags() & kStartfUseStdHandles) != 0;
+    const bool onPseudoTerminal = !pipes && pseudoTerminal_;
 
     // Declared in the order of creation; leaving by any path closes them in reverse.
     CSmartHandle childStdin("child stdin", this);
@@ -195,6 +202,14 @@ int CRedirect::OpenProcessBody() {
             return -1;
     }
 
+    platform::PseudoTerminal terminal;
+    if (onPseudoTerminal) {
+        if (const int err = platform::OpenPseudoTerminal(terminal)) {
+            OnError(FormatSystemError(err, "CreatePipe (pseudo-terminal)"));
+            return -1;
+        }
+    }
+
     platform::SpawnRequest request;
     request.argv = platform::SplitCommandLine(commandLine_);
     if (startDirectory_ && !startDirectory_->empty())
@@ -204,7 +219,14 @@ int CRedirect::OpenProcessBody() {
         request.stdoutFd = childStdout.Get();
         request.stderrFd = childStderr.Get();
     }
+    if (onPseudoTerminal) {
+        // A session of its own with the pseudo-terminal as its controlling terminal.
+        request.terminal = terminal.slavePath;
+        request.group = platform::SpawnRequest::Group::NewSession;
+    }
 
+    // Destroyed after the process guard: the terminal is taken back once the child is gone.
+    platform::TerminalForeground foreground;
     ProcessGuard processGuard(*this);
     pid_t pid = -1;
     int pidfd = -1;
@@ -260,6 +282,18 @@ int CRedirect::OpenProcessBody() {
         }
         redirectStdout.Join();
         redirectStderr.Join();
+    } else if (onPseudoTerminal) {
+        try {
+            redirectStdout.thread = std::thread(&CRedirect::ConverseOnTerminal, this,
+                                                terminal.master.get(), pidfd, pid);
+        } catch (const std::system_error& e) {
+            OnError(FormatSystemError(e.code().value(), "CreateThread Redirect Out"));
+            return -1;
+        }
+        redirectStdout.Join();
+    } else {
+        // The child shares our terminal: it must be in the terminal's foreground to read it.
+        foreground.HandTo(pid);
     }
     abort.armed = false;
 
@@ -358,6 +392,17 @@ void CRedirect::ReadPipe(Stream which, int fd, int pidfd, pid_t pid) {
         if (count == 1 && HasEnded(pid))
             noticeEnd();
     }
+}
+
+void CRedirect::ConverseOnTerminal(int master, int pidfd, pid_t pid) {
+    TerminalConversation conversation;
+    conversation.master = master;
+    conversation.pidfd = pidfd;
+    conversation.output = [this](std::string_view text) { OnStdOut(text.data(), text.size()); };
+    conversation.error = [this](const std::string& text) { OnError(text); };
+    conversation.clientAlive = [pid] { return !HasEnded(pid); };
+    conversation.questions = questions_;
+    orvix::ConverseOnTerminal(conversation);
 }
 
 bool CRedirect::ChildEnded() const {

@@ -3,11 +3,16 @@
 // records the exit code and can stop the child. CCvsRedirect forwards the output and the
 // error texts to the runner's ConsoleCallbacks.
 //
+// Without standard pipes (the TTY flag) the child either shares our terminal, which it gets
+// as its foreground for the run, or runs on a pseudo-terminal of ours (UsePseudoTerminal).
+//
 // Threads: StartAndWait runs on the runner's worker thread and starts one reader thread
-// per output stream; Kill, IsRunning and WriteStdIn may be called from any other thread.
+// per output stream (one for a pseudo-terminal); Kill, IsRunning and WriteStdIn may be
+// called from any other thread.
 #pragma once
 
 #include "engine/console_callbacks.h"
+#include "engine/pty_run.h"
 #include "platform/spawn.h"
 
 #include <atomic>
@@ -89,6 +94,11 @@ public:
     virtual int WriteStdIn(const char* data, int length);
     virtual void OnError(const std::string& text) = 0;
 
+    // Runs a child without standard pipes on a pseudo-terminal of ours instead of our own
+    // standard streams; its questions are answered through questions (borrowed, may be
+    // null). Called before StartAndWait.
+    void UsePseudoTerminal(TerminalQuestions* questions);
+
     // Kill with its outcome told apart.
     KillResult KillChild();
     // True while a started child has not ended.
@@ -117,8 +127,13 @@ private:
     bool ChildEnded() const; // needs mutex_
     void ForceEnd();         // SIGKILL to the group of a running child
 
+    // The child on a pseudo-terminal: one reader converses with it.
+    void ConverseOnTerminal(int master, int pidfd, pid_t pid);
+
     std::string commandLine_;
     const std::string* startDirectory_;
+    bool pseudoTerminal_ = false;
+    TerminalQuestions* questions_ = nullptr;
 
     mutable std::mutex mutex_; // guards process_, state_, stdinWriter_
     platform::ProcessHandle process_;

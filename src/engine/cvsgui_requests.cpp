@@ -23,4 +23,14 @@ std::optional<std::string> AnswerGetEnv(const std::string& name, CCvsGlue& runne
     return cvsgui::AnswerRequest(name, host);
 }
 
+std::string AskRunnerYesNo(CCvsGlue& runner) {
+    RunnerHost host(runner);
+    return cvsgui::AskYesNo(host);
+}
+
+std::string AskRunnerPassword(const std::string& prompt, CCvsGlue& runner) {
+    RunnerHost host(runner);
+    return cvsgui::AskPassword(prompt, host);
+}
+
 } // namespace orvix

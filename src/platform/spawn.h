@@ -35,6 +35,10 @@ struct SpawnRequest {
     int stdinFd = kInherit;
     int stdoutFd = kInherit;
     int stderrFd = kInherit;
+    // A terminal device (a pseudo-terminal's slave): opened by the child as its standard
+    // streams and, with Group::NewSession, its controlling terminal. The three descriptors
+    // above are then not used.
+    std::string terminal;
     // Further descriptors the child inherits. They arrive as 3, 4, ... in this order;
     // Spawn reports the numbers in ProcessHandle::inheritedFds().
     std::vector<int> inheritFds;

@@ -20,6 +20,13 @@
 //                        sleeps MS milliseconds; writes "grandchild=<pid>"
 //   --read-bytes N       reads N bytes of standard input, then writes "stdin: N bytes"
 //   --write-file PATH TEXT  writes TEXT (escapes as --write) into PATH
+//   --ask TEXT           writes TEXT (escapes as --write), reads a line of standard input
+//                        and writes "answer=<line>"
+//   --ask-secret TEXT EXPECTED  turns the terminal's echo off, writes TEXT, reads a line,
+//                        turns echo on again and writes "secret matches" or "secret differs"
+//                        (never the secret itself)
+//   --print-tty          writes "tty=<0|1> foreground=<0|1> leader=<0|1>": standard input
+//                        is a terminal, our group is its foreground, we lead our session
 //
 // Output goes straight to the descriptors; only --lines and --bytes buffer, and they
 // flush before the next flag runs.
@@ -32,6 +39,7 @@
 #include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -129,6 +137,20 @@ std::string OptionalText(int argc, char** argv, int& i, const char* fallback) {
     return fallback;
 }
 
+// One line of standard input without its line end; what there is at end of input.
+std::string ReadLine() {
+    std::string line;
+    char c;
+    while (true) {
+        const ssize_t r = ::read(0, &c, 1);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0 || c == '\n')
+            return line;
+        line += c;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -208,6 +230,29 @@ int main(int argc, char** argv) {
                 return 101;
             WriteAll(fd, text);
             ::close(fd);
+        } else if (flag == "--ask") {
+            WriteAll(1, Unescape(Text(argc, argv, i)));
+            WriteAll(1, "answer=" + ReadLine() + "\n");
+        } else if (flag == "--ask-secret") {
+            const std::string prompt = Unescape(Text(argc, argv, i));
+            const std::string expected = Text(argc, argv, i);
+            termios modes{};
+            const bool terminal = ::tcgetattr(0, &modes) == 0;
+            termios quiet = modes;
+            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            if (terminal)
+                ::tcsetattr(0, TCSAFLUSH, &quiet);
+            WriteAll(1, prompt);
+            const std::string secret = ReadLine();
+            if (terminal)
+                ::tcsetattr(0, TCSAFLUSH, &modes);
+            WriteAll(1, secret == expected ? "\nsecret matches\n" : "\nsecret differs\n");
+        } else if (flag == "--print-tty") {
+            const bool tty = ::isatty(0) == 1;
+            const bool foreground = tty && ::tcgetpgrp(0) == ::getpgrp();
+            const bool leader = ::getsid(0) == ::getpid();
+            WriteAll(1, "tty=" + std::to_string(tty) + " foreground=" + std::to_string(foreground) +
+                            " leader=" + std::to_string(leader) + "\n");
         } else {
             std::fprintf(stderr, "unknown flag %s\n", argv[i]);
             return 100;

@@ -30,6 +30,10 @@ public:
     // The CVS password prompt for the requested name. True with the typed password on OK,
     // false on Cancel. The implementation never logs or echoes the password.
     virtual bool AskPassword(const std::string& name, std::string& password) = 0;
+    // True when the questions are asked on the terminal the process runs on. A client that
+    // talks to a terminal then gets that one; otherwise it runs on a pseudo-terminal whose
+    // questions come here.
+    virtual bool UsesTerminal() const { return false; }
 };
 
 // Installs the process-wide prompts (null: the built-in Cancel answers). Returns the
