@@ -749,6 +749,25 @@ TEST_F(MainWindowTest, AnUpdatedFileIsShownWithItsNewText) {
     EXPECT_TRUE(automation_.boxes().empty());
 }
 
+// cvs asks on its terminal whether to revert an edited, modified file. The window has none
+// to give it: the question arrives as the yes/no box and the answer reaches cvs.
+TEST_F(MainWindowTest, UneditOfAModifiedFileAsksInABoxAndTheAnswerReachesCvs) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}});
+    ASSERT_EQ(cvs.Cvs({"edit", "main.c"}).exitCode, 0);
+    orvix::test::WriteFile(cvs.Path("main.c"), "changed\n");
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    automation_.QueueAnswer(platform::MessageAnswer::Yes);
+    Button("OrvixUnedit")->trigger();
+    ASSERT_TRUE(WaitForPane("***** CVS exited with code 0")) << Pane().toStdString();
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_EQ(automation_.boxes().size(), 1u);
+    EXPECT_EQ(automation_.boxes()[0].text, "main.c has been modified; revert changes? ");
+    EXPECT_TRUE(Contains(Pane(), "main.c has been modified; revert changes? y\n"))
+        << Pane().toStdString();
+    EXPECT_EQ(orvix::test::ReadFile(cvs.Path("main.c")), "int x;\n");
+    EXPECT_EQ(cvs.Cvs({"-Q", "editors", "main.c"}).out, "");
+}
+
 // A close asked for while the add-in is inside a call (here: its question at connection, as a
 // signal would do it) waits until the call is over, then disconnects it.
 TEST_F(MainWindowTest, ACloseDuringAnAddInsCallWaitsForTheCall) {

@@ -1,0 +1,134 @@
+// UnEdit of a modified, edited file with the real cvs: cvs asks "revert changes?" on its
+// terminal, and the answer must reach it whether orvix has a terminal or not.
+#include "platform/child_environment.h"
+#include "platform/spawn.h"
+#include "support/pseudo_terminal.h"
+#include "support/test_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <termios.h>
+#include <thread>
+
+namespace orvix {
+namespace {
+
+using test::ReadFile;
+using test::RunResult;
+using test::WriteFile;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kQuestion = "main.c has been modified; revert changes? ";
+
+// The environment orvix gets: a registry and a HOME of the test's own, the workspace module
+// found through its registered folder.
+class OrvixSetup {
+public:
+    OrvixSetup() {
+        auto& environment = platform::ChildEnvironment::Instance();
+        environment.Set("ORVIX_REGISTRY", state / "registry.db");
+        environment.Set("HOME", state.path());
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.Unset(name);
+        const std::string moduleDir = std::filesystem::path(WWHIZ_MODULE_FILE).parent_path();
+        WriteFile(state / "wwhiz.reg",
+                  "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WWhizInterface\\NET]\n"
+                  "\"Path\"=\"" +
+                      moduleDir + "\"\n");
+        test::RunOk({ORVIX_CLI, "reg", "import", state / "wwhiz.reg"});
+        // Edited, then changed.
+        test::RunOk({"cvs", "-Q", "-d", cvs.root(), "edit", "main.c"}, cvs.work());
+        WriteFile(cvs.Path("main.c"), "int main = 2;\n");
+    }
+    ~OrvixSetup() { platform::ChildEnvironment::Instance().Reset(); }
+
+    std::vector<std::string> UneditArgv() const {
+        return {ORVIX_CLI, "exec", "OrvixUnedit", "--workspace", cvs.work(), "--file",
+                cvs.Path("main.c")};
+    }
+    std::string Editors() const {
+        return test::RunOk({"cvs", "-Q", "-d", cvs.root(), "editors", "main.c"}, cvs.work());
+    }
+
+    test::TempDir state;
+    test::CvsFixture cvs{{{"main.c", "int main;\n"}}};
+};
+
+class UneditWithScriptTest : public ::testing::Test, public OrvixSetup {
+protected:
+    // orvix with standard input not a terminal, the box answered by the script.
+    RunResult Unedit(const std::string& answer) {
+        WriteFile(state / "ui.json", R"([{"messagebox": "*", "answer": ")" + answer + R"("}])");
+        std::vector<std::string> argv = UneditArgv();
+        argv.insert(argv.end(), {"--ui-script", state / "ui.json"});
+        return test::Run(argv);
+    }
+};
+
+TEST_F(UneditWithScriptTest, YesRevertsTheFileAndEndsTheEdit) {
+    const RunResult r = Unedit("yes");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr(std::string("question: ") + kQuestion)) << r.out;
+    EXPECT_THAT(r.out, HasSubstr(std::string(kQuestion) + "y\n")) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("***** CVS exited with code 0 [")) << r.out;
+    EXPECT_EQ(ReadFile(cvs.Path("main.c")), "int main;\n");
+    EXPECT_EQ(Editors(), "");
+    EXPECT_THAT(r.out, Not(HasSubstr("\r")));
+}
+
+TEST_F(UneditWithScriptTest, NoKeepsTheChange) {
+    const RunResult r = Unedit("no");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr(std::string(kQuestion) + "n\n")) << r.out;
+    EXPECT_EQ(ReadFile(cvs.Path("main.c")), "int main = 2;\n");
+}
+
+TEST_F(UneditWithScriptTest, CancelStopsTheRun) {
+    const RunResult r = Unedit("cancel");
+    EXPECT_THAT(r.out, HasSubstr("***** CVS process killed! [")) << r.out;
+    EXPECT_EQ(ReadFile(cvs.Path("main.c")), "int main = 2;\n");
+}
+
+class UneditOnATerminalTest : public test::PseudoTerminalTest, public OrvixSetup {};
+
+TEST_F(UneditOnATerminalTest, TheTypedAnswerReachesCvsAndTheTerminalIsLeftAsItWas) {
+    termios before{};
+    ASSERT_EQ(::tcgetattr(keep_.get(), &before), 0);
+    // orvix leads a session of its own with the terminal as its controlling terminal.
+    platform::SpawnRequest request;
+    request.argv = UneditArgv();
+    request.terminal = slave_;
+    request.group = platform::SpawnRequest::Group::NewSession;
+    platform::ProcessHandle orvix;
+    ASSERT_EQ(platform::Spawn(request, orvix), 0);
+
+    std::string screen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (screen.find(kQuestion) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        screen += Screen(100);
+    ASSERT_THAT(screen, HasSubstr(kQuestion));
+    Type("y\r"); // Enter, as a keyboard sends it
+    ASSERT_TRUE(orvix.WaitFor(60000));
+    screen += Screen(100);
+    EXPECT_EQ(orvix.ExitCode(), 0) << screen;
+    EXPECT_THAT(screen, HasSubstr("***** CVS exited with code 0 [")) << screen;
+    EXPECT_EQ(ReadFile(cvs.Path("main.c")), "int main;\n");
+    EXPECT_EQ(Editors(), "");
+
+    termios after{};
+    ASSERT_EQ(::tcgetattr(keep_.get(), &after), 0);
+    EXPECT_EQ(before.c_iflag, after.c_iflag);
+    EXPECT_EQ(before.c_oflag, after.c_oflag);
+    EXPECT_EQ(before.c_lflag, after.c_lflag);
+    EXPECT_EQ(before.c_cflag, after.c_cflag);
+    EXPECT_EQ(std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc), 0);
+}
+
+} // namespace
+} // namespace orvix

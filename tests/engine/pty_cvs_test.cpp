@@ -1,0 +1,132 @@
+// The real cvs on a pseudo-terminal of the runner: `cvs login` against a real pserver
+// started by the test (our loopback listener running `cvs pserver`), with the password typed
+// into the password prompt, and `~/.cvspass` in a HOME of the test's own.
+#include "engine/cvs_glue.h"
+
+#include "host/services/recording_target.h"
+#include "platform/child_environment.h"
+#include "platform/prompts/scripted_prompts.h"
+#include "platform/spawn.h"
+#include "platform/unique_fd.h"
+#include "support/test_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <crypt.h>
+#include <unistd.h>
+
+namespace orvix {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+constexpr auto kLong = std::chrono::seconds(120);
+constexpr const char* kPassword = "pserver-Secret-42";
+
+// `cvs pserver` behind a loopback port, for as long as the object lives.
+class PserverFixture {
+public:
+    explicit PserverFixture(const std::string& root) {
+        platform::UniqueFd inRead, outWrite;
+        if (!platform::MakePipe(inRead, stdinWrite_) || !platform::MakePipe(stdoutRead_, outWrite))
+            return;
+        platform::SpawnRequest request;
+        request.argv = {ORVIX_PSERVER_LISTENER, root};
+        request.stdinFd = inRead.get();
+        request.stdoutFd = outWrite.get();
+        if (platform::Spawn(request, listener_) != 0)
+            return;
+        outWrite.reset();
+        std::string line;
+        char c;
+        while (::read(stdoutRead_.get(), &c, 1) == 1 && c != '\n')
+            line += c;
+        port_ = line;
+    }
+    ~PserverFixture() {
+        stdinWrite_.reset(); // the listener ends when its input closes
+        listener_.WaitFor(5000);
+    }
+    const std::string& port() const { return port_; }
+
+private:
+    platform::UniqueFd stdinWrite_, stdoutRead_;
+    platform::ProcessHandle listener_;
+    std::string port_;
+};
+
+class PtyCvsLoginTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A user of the pserver's own, mapped to an unprivileged system user.
+        crypt_data data{};
+        const char* hash = crypt_r(kPassword, "$1$orvixslt$", &data);
+        ASSERT_NE(hash, nullptr);
+        test::WriteFile(cvs.root() + "/CVSROOT/passwd",
+                        std::string("tester:") + hash + ":nobody\n");
+        ASSERT_FALSE(server.port().empty());
+        platform::ChildEnvironment::Instance().Set("HOME", home.path());
+        previous_ = platform::SetPrompts(&prompts);
+        glue.SetRunPause(std::chrono::milliseconds(1));
+    }
+    void TearDown() override {
+        platform::SetPrompts(previous_);
+        platform::ChildEnvironment::Instance().Reset();
+    }
+
+    std::string Root() const {
+        return ":pserver:tester@127.0.0.1:" + server.port() + cvs.root();
+    }
+    void Login() {
+        glue.AddEntry("cvs -d " + Root() + " login", cvs.work());
+        ASSERT_EQ(glue.Start(false, 0, false, false, true), 1);
+        ASSERT_TRUE(glue.WaitUntilIdle(kLong));
+    }
+
+    test::CvsFixture cvs{{{"a.txt", "alpha\n"}}};
+    PserverFixture server{cvs.root()};
+    test::TempDir home;
+    test::RecordingOutputTarget pane;
+    platform::ScriptedPrompts prompts;
+    CCvsGlue glue;
+
+private:
+    platform::IPrompts* previous_ = nullptr;
+};
+
+TEST_F(PtyCvsLoginTest, TheTypedPasswordLogsInAndIsRememberedScrambledOnly) {
+    prompts.QueuePassword(kPassword);
+    Login();
+    EXPECT_THAT(prompts.passwordNames(), ElementsAre("CVS password:"));
+    EXPECT_THAT(prompts.messages(), IsEmpty());
+    EXPECT_EQ(pane.CountLinesStartingWith("***** CVS exited with code 0 ["), 1) << pane.Raw();
+    const std::string cvspass = test::ReadFile(home / ".cvspass");
+    EXPECT_THAT(cvspass, HasSubstr(":pserver:tester@127.0.0.1:" + server.port()));
+    // Neither the pane, the status bar nor the password file holds it in the clear.
+    EXPECT_THAT(pane.Raw(), Not(HasSubstr(kPassword)));
+    for (const auto& status : pane.Status())
+        EXPECT_THAT(status, Not(HasSubstr(kPassword)));
+    EXPECT_THAT(cvspass, Not(HasSubstr(kPassword)));
+}
+
+TEST_F(PtyCvsLoginTest, AWrongPasswordGivesCvssOwnError) {
+    prompts.QueuePassword("not-the-password");
+    Login();
+    EXPECT_THAT(pane.Raw(), HasSubstr("authorization failed")) << pane.Raw();
+    EXPECT_EQ(pane.CountLinesStartingWith("***** CVS exited with code 1 ["), 1) << pane.Raw();
+    EXPECT_FALSE(test::FileExists(home / ".cvspass") &&
+                 test::ReadFile(home / ".cvspass").find(server.port()) != std::string::npos);
+}
+
+TEST_F(PtyCvsLoginTest, CancelStopsTheLogin) {
+    prompts.QueuePassword(std::nullopt);
+    Login();
+    EXPECT_EQ(pane.CountLinesStartingWith("***** CVS process killed! ["), 1) << pane.Raw();
+}
+
+} // namespace
+} // namespace orvix
