@@ -225,8 +225,8 @@ bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::s
 
     if (useProtocol_) {
         int failureCode = 0;
-        std::unique_ptr<ProtocolRun> opened = OpenProtocolRun(
-            platform::SplitCommandLine(command), *this, tty, directory, &failureCode);
+        std::unique_ptr<ProtocolRun> opened = OpenProtocolRun(platform::SplitCommandLine(command),
+                                                              *this, tty, directory, &failureCode);
         if (!opened) {
             // A client that could not be started is a failed run, not a silent one.
             ReportExitOnce(failureCode, false);

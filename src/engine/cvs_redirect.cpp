@@ -245,7 +245,8 @@ int CRedirect::OpenProcessBody() {
     }
     if (spawnError) {
         // A run that could not start has failed: the code a shell would give it.
-        exitCode_ = static_cast<std::uint32_t>(platform::StartFailureExitCode(spawnError, failedAt));
+        exitCode_ =
+            static_cast<std::uint32_t>(platform::StartFailureExitCode(spawnError, failedAt));
         OnError(FormatSystemError(spawnError, "CreateProcess"));
         return -1;
     }

@@ -1,13 +1,14 @@
 #include "engine/pty_run.h"
 
 #include "engine/cvsgui_wire.h"
+#include "platform/posix/io.h"
 #include "platform/pty.h"
 #include "platform/system_error.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
-#include <unistd.h>
+#include <span>
 
 namespace orvix {
 
@@ -20,16 +21,7 @@ constexpr std::size_t kReadSize = 8191;
 constexpr auto kDrainLimit = std::chrono::seconds(1);
 
 bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        done += static_cast<std::size_t>(w);
-    }
-    return true;
+    return platform::WriteAll(fd, text.data(), text.size());
 }
 
 std::string Trimmed(std::string_view text) {
@@ -88,11 +80,10 @@ void ConverseOnTerminal(const TerminalConversation& c) {
             timeout = static_cast<int>(std::clamp<long long>(left.count(), 0, kIdlePollMs));
         }
         pollfd fds[2] = {{c.master, POLLIN, 0}, {c.pidfd, POLLIN, 0}};
-        const nfds_t count = !ended && c.pidfd >= 0 ? 2 : 1;
-        const int r = ::poll(fds, count, timeout);
+        const std::size_t count = !ended && c.pidfd >= 0 ? 2 : 1;
+        const int r = platform::PollWithDeadline(
+            std::span(fds, count), platform::DeadlineIn(std::chrono::milliseconds(timeout)));
         if (r < 0) {
-            if (errno == EINTR)
-                continue;
             c.error(platform::FormatSystemError(errno, "PeekNamedPipe"));
             return;
         }
@@ -101,13 +92,17 @@ void ConverseOnTerminal(const TerminalConversation& c) {
             drainUntil = Clock::now() + kDrainLimit;
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            const ssize_t n = ::read(c.master, buffer, sizeof buffer);
+            const ssize_t n = platform::ReadSome(c.master, buffer, sizeof buffer);
             if (n > 0) {
                 // The terminal ends its lines with CR LF; the pane wants bare lines.
                 std::string text(buffer, static_cast<std::size_t>(n));
                 std::erase(text, '\r');
                 if (!text.empty()) {
+                    const auto delivering = Clock::now();
                     c.output(text);
+                    // The drain limit is for a descendant holding the terminal, not for a
+                    // slow pane.
+                    drainUntil += Clock::now() - delivering;
                     const auto newline = text.rfind('\n');
                     if (newline == std::string::npos)
                         unfinished += text;
@@ -120,7 +115,7 @@ void ConverseOnTerminal(const TerminalConversation& c) {
                     return;
                 continue;
             }
-            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            if (n < 0 && errno == EAGAIN)
                 continue;
             // EIO: every holder of the terminal has closed it.
             if (n < 0 && errno != EIO)
@@ -133,8 +128,7 @@ void ConverseOnTerminal(const TerminalConversation& c) {
         }
         if (ended)
             return; // the client is gone and the terminal is empty
-        if (waitingForQuestion && Clock::now() - lastOutput >= c.questionDelay &&
-            c.clientAlive()) {
+        if (waitingForQuestion && Clock::now() - lastOutput >= c.questionDelay && c.clientAlive()) {
             asked = true;
             Answer(c, unfinished);
         }

@@ -36,12 +36,12 @@ public:
 };
 
 struct TerminalConversation {
-    int master = -1; // the pseudo-terminal's master; borrowed
-    int pidfd = -1;  // becomes readable when the client ends; borrowed
-    std::function<void(std::string_view)> output;      // the client's text, CRs removed
-    std::function<void(const std::string&)> error;     // a system error text
-    std::function<bool()> clientAlive;                 // not ended yet
-    TerminalQuestions* questions = nullptr;            // none: nothing is answered
+    int master = -1;                              // the pseudo-terminal's master; borrowed
+    int pidfd = -1;                               // becomes readable when the client ends; borrowed
+    std::function<void(std::string_view)> output; // the client's text, CRs removed
+    std::function<void(const std::string&)> error; // a system error text
+    std::function<bool()> clientAlive;             // not ended yet
+    TerminalQuestions* questions = nullptr;        // none: nothing is answered
     std::chrono::milliseconds questionDelay = kQuestionDelay;
 };
 

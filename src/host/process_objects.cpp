@@ -2,8 +2,8 @@
 
 #include "commands/cmd_exec.h"
 #include "commands/current_file.h"
-#include "commands/diff_copies.h"
 #include "commands/cvs_glue_runner.h"
+#include "commands/diff_copies.h"
 #include "commands/file_commands.h"
 #include "commands/wincvs_commands.h"
 #include "engine/cvs_glue.h"
@@ -32,7 +32,7 @@ struct ProcessObjects {
     std::unique_ptr<CCvsGlue> runner;
     std::unique_ptr<CvsGlueRunner> runnerView;
     std::unique_ptr<CCmdExec> executor;
-    int lastExitCode = 0; // of the last runner, once it is gone
+    int lastExitCode = 0;           // of the last runner, once it is gone
     bool lastCommandFailed = false; // of the last executor, once it is gone
 };
 

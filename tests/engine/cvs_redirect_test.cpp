@@ -159,18 +159,17 @@ TEST_P(RedirectStartFailureTest, ReportsOneCreateProcessErrorAndAFailingExitCode
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RedirectStartFailureTest,
-    ::testing::Values(
-        StartFailure{"MissingProgram", "orvix-no-such-program --version", "", 127},
-        StartFailure{"MissingProgramWithPath", "/nonexistent/orvix/cvs", "", 127},
-        StartFailure{"EmptyLine", "", "", 127},
-        StartFailure{"NotExecutable", NotExecutableFile(), "", 126},
-        StartFailure{"MissingFolder", ChildCommand({"--line", "x"}), "/nonexistent/orvix/folder",
-                     126},
-        // One argument beyond the kernel's limit for a single argument (128 KiB).
-        StartFailure{"ArgumentListTooLong", ChildCommand({"--line", std::string(200000, 'x')}),
-                     "", 126},
-        StartFailure{"FolderBeyondPathMax", ChildCommand({"--line", "x"}),
-                     "/" + std::string(PATH_MAX + 10, 'd'), 126}),
+    ::testing::Values(StartFailure{"MissingProgram", "orvix-no-such-program --version", "", 127},
+                      StartFailure{"MissingProgramWithPath", "/nonexistent/orvix/cvs", "", 127},
+                      StartFailure{"EmptyLine", "", "", 127},
+                      StartFailure{"NotExecutable", NotExecutableFile(), "", 126},
+                      StartFailure{"MissingFolder", ChildCommand({"--line", "x"}),
+                                   "/nonexistent/orvix/folder", 126},
+                      // One argument beyond the kernel's limit for a single argument (128 KiB).
+                      StartFailure{"ArgumentListTooLong",
+                                   ChildCommand({"--line", std::string(200000, 'x')}), "", 126},
+                      StartFailure{"FolderBeyondPathMax", ChildCommand({"--line", "x"}),
+                                   "/" + std::string(PATH_MAX + 10, 'd'), 126}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RedirectTest, MissingProgramErrorNamesTheSystemReason) {

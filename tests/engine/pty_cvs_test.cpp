@@ -78,9 +78,7 @@ protected:
         platform::ChildEnvironment::Instance().Reset();
     }
 
-    std::string Root() const {
-        return ":pserver:tester@127.0.0.1:" + server.port() + cvs.root();
-    }
+    std::string Root() const { return ":pserver:tester@127.0.0.1:" + server.port() + cvs.root(); }
     void Login() {
         glue.AddEntry("cvs -d " + Root() + " login", cvs.work());
         ASSERT_EQ(glue.Start(false, 0, false, false, true), 1);

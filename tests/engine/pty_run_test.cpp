@@ -77,8 +77,8 @@ class PtyYesNoTest : public PtyRunTest, public ::testing::WithParamInterface<Yes
 
 TEST_P(PtyYesNoTest, AnUnfinishedLineAndSilenceIsAQuestionAndTheAnswerIsTyped) {
     prompts.QueueAnswer(GetParam().answer);
-    RunTty({ChildCommand({"--line", "cvs unedit: working on it", "--ask", GetParam().question,
-                          "--exit", "3"})});
+    RunTty({ChildCommand(
+        {"--line", "cvs unedit: working on it", "--ask", GetParam().question, "--exit", "3"})});
     ASSERT_EQ(prompts.messages().size(), 1u) << pane.Raw();
     const platform::MessageBoxRequest box = prompts.messages()[0];
     EXPECT_EQ(box.text, "cvs unedit: working on it\n" + GetParam().question);
@@ -177,9 +177,9 @@ TEST_F(PtyRunTest, TwoHundredRunsLeaveNoDescriptorAndNoProcess) {
 }
 
 TEST(TypedAnswerTest, SshWantsTheWholeWordOthersTheFirstLetter) {
-    EXPECT_EQ(TypedAnswer("Are you sure you want to continue connecting (yes/no/[fingerprint])? ",
-                          true),
-              "yes");
+    EXPECT_EQ(
+        TypedAnswer("Are you sure you want to continue connecting (yes/no/[fingerprint])? ", true),
+        "yes");
     EXPECT_EQ(TypedAnswer("revert changes? ", false), "n");
 }
 

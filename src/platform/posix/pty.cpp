@@ -1,5 +1,7 @@
 #include "platform/pty.h"
 
+#include "platform/posix/io.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -53,10 +55,8 @@ void TerminalForeground::Restore() {
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     pthread_sigmask(SIG_BLOCK, &ttou, &previous);
-    while (::tcsetpgrp(STDIN_FILENO, ::getpgrp()) != 0 && errno == EINTR) {
-    }
-    while (::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes_) != 0 && errno == EINTR) {
-    }
+    RetryOnEintr([] { return ::tcsetpgrp(STDIN_FILENO, ::getpgrp()); });
+    RetryOnEintr([this] { return ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes_); });
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 

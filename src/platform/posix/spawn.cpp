@@ -205,8 +205,8 @@ int Spawn(const SpawnRequest& request, ProcessHandle& child, SpawnStage* failedA
     int err = 0;
     if (!request.terminal.empty()) {
         // Opened after the new session is made, so the terminal becomes the controlling one.
-        err = ::posix_spawn_file_actions_addopen(actions.get(), 0, request.terminal.c_str(),
-                                                 O_RDWR, 0);
+        err = ::posix_spawn_file_actions_addopen(actions.get(), 0, request.terminal.c_str(), O_RDWR,
+                                                 0);
         for (int target = 1; target < 3 && !err; ++target)
             err = ::posix_spawn_file_actions_adddup2(actions.get(), 0, target);
         for (int& source : streamSources)

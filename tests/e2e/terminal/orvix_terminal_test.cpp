@@ -48,8 +48,8 @@ public:
     ~OrvixSetup() { platform::ChildEnvironment::Instance().Reset(); }
 
     std::vector<std::string> UneditArgv() const {
-        return {ORVIX_CLI, "exec", "OrvixUnedit", "--workspace", cvs.work(), "--file",
-                cvs.Path("main.c")};
+        return {ORVIX_CLI,  "exec",   "OrvixUnedit",     "--workspace",
+                cvs.work(), "--file", cvs.Path("main.c")};
     }
     std::string Editors() const {
         return test::RunOk({"cvs", "-Q", "-d", cvs.root(), "editors", "main.c"}, cvs.work());

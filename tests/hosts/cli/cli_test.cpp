@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <regex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvix::cli {
@@ -321,7 +321,8 @@ TEST_F(CliTest, ChangesToARegistryThatCannotBeWrittenFailAndSayWhy) {
     test::WriteFile(dir_ / "in.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\T]\n\"a\"=\"1\"\n");
     const std::string locked = dir_ / "locked";
     test::MakeDirs(locked);
-    ASSERT_EQ(Orvix({"reg", "import", dir_ / "in.reg", "--registry", locked + "/r.db"}).exitCode, 0);
+    ASSERT_EQ(Orvix({"reg", "import", dir_ / "in.reg", "--registry", locked + "/r.db"}).exitCode,
+              0);
     const std::string readOnly = dir_ / "read-only.db";
     ASSERT_EQ(Orvix({"reg", "import", dir_ / "in.reg", "--registry", readOnly}).exitCode, 0);
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
@@ -337,8 +338,9 @@ TEST_F(CliTest, ChangesToARegistryThatCannotBeWrittenFailAndSayWhy) {
         EXPECT_EQ(r.exitCode, 1) << registry << ": " << r.out;
     }
     // What could be written before is still read.
-    EXPECT_THAT(Orvix({"reg", "export", "HKEY_CURRENT_USER\\Software\\T", "--registry", readOnly}).out,
-                HasSubstr("\"a\"=\"1\""));
+    EXPECT_THAT(
+        Orvix({"reg", "export", "HKEY_CURRENT_USER\\Software\\T", "--registry", readOnly}).out,
+        HasSubstr("\"a\"=\"1\""));
     ::chmod(locked.c_str(), 0755);
 }
 
