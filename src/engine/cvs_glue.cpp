@@ -1,5 +1,6 @@
 #include "engine/cvs_glue.h"
 
+#include "engine/askpass_channel.h"
 #include "engine/cvs_redirect.h"
 #include "engine/cvsgui_requests.h"
 #include "engine/protocol_run.h"
@@ -176,6 +177,7 @@ void CCvsGlue::RunQueue() {
     // neither its last text nor its output file behind.
     FlushLine();
     SetOutputFile({});
+    askpass_.reset(); // a run that did not start kept its channel until now
     ClearEntries();
     stopRequested_ = false;
     {
@@ -223,10 +225,17 @@ bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::s
         return false;
     }
 
+    const bool onUsersTerminal = tty && platform::Prompts().UsesTerminal();
+    OpenAskpass(onUsersTerminal);
+    std::optional<std::vector<std::string>> environment;
+    if (askpass_)
+        environment = EnvironmentWith(*askpass_);
+
     if (useProtocol_) {
         int failureCode = 0;
-        std::unique_ptr<ProtocolRun> opened = OpenProtocolRun(platform::SplitCommandLine(command),
-                                                              *this, tty, directory, &failureCode);
+        std::unique_ptr<ProtocolRun> opened =
+            OpenProtocolRun(platform::SplitCommandLine(command), *this, tty, directory,
+                            &failureCode, std::move(environment));
         if (!opened) {
             // A client that could not be started is a failed run, not a silent one.
             ReportExitOnce(failureCode, false);
@@ -249,6 +258,8 @@ bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::s
         OutputServices::OutputLine("Not enought memory...", true);
         return false;
     }
+    if (environment)
+        run->redirect.SetEnvironment(std::move(*environment));
     {
         std::lock_guard lock(currentMutex_);
         currentRedirector_ = run;
@@ -285,6 +296,23 @@ void CCvsGlue::WaitForCurrent() {
         if (run && !run->redirect.WasKilled())
             ReportExitOnce(static_cast<int>(run->redirect.GetExitCode()), false);
     }
+    // The run is over: its channel for ssh's questions goes with it.
+    askpass_.reset();
+}
+
+void CCvsGlue::OpenAskpass(bool onUsersTerminal) {
+    askpass_.reset();
+    if (askpassHelper_.empty() || onUsersTerminal || UserChoseAskpass())
+        return;
+    std::string error;
+    askpass_ = AskpassChannel::Open(
+        askpassHelper_, [this](const std::string& prompt) { return AnswerAskpass(prompt); }, error);
+    if (!askpass_)
+        OutputServices::OutputLine("ssh cannot ask for passwords in this run: " + error, true);
+}
+
+std::optional<std::string> CCvsGlue::AnswerAskpass(const std::string& prompt) {
+    return AskRunnerAskpass(prompt, *this);
 }
 
 // ---- stopping -------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 
 namespace orvix {
 
+class AskpassChannel;
 class ProtocolRun;
 
 class CCvsGlue : public ConsoleCallbacks {
@@ -69,6 +70,9 @@ public:
     int LastExitCode() const { return lastExitCode_.load(); }
     // Waits until no queue runs; true when idle within the timeout.
     bool WaitUntilIdle(std::chrono::milliseconds timeout);
+    // The orvix-askpass helper that ssh started by a run uses for its questions (empty:
+    // none). Set before Start.
+    void SetAskpassHelper(std::string path) { askpassHelper_ = std::move(path); }
     // The pause after each run; tests and benchmarks shorten it.
     void SetRunPause(std::chrono::milliseconds pause) { runPauseMs_ = pause.count(); }
 
@@ -81,6 +85,10 @@ private:
     struct PlainRun;
 
     void RunQueue();
+    // The channel for ssh's questions for a run; none for a run on the user's terminal,
+    // where ssh asks there itself, or when the user chose an SSH_ASKPASS.
+    void OpenAskpass(bool onUsersTerminal);
+    std::optional<std::string> AnswerAskpass(const std::string& prompt);
     bool RunOne(int index);
     bool RunCommand(const std::string& commandLine, bool tty, const std::string& directory,
                     int index);
@@ -103,6 +111,9 @@ private:
     void WriteToFile(const char* text, std::size_t length);
     void Pause(std::chrono::milliseconds duration) const;
     static bool HasIdeConnection();
+
+    std::string askpassHelper_;
+    std::unique_ptr<AskpassChannel> askpass_; // the worker's: the current run's channel
 
     mutable std::mutex queueMutex_;
     std::vector<Entry> entries_;

@@ -212,6 +212,7 @@ int CRedirect::OpenProcessBody() {
 
     platform::SpawnRequest request;
     request.argv = platform::SplitCommandLine(commandLine_);
+    request.environment = environment_;
     if (startDirectory_ && !startDirectory_->empty())
         request.directory = *startDirectory_;
     if (pipes) {

@@ -20,8 +20,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace orvix {
 
@@ -99,6 +101,12 @@ public:
     // null). Called before StartAndWait.
     void UsePseudoTerminal(TerminalQuestions* questions);
 
+    // The child's environment in place of the ChildEnvironment snapshot ("NAME=value").
+    // Called before StartAndWait.
+    void SetEnvironment(std::vector<std::string> environment) {
+        environment_ = std::move(environment);
+    }
+
     // Kill with its outcome told apart.
     KillResult KillChild();
     // True while a started child has not ended.
@@ -132,6 +140,7 @@ private:
 
     std::string commandLine_;
     const std::string* startDirectory_;
+    std::optional<std::vector<std::string>> environment_;
     bool pseudoTerminal_ = false;
     TerminalQuestions* questions_ = nullptr;
 

@@ -496,6 +496,7 @@ std::unique_ptr<CvsguiRun> OpenProtocolProcess(const std::string& program,
 
     platform::SpawnRequest request;
     request.argv = record->argv;
+    request.environment = options->environment;
     if (!options->directory.empty())
         request.directory = options->directory;
     if (!options->tty) {

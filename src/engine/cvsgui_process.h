@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,8 @@ struct ProtocolOptions {
     std::string directory; // empty: our current folder
     // Receives (when not null) the exit code of a client that could not be started.
     int* startFailureCode = nullptr;
+    // The client's environment; none: the ChildEnvironment snapshot.
+    std::optional<std::vector<std::string>> environment;
 };
 
 // The runner's handle on one client.

@@ -30,21 +30,49 @@ std::string AskYesNo(RequestHost& host) {
     }
 }
 
-std::string AskPassword(const std::string& name, RequestHost& host) {
+namespace {
+// The typed password, or none after Cancel or a refused length (the client is stopped).
+std::optional<std::string> AskPasswordOrCancel(const std::string& name, RequestHost& host) {
     std::string answer;
     answer.reserve(kMaxPasswordLength + 1);
     if (!platform::Prompts().AskPassword(name, answer)) {
         WipeText(answer);
         host.KillCurrent();
-        return {};
+        return std::nullopt;
     }
     if (answer.size() > kMaxPasswordLength) {
         WipeText(answer);
         OutputServices::OutputLine(kPasswordTooLong, true);
         host.KillCurrent();
-        return {};
+        return std::nullopt;
     }
     return answer;
+}
+} // namespace
+
+std::string AskPassword(const std::string& name, RequestHost& host) {
+    std::optional<std::string> answer = AskPasswordOrCancel(name, host);
+    return answer ? std::move(*answer) : std::string();
+}
+
+std::optional<std::string> AskSshQuestion(const std::string& prompt, RequestHost& host) {
+    if (prompt.find("(yes/no") != std::string::npos) {
+        platform::MessageBoxRequest request;
+        request.text = prompt;
+        request.caption = kCaption;
+        request.buttons = platform::MessageButtons::YesNoCancel;
+        request.icon = platform::MessageIcon::Question;
+        switch (platform::Prompts().ShowMessageBox(request)) {
+        case platform::MessageAnswer::Yes:
+            return "yes";
+        case platform::MessageAnswer::No:
+            return "no";
+        default:
+            host.KillCurrent();
+            return std::nullopt;
+        }
+    }
+    return AskPasswordOrCancel(prompt, host);
 }
 
 std::optional<std::string> AnswerRequest(const std::string& name, RequestHost& host) {

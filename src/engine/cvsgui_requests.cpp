@@ -33,4 +33,9 @@ std::string AskRunnerPassword(const std::string& prompt, CCvsGlue& runner) {
     return cvsgui::AskPassword(prompt, host);
 }
 
+std::optional<std::string> AskRunnerAskpass(const std::string& prompt, CCvsGlue& runner) {
+    RunnerHost host(runner);
+    return cvsgui::AskSshQuestion(prompt, host);
+}
+
 } // namespace orvix

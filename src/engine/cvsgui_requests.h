@@ -22,4 +22,9 @@ std::optional<std::string> AnswerGetEnv(const std::string& name, CCvsGlue& runne
 std::string AskRunnerYesNo(CCvsGlue& runner);
 std::string AskRunnerPassword(const std::string& prompt, CCvsGlue& runner);
 
+// ssh's question through the askpass helper: its host-key question ("(yes/no...") in the
+// Yes/No/Cancel box with ssh's text, answered "yes" or "no"; anything else (a password, a
+// passphrase) in the password prompt. None after Cancel, which stops the client.
+std::optional<std::string> AskRunnerAskpass(const std::string& prompt, CCvsGlue& runner);
+
 } // namespace orvix

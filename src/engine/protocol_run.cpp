@@ -7,7 +7,8 @@ namespace orvix {
 
 std::unique_ptr<ProtocolRun> OpenProtocolRun(const std::vector<std::string>& argv,
                                              ConsoleCallbacks& callbacks, bool tty,
-                                             const std::string& directory, int* failureCode) {
+                                             const std::string& directory, int* failureCode,
+                                             std::optional<std::vector<std::string>> environment) {
     int ignored = 0;
     int& code = failureCode ? *failureCode : ignored;
     code = platform::kExitCannotExecute;
@@ -21,6 +22,7 @@ std::unique_ptr<ProtocolRun> OpenProtocolRun(const std::vector<std::string>& arg
     options.tty = tty;
     options.directory = directory;
     options.startFailureCode = &code;
+    options.environment = std::move(environment);
     const std::vector<std::string> args(argv.begin() + 1, argv.end());
     return cvsgui::OpenProtocolProcess(argv[0], args, &callbacks, &options, 0);
 }

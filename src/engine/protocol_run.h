@@ -5,6 +5,7 @@
 #include "engine/console_callbacks.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,10 @@ public:
 // Starts argv[0] with the other arguments, then "-cvsgui" and the two pipe descriptors.
 // Returns null when the client could not be started; the reason went to consoleErr and
 // failureCode (may be null) receives the run's exit code: 127 for a program not found,
-// else 126.
-std::unique_ptr<ProtocolRun> OpenProtocolRun(const std::vector<std::string>& argv,
-                                             ConsoleCallbacks& callbacks, bool tty,
-                                             const std::string& directory,
-                                             int* failureCode = nullptr);
+// else 126. environment: the client's, in place of the ChildEnvironment snapshot.
+std::unique_ptr<ProtocolRun>
+OpenProtocolRun(const std::vector<std::string>& argv, ConsoleCallbacks& callbacks, bool tty,
+                const std::string& directory, int* failureCode = nullptr,
+                std::optional<std::vector<std::string>> environment = {});
 
 } // namespace orvix

@@ -21,11 +21,13 @@
 #include <algorithm>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 namespace orvix {
 
 namespace {
 constexpr int kExitCommandFailed = 1;
+constexpr const char* kAskpassHelperName = "orvix-askpass";
 
 struct ProcessObjects {
     wwhiz::WWhizInterface* workspace = nullptr;
@@ -39,6 +41,16 @@ struct ProcessObjects {
 ProcessObjects& Objects() {
     static ProcessObjects objects;
     return objects;
+}
+
+// The helper installed beside the module, when it is there.
+std::string AskpassHelper() {
+    const std::string module = COrvixApp::Instance().ModulePath();
+    const std::size_t slash = module.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    const std::string helper = module.substr(0, slash) + "/" + kAskpassHelperName;
+    return ::access(helper.c_str(), X_OK) == 0 ? helper : std::string();
 }
 
 // Opens a file in the IDE as ItemOperations.OpenFile does; the result is not checked.
@@ -113,6 +125,7 @@ void CreateAddInObjects(CCommands&, ide::IWorkspaceSource* workspace) {
     // The diff copies of earlier connections that no program shows any more.
     DiffCopies::RemoveStale();
     o.runner = std::make_unique<CCvsGlue>();
+    o.runner->SetAskpassHelper(AskpassHelper());
     o.runnerView = std::make_unique<CvsGlueRunner>(*o.runner);
     CCmdExec::Hooks hooks;
     hooks.currentFile = [] { return WorkspaceCurrentFile(); };

@@ -1,6 +1,7 @@
 #include "platform/ide/host_channel.h"
 
 #include "platform/posix/io.h"
+#include "platform/runtime_folder.h"
 #include "platform/system_error.h"
 #include "platform/unique_fd.h"
 
@@ -22,20 +23,8 @@ std::string FolderOf(const std::string& socketPath) {
     return folder.empty() ? std::string("/") : folder;
 }
 
-// Only a folder of this user that nobody else can write to keeps others from putting a
-// socket of their own in the host's place.
 bool CheckFolder(const std::string& folder, std::string& error) {
-    struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0) {
-        error = platform::FormatSystemError(errno, folder.c_str());
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 022) != 0) {
-        error = "The folder " + folder +
-                " must be a folder of this user that nobody else can write to.";
-        return false;
-    }
-    return true;
+    return platform::CheckRuntimeFolder(folder, error);
 }
 
 // Makes the folder and the missing ones above it, each mode 0700.

@@ -130,5 +130,83 @@ TEST_F(UneditOnATerminalTest, TheTypedAnswerReachesCvsAndTheTerminalIsLeftAsItWa
     EXPECT_EQ(std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc), 0);
 }
 
+// An :ext: working copy whose CVS_RSH is the ssh stand-in: ssh's questions go through
+// orvix-askpass to orvix's prompts, here the UI script's dialog 175 and message box.
+class SshThroughOrvixTest : public ::testing::Test, public OrvixSetup {
+protected:
+    static constexpr const char* kPassword = "orvix-ssh-Secret-7";
+
+    void SetUp() override {
+        WriteFile(secrets / "password", kPassword);
+        WriteFile(state / "known_hosts", "cvs.example.org\n");
+        auto& environment = platform::ChildEnvironment::Instance();
+        environment.Set("CVS_RSH", ORVIX_SSH_STANDIN);
+        environment.Set("ORVIX_SSH_PASSWORD_FILE", secrets / "password");
+        environment.Set("ORVIX_SSH_KNOWN_HOSTS", state / "known_hosts");
+        environment.Unset("SSH_ASKPASS");
+        // Undo the edit of the common set-up; the working copy talks to the host over ssh.
+        test::RunOk({"cvs", "-Q", "-d", cvs.root(), "unedit", "main.c"}, cvs.work());
+        WriteFile(cvs.Path("main.c"), "int main;\n");
+        WriteFile(cvs.Path("CVS/Root"), ":ext:tester@" + host + ":" + cvs.root() + "\n");
+        const std::string other = cvs.CheckoutAgain("other");
+        WriteFile(other + "/main.c", "int main = 3;\n");
+        test::RunOk({"cvs", "-Q", "-d", cvs.root(), "commit", "-m", "elsewhere", "main.c"}, other);
+    }
+
+    RunResult Update(const std::string& steps) {
+        WriteFile(state / "ssh-ui.json", steps);
+        return test::Run({ORVIX_CLI, "exec", "OrvixUpdate", "--workspace", cvs.work(), "--file",
+                          cvs.Path("main.c"), "--show-status", "--ui-script",
+                          state / "ssh-ui.json"});
+    }
+    static std::string PasswordStep(const std::string& password, const std::string& button) {
+        return R"({"dialog": "175", "set": {"1111": ")" + password + R"("}, "click": ")" + button +
+               R"("})";
+    }
+
+    std::string host = "cvs.example.org";
+    test::TempDir secrets;
+};
+
+TEST_F(SshThroughOrvixTest, ThePasswordTypedIntoTheLoginDialogLetsTheUpdateRun) {
+    const RunResult r = Update("[" + PasswordStep(kPassword, "1") + "]");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("question: password for tester@cvs.example.org's password:"))
+        << r.out;
+    EXPECT_EQ(ReadFile(cvs.Path("main.c")), "int main = 3;\n");
+    // Not in the pane, the status lines or the questions orvix echoes.
+    EXPECT_THAT(r.out, Not(HasSubstr(kPassword))) << r.out;
+    EXPECT_THAT(r.out, Not(HasSubstr("not used")));
+}
+
+TEST_F(SshThroughOrvixTest, CancelInTheLoginDialogStopsTheUpdate) {
+    const RunResult r = Update("[" + PasswordStep("typed-then-cancelled", "2") + "]");
+    EXPECT_THAT(r.out, HasSubstr("***** CVS process killed! [")) << r.out;
+    EXPECT_EQ(ReadFile(cvs.Path("main.c")), "int main;\n");
+    EXPECT_THAT(r.out, Not(HasSubstr("typed-then-cancelled")));
+}
+
+TEST_F(SshThroughOrvixTest, WithoutAScriptOrATerminalThePasswordIsCancelled) {
+    const RunResult r = test::Run({ORVIX_CLI, "exec", "OrvixUpdate", "--workspace", cvs.work(),
+                                   "--file", cvs.Path("main.c")});
+    EXPECT_THAT(r.out, HasSubstr("(no terminal: cancelled)")) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("***** CVS process killed! [")) << r.out;
+    EXPECT_EQ(ReadFile(cvs.Path("main.c")), "int main;\n");
+}
+
+TEST_F(SshThroughOrvixTest, AnUnknownHostIsAskedAboutFirst) {
+    WriteFile(state / "known_hosts", "");
+    const RunResult r =
+        Update(R"([{"messagebox": "*", "answer": "yes"}, )" + PasswordStep(kPassword, "1") + "]");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("Are you sure you want to continue connecting")) << r.out;
+    EXPECT_EQ(ReadFile(cvs.Path("main.c")), "int main = 3;\n");
+
+    WriteFile(state / "known_hosts", "");
+    const RunResult refused = Update(R"([{"messagebox": "*", "answer": "no"}])");
+    EXPECT_THAT(refused.out, HasSubstr("Host key verification failed.")) << refused.out;
+    EXPECT_NE(refused.exitCode, 0);
+}
+
 } // namespace
 } // namespace orvix

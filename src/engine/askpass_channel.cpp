@@ -1,0 +1,179 @@
+#include "engine/askpass_channel.h"
+
+#include "engine/cvsgui_wire.h"
+#include "platform/askpass_wire.h"
+#include "platform/child_environment.h"
+#include "platform/runtime_folder.h"
+#include "platform/system_error.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace orvix {
+
+namespace {
+
+constexpr auto kRequestTimeout = std::chrono::seconds(5);
+constexpr std::size_t kTokenBytes = 32;
+
+bool RandomHex(std::size_t bytes, std::string& out) {
+    unsigned char raw[64];
+    if (bytes > sizeof raw)
+        return false;
+    std::size_t got = 0;
+    while (got < bytes) {
+        const ssize_t n = ::getrandom(raw + got, bytes - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += static_cast<std::size_t>(n);
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    out.clear();
+    for (std::size_t i = 0; i < bytes; ++i) {
+        out += kDigits[raw[i] >> 4];
+        out += kDigits[raw[i] & 15];
+    }
+    return true;
+}
+
+bool PeerIsOurUser(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+           credentials.uid == ::getuid();
+}
+
+} // namespace
+
+bool UserChoseAskpass() {
+    return platform::ChildEnvironment::Instance().Get("SSH_ASKPASS").has_value();
+}
+
+std::vector<std::string> EnvironmentWith(const AskpassChannel& channel) {
+    std::vector<std::string> environment = platform::ChildEnvironment::Instance().Snapshot();
+    const std::vector<std::string> added = channel.Environment();
+    std::erase_if(environment, [&](const std::string& entry) {
+        for (const std::string& add : added)
+            if (entry.compare(0, add.find('=') + 1, add, 0, add.find('=') + 1) == 0)
+                return true;
+        return false;
+    });
+    environment.insert(environment.end(), added.begin(), added.end());
+    return environment;
+}
+
+std::unique_ptr<AskpassChannel> AskpassChannel::Open(const std::string& helper, Answer answer,
+                                                     std::string& error) {
+    std::unique_ptr<AskpassChannel> channel(new AskpassChannel);
+    channel->helper_ = helper;
+    channel->answer_ = std::move(answer);
+    const std::string folder = platform::UserRuntimeFolder();
+    if (!platform::PrepareRuntimeFolder(folder, error))
+        return nullptr;
+    std::string name;
+    if (!RandomHex(8, name) || !RandomHex(kTokenBytes, channel->token_)) {
+        error = platform::FormatSystemError(errno, "getrandom");
+        return nullptr;
+    }
+    channel->path_ = folder + "/orvix-askpass-" + name + ".sock";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (channel->path_.size() >= sizeof address.sun_path) {
+        error = "The socket path " + channel->path_ + " is too long.";
+        return nullptr;
+    }
+    std::memcpy(address.sun_path, channel->path_.c_str(), channel->path_.size() + 1);
+    channel->listener_.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!channel->listener_ || !channel->stop_.valid()) {
+        error = platform::FormatSystemError(errno, "socket");
+        return nullptr;
+    }
+    if (::bind(channel->listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address)) {
+        error = platform::FormatSystemError(errno, channel->path_.c_str());
+        return nullptr;
+    }
+    // Nobody can connect before listen: the mode is right before anyone can.
+    if (::chmod(channel->path_.c_str(), 0600) != 0 || ::listen(channel->listener_.get(), 4)) {
+        error = platform::FormatSystemError(errno, channel->path_.c_str());
+        ::unlink(channel->path_.c_str());
+        return nullptr;
+    }
+    try {
+        channel->thread_ = std::thread(&AskpassChannel::Serve, channel.get());
+    } catch (const std::system_error& e) {
+        error = platform::FormatSystemError(e.code().value(), "CreateThread askpass");
+        ::unlink(channel->path_.c_str());
+        return nullptr;
+    }
+    return channel;
+}
+
+AskpassChannel::~AskpassChannel() {
+    stop_.Signal();
+    if (thread_.joinable())
+        thread_.join();
+    listener_.reset();
+    if (!path_.empty())
+        ::unlink(path_.c_str());
+    cvsgui::WipeText(token_);
+}
+
+std::vector<std::string> AskpassChannel::Environment() const {
+    return {"SSH_ASKPASS=" + helper_, "SSH_ASKPASS_REQUIRE=prefer",
+            std::string(platform::kAskpassSocketVariable) + "=" + path_,
+            std::string(platform::kAskpassTokenVariable) + "=" + token_};
+}
+
+void AskpassChannel::Serve() {
+    while (true) {
+        pollfd fds[2] = {{listener_.get(), POLLIN, 0}, {stop_.fd(), POLLIN, 0}};
+        if (platform::PollWithDeadline(fds, std::nullopt) < 0 || fds[1].revents != 0)
+            return;
+        if (!(fds[0].revents & POLLIN))
+            continue;
+        platform::UniqueFd client(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!client)
+            continue;
+        if (PeerIsOurUser(client.get()))
+            ServeClient(client.get());
+    }
+}
+
+void AskpassChannel::ServeClient(int fd) {
+    std::string buffer, token, prompt;
+    bool malformed = false;
+    const platform::Deadline deadline = platform::DeadlineIn(kRequestTimeout);
+    char chunk[4096];
+    while (!platform::DecodeAskpassRequest(buffer, token, prompt, malformed)) {
+        if (malformed || buffer.size() > platform::kMaxAskpassPrompt + 512)
+            return;
+        pollfd fds[2] = {{fd, POLLIN, 0}, {stop_.fd(), POLLIN, 0}};
+        if (platform::PollWithDeadline(fds, deadline) <= 0 || fds[1].revents != 0)
+            return;
+        const ssize_t n = platform::ReadSome(fd, chunk, sizeof chunk);
+        if (n <= 0)
+            return;
+        buffer.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (!platform::SameSecret(token, token_))
+        return;
+    std::optional<std::string> answer = answer_(prompt);
+    std::string reply = platform::EncodeAskpassReply(answer);
+    if (answer)
+        cvsgui::WipeText(*answer);
+    {
+        platform::SigpipeGuard guard; // the helper may be gone with a stopped run
+        (void)platform::WriteAll(fd, reply.data(), reply.size());
+    }
+    cvsgui::WipeText(reply);
+}
+
+} // namespace orvix

@@ -1,0 +1,315 @@
+// ssh's questions through orvix-askpass: the per-run channel on its own, and the real cvs
+// over an :ext: root whose CVS_RSH is our ssh stand-in (which asks through SSH_ASKPASS as
+// ssh does, then runs `cvs server`).
+#include "engine/askpass_channel.h"
+#include "engine/cvs_glue.h"
+
+#include "host/services/recording_target.h"
+#include "platform/askpass_wire.h"
+#include "platform/child_environment.h"
+#include "platform/posix/io.h"
+#include "platform/prompts/scripted_prompts.h"
+#include "platform/runtime_folder.h"
+#include "platform/spawn.h"
+#include "support/test_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace orvix {
+namespace {
+
+using platform::MessageAnswer;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+constexpr auto kLong = std::chrono::seconds(120);
+constexpr const char* kPassword = "ssh-Pa55word-for-orvix";
+
+std::string Value(const std::vector<std::string>& environment, const std::string& name) {
+    for (const auto& entry : environment)
+        if (entry.rfind(name + "=", 0) == 0)
+            return entry.substr(name.size() + 1);
+    return {};
+}
+
+// Connects to the socket, sends the request and returns what came back ("" for nothing).
+std::string Exchange(const std::string& path, const std::string& request) {
+    platform::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return "connect failed";
+    if (!platform::WriteAll(fd.get(), request.data(), request.size()))
+        return "write failed";
+    ::shutdown(fd.get(), SHUT_WR);
+    std::string reply;
+    char buffer[256];
+    for (ssize_t n; (n = platform::ReadSome(fd.get(), buffer, sizeof buffer)) > 0;)
+        reply.append(buffer, static_cast<std::size_t>(n));
+    return reply;
+}
+
+TEST(AskpassChannelTest, AnswersTheRunsOwnHelperAndNobodyElseAndLeavesNothingBehind) {
+    // A runtime folder of the test's own, which another user may pass through.
+    test::TempDir runtime;
+    ASSERT_EQ(::chmod(runtime.path().c_str(), 0711), 0);
+    const char* previous = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    struct Restore {
+        std::string saved;
+        bool had;
+        ~Restore() {
+            if (had)
+                ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+            else
+                ::unsetenv("XDG_RUNTIME_DIR");
+        }
+    } restore{saved, previous != nullptr};
+    std::atomic<int> asked{0};
+    std::string error;
+    auto channel = AskpassChannel::Open(
+        "/opt/orvix-askpass",
+        [&](const std::string& prompt) -> std::optional<std::string> {
+            ++asked;
+            return prompt == "cancel me" ? std::nullopt : std::optional<std::string>("pw");
+        },
+        error);
+    ASSERT_TRUE(channel) << error;
+    const auto environment = channel->Environment();
+    EXPECT_EQ(Value(environment, "SSH_ASKPASS"), "/opt/orvix-askpass");
+    EXPECT_EQ(Value(environment, "SSH_ASKPASS_REQUIRE"), "prefer");
+    const std::string path = Value(environment, platform::kAskpassSocketVariable);
+    const std::string token = Value(environment, platform::kAskpassTokenVariable);
+    EXPECT_EQ(path, channel->SocketPath());
+    EXPECT_EQ(token.size(), 64u);
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), runtime.path());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    EXPECT_EQ(Exchange(path, platform::EncodeAskpassRequest(token, "Password: ")), "answer 2\npw");
+    EXPECT_EQ(Exchange(path, platform::EncodeAskpassRequest(token, "cancel me")), "cancel\n");
+    // A wrong token or garbage gets nothing, and nobody is asked.
+    EXPECT_EQ(Exchange(path, platform::EncodeAskpassRequest(std::string(64, '0'), "x")), "");
+    EXPECT_EQ(Exchange(path, "GET / HTTP/1.0\r\n\r\n"), "");
+    EXPECT_EQ(asked, 2);
+
+    // Another user who could reach the socket (its mode opened for the test) gets nothing.
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    if (::getuid() == 0) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                std::_Exit(2);
+            std::_Exit(Exchange(path, platform::EncodeAskpassRequest(token, "P: ")) == "" ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(asked, 2);
+    }
+
+    channel.reset();
+    EXPECT_FALSE(test::FileExists(path));
+}
+
+TEST(AskpassWireTest, RequestsAndRepliesComeBackAsTheyWentAndPartsAreWaitedFor) {
+    const std::string prompt = "line one\nAre you sure (yes/no)? ";
+    const std::string request = platform::EncodeAskpassRequest("ab12", prompt);
+    std::string token, decoded;
+    bool malformed = true;
+    for (std::size_t cut = 0; cut < request.size(); ++cut) {
+        EXPECT_FALSE(
+            platform::DecodeAskpassRequest(request.substr(0, cut), token, decoded, malformed));
+        EXPECT_FALSE(malformed) << cut;
+    }
+    ASSERT_TRUE(platform::DecodeAskpassRequest(request, token, decoded, malformed));
+    EXPECT_EQ(token, "ab12");
+    EXPECT_EQ(decoded, prompt);
+    EXPECT_FALSE(platform::DecodeAskpassRequest(request + "x", token, decoded, malformed));
+    EXPECT_TRUE(malformed);
+
+    std::optional<std::string> answer;
+    ASSERT_TRUE(
+        platform::DecodeAskpassReply(platform::EncodeAskpassReply("s e\ncret"), answer, malformed));
+    EXPECT_EQ(answer, "s e\ncret");
+    ASSERT_TRUE(platform::DecodeAskpassReply("cancel\n", answer, malformed));
+    EXPECT_EQ(answer, std::nullopt);
+    EXPECT_FALSE(platform::DecodeAskpassReply("answer 99999999\n", answer, malformed));
+    EXPECT_TRUE(malformed);
+}
+
+// Every process's environment, for the password.
+bool AnyEnvironmentHolds(const std::string& text) {
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return false;
+    bool found = false;
+    while (dirent* entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+            continue;
+        const std::string environ =
+            test::ReadFile(std::string("/proc/") + entry->d_name + "/environ");
+        if (environ.find(text) != std::string::npos)
+            found = true;
+    }
+    ::closedir(proc);
+    return found;
+}
+
+// Files under folder holding the text, except the ones named.
+std::vector<std::string> FilesHolding(const std::string& folder, const std::string& text,
+                                      const std::string& except) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file() || entry.path() == except)
+            continue;
+        if (test::ReadFile(entry.path()).find(text) != std::string::npos)
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+class AskpassCvsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteFile(secrets / "password", kPassword);
+        auto& environment = platform::ChildEnvironment::Instance();
+        environment.Set("HOME", home.path());
+        environment.Set("CVS_RSH", ORVIX_SSH_STANDIN);
+        environment.Set("ORVIX_SSH_PASSWORD_FILE", secrets / "password");
+        environment.Set("ORVIX_SSH_KNOWN_HOSTS", home / "known_hosts");
+        environment.Unset("SSH_ASKPASS");
+        test::WriteFile(home / "known_hosts", "cvs.example.org\n");
+        previous_ = platform::SetPrompts(&prompts);
+        glue.SetRunPause(std::chrono::milliseconds(1));
+        glue.SetAskpassHelper(ORVIX_ASKPASS);
+    }
+    void TearDown() override {
+        platform::SetPrompts(previous_);
+        platform::ChildEnvironment::Instance().Reset();
+    }
+
+    // Checks the module out over ssh into out/, the checkout's folder.
+    void Checkout(const std::string& host = "cvs.example.org") {
+        glue.AddEntry("cvs -d :ext:tester@" + host + ":" + cvs.root() + " checkout -d co proj",
+                      out.path());
+        ASSERT_EQ(glue.Start(false, 0, false, false, false), 1);
+        ASSERT_TRUE(glue.WaitUntilIdle(kLong));
+    }
+    bool CheckedOut() const { return test::FileExists(out / "co/a.txt"); }
+    std::vector<std::string> Sockets() const {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(platform::UserRuntimeFolder(), ec))
+            if (e.path().filename().string().rfind("orvix-askpass-", 0) == 0)
+                found.push_back(e.path());
+        return found;
+    }
+
+    test::CvsFixture cvs{{{"a.txt", "alpha\n"}}};
+    test::TempDir home, secrets, out;
+    test::RecordingOutputTarget pane;
+    platform::ScriptedPrompts prompts;
+    CCvsGlue glue;
+
+private:
+    platform::IPrompts* previous_ = nullptr;
+};
+
+TEST_F(AskpassCvsTest, TheTypedPasswordLetsTheRunGoOnAndIsNeverShownOrLeftAnywhere) {
+    const auto socketsBefore = Sockets();
+    prompts.QueuePassword(kPassword);
+    // From the question on, every process's environment is watched for the password.
+    std::atomic<bool> done{false}, leaked{false};
+    std::thread watcher;
+    prompts.OnQuestion([&] {
+        if (!watcher.joinable())
+            watcher = std::thread([&] {
+                while (!done)
+                    if (AnyEnvironmentHolds(kPassword))
+                        leaked = true;
+            });
+    });
+    Checkout();
+    done = true;
+    if (watcher.joinable())
+        watcher.join();
+    EXPECT_THAT(prompts.passwordNames(), ElementsAre("tester@cvs.example.org's password: "));
+    EXPECT_TRUE(CheckedOut()) << pane.Raw();
+    EXPECT_EQ(pane.CountLinesStartingWith("***** CVS exited with code 0 ["), 1) << pane.Raw();
+    EXPECT_FALSE(leaked);
+    EXPECT_THAT(pane.Raw(), Not(HasSubstr(kPassword)));
+    for (const auto& status : pane.Status())
+        EXPECT_THAT(status, Not(HasSubstr(kPassword)));
+    for (const std::string& folder :
+         {home.path(), out.path(), cvs.root(), platform::UserRuntimeFolder()})
+        EXPECT_THAT(FilesHolding(folder, kPassword, secrets / "password"), IsEmpty()) << folder;
+    EXPECT_EQ(Sockets(), socketsBefore);
+}
+
+TEST_F(AskpassCvsTest, CancelInThePasswordDialogStopsTheRun) {
+    prompts.QueuePassword(std::nullopt);
+    Checkout();
+    EXPECT_EQ(prompts.passwordNames().size(), 1u);
+    EXPECT_EQ(pane.CountLinesStartingWith("***** CVS process killed! ["), 1) << pane.Raw();
+    EXPECT_FALSE(CheckedOut());
+}
+
+TEST_F(AskpassCvsTest, AWrongPasswordIsAskedAgainAndThenTheRunFails) {
+    for (int i = 0; i < 3; ++i)
+        prompts.QueuePassword("wrong");
+    Checkout();
+    EXPECT_EQ(prompts.passwordNames().size(), 3u);
+    EXPECT_THAT(pane.Raw(), HasSubstr("Permission denied (publickey,password)."));
+    EXPECT_FALSE(CheckedOut());
+    EXPECT_EQ(pane.CountLinesStartingWith("***** CVS exited with code 0 ["), 0) << pane.Raw();
+}
+
+TEST_F(AskpassCvsTest, TheHostKeyQuestionIsAskedInTheBoxAndAnsweredYesOrNo) {
+    prompts.QueueAnswer(MessageAnswer::No);
+    Checkout("new.example.org");
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_THAT(prompts.messages()[0].text,
+                HasSubstr("Are you sure you want to continue connecting (yes/no/[fingerprint])? "));
+    EXPECT_THAT(prompts.passwordNames(), IsEmpty());
+    EXPECT_THAT(pane.Raw(), HasSubstr("Host key verification failed."));
+    EXPECT_FALSE(CheckedOut());
+
+    pane.Clear();
+    prompts.QueueAnswer(MessageAnswer::Yes);
+    prompts.QueuePassword(kPassword);
+    Checkout("new.example.org");
+    EXPECT_EQ(prompts.messages().size(), 2u);
+    EXPECT_EQ(prompts.passwordNames().size(), 1u);
+    EXPECT_TRUE(CheckedOut()) << pane.Raw();
+    EXPECT_THAT(test::ReadFile(home / "known_hosts"), HasSubstr("new.example.org\n"));
+}
+
+TEST_F(AskpassCvsTest, AnAskpassTheUserSetIsLeftAlone) {
+    platform::ChildEnvironment::Instance().Set("SSH_ASKPASS", "/bin/false");
+    Checkout();
+    EXPECT_THAT(prompts.passwordNames(), IsEmpty());
+    EXPECT_FALSE(CheckedOut());
+}
+
+} // namespace
+} // namespace orvix
