@@ -126,8 +126,21 @@ AskpassChannel::~AskpassChannel() {
     cvsgui::WipeText(token_);
 }
 
+namespace {
+// ssh's "prefer" uses the askpass program only where a display is named; without one it
+// would go for a terminal the run does not have (or the one that started a window), so
+// there it has to be "force".
+std::string RequireValue() {
+    auto& environment = platform::ChildEnvironment::Instance();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (!environment.Get(name).value_or(std::string()).empty())
+            return "prefer";
+    return "force";
+}
+} // namespace
+
 std::vector<std::string> AskpassChannel::Environment() const {
-    return {"SSH_ASKPASS=" + helper_, "SSH_ASKPASS_REQUIRE=prefer",
+    return {"SSH_ASKPASS=" + helper_, "SSH_ASKPASS_REQUIRE=" + RequireValue(),
             std::string(platform::kAskpassSocketVariable) + "=" + path_,
             std::string(platform::kAskpassTokenVariable) + "=" + token_};
 }

@@ -1,6 +1,7 @@
 // The channel through which ssh's questions reach the user during one run. ssh runs the
 // orvix-askpass helper (SSH_ASKPASS, with SSH_ASKPASS_REQUIRE=prefer so that ssh uses it
-// even where it has a terminal); the helper connects to this run's socket and hands over
+// even where it has a terminal, "force" where no display is named, since "prefer" then
+// leaves the helper out); the helper connects to this run's socket and hands over
 // ssh's prompt; the run asks the user and sends the answer back (askpass_wire.h).
 //
 // The socket lives in the user's runtime folder under a random name, mode 0600, only for
@@ -37,8 +38,8 @@ public:
     AskpassChannel(const AskpassChannel&) = delete;
     AskpassChannel& operator=(const AskpassChannel&) = delete;
 
-    // "NAME=value" entries for the child: SSH_ASKPASS, SSH_ASKPASS_REQUIRE=prefer, the
-    // socket's path and the token.
+    // "NAME=value" entries for the child: SSH_ASKPASS, SSH_ASKPASS_REQUIRE (prefer, or
+    // force without a display), the socket's path and the token.
     std::vector<std::string> Environment() const;
     const std::string& SocketPath() const { return path_; }
 

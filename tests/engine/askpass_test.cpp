@@ -16,10 +16,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -54,8 +61,11 @@ std::string Exchange(const std::string& path, const std::string& request) {
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         return "connect failed";
-    if (!platform::WriteAll(fd.get(), request.data(), request.size()))
-        return "write failed";
+    {
+        // A server that refuses us may hang up before we are done writing.
+        platform::SigpipeGuard guard;
+        (void)platform::WriteAll(fd.get(), request.data(), request.size());
+    }
     ::shutdown(fd.get(), SHUT_WR);
     std::string reply;
     char buffer[256];
@@ -93,7 +103,14 @@ TEST(AskpassChannelTest, AnswersTheRunsOwnHelperAndNobodyElseAndLeavesNothingBeh
     ASSERT_TRUE(channel) << error;
     const auto environment = channel->Environment();
     EXPECT_EQ(Value(environment, "SSH_ASKPASS"), "/opt/orvix-askpass");
-    EXPECT_EQ(Value(environment, "SSH_ASKPASS_REQUIRE"), "prefer");
+    // "prefer" needs a display to use the helper; without one it has to be "force".
+    auto& childEnvironment = platform::ChildEnvironment::Instance();
+    childEnvironment.Unset("WAYLAND_DISPLAY");
+    childEnvironment.Set("DISPLAY", ":7");
+    EXPECT_EQ(Value(channel->Environment(), "SSH_ASKPASS_REQUIRE"), "prefer");
+    childEnvironment.Unset("DISPLAY");
+    EXPECT_EQ(Value(channel->Environment(), "SSH_ASKPASS_REQUIRE"), "force");
+    childEnvironment.Reset();
     const std::string path = Value(environment, platform::kAskpassSocketVariable);
     const std::string token = Value(environment, platform::kAskpassTokenVariable);
     EXPECT_EQ(path, channel->SocketPath());
@@ -309,6 +326,121 @@ TEST_F(AskpassCvsTest, AnAskpassTheUserSetIsLeftAlone) {
     Checkout();
     EXPECT_THAT(prompts.passwordNames(), IsEmpty());
     EXPECT_FALSE(CheckedOut());
+}
+
+// The real ssh against a real sshd the test starts on a loopback port: the host-key
+// question and the key's passphrase go through orvix-askpass. As root, sshd wants its
+// privilege-separation folder /run/sshd: it gets one in a mount namespace of its own, so
+// that nothing of the machine changes.
+class RealSshdTest : public AskpassCvsTest {
+protected:
+    static constexpr const char* kPassphrase = "key-Passphrase-for-orvix";
+
+    void SetUp() override {
+        AskpassCvsTest::SetUp();
+        for (const char* program : {"/usr/sbin/sshd", "/usr/bin/ssh", "/usr/bin/ssh-keygen"})
+            if (!test::FileExists(program))
+                GTEST_SKIP() << program << " is not installed";
+        test::RunOk({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", keys / "host"});
+        test::RunOk(
+            {"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", kPassphrase, "-f", keys / "id"});
+        test::WriteFile(keys / "authorized_keys", test::ReadFile(keys / "id.pub"));
+        ::chmod((keys / "authorized_keys").c_str(), 0600);
+        port_ = FreePort();
+        test::WriteFile(keys / "sshd_config",
+                        "Port " + port_ + "\nListenAddress 127.0.0.1\nHostKey " + keys / "host" +
+                            "\nAuthorizedKeysFile " + keys / "authorized_keys" +
+                            "\nPasswordAuthentication no\nKbdInteractiveAuthentication no\n"
+                            "PubkeyAuthentication yes\nUsePAM no\nStrictModes no\n"
+                            "PermitRootLogin prohibit-password\nPidFile " +
+                            keys / "sshd.pid" + "\n");
+        StartSshd();
+        if (!Listening())
+            GTEST_SKIP() << "sshd did not start here: " << test::ReadFile(keys / "sshd.log");
+        test::WriteFile(keys / "ssh_options", "Port=" + port_ +
+                                                  "\nUserKnownHostsFile=" + keys / "known_hosts" +
+                                                  "\nIdentityFile=" + keys / "id" +
+                                                  "\nIdentitiesOnly=yes\n"
+                                                  "StrictHostKeyChecking=ask\n");
+        platform::ChildEnvironment::Instance().Set("ORVIX_SSH_REAL_OPTIONS", keys / "ssh_options");
+    }
+    void TearDown() override {
+        if (sshd_ > 0) {
+            ::kill(sshd_, SIGTERM);
+            ::waitpid(sshd_, nullptr, 0);
+        }
+        AskpassCvsTest::TearDown();
+    }
+
+    static std::string FreePort() {
+        platform::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return "0";
+        return std::to_string(ntohs(address.sin_port));
+    }
+    void StartSshd() {
+        const std::string config = keys / "sshd_config";
+        const std::string log = keys / "sshd.log";
+        sshd_ = ::fork();
+        if (sshd_ != 0)
+            return;
+        const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(logFd, 1);
+        ::dup2(logFd, 2);
+        if (::getuid() == 0 &&
+            (::unshare(CLONE_NEWNS) != 0 ||
+             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+             ::mount("none", "/run", "tmpfs", 0, nullptr) != 0 || ::mkdir("/run/sshd", 0755) != 0))
+            std::_Exit(3);
+        ::execl("/usr/sbin/sshd", "/usr/sbin/sshd", "-D", "-e", "-f", config.c_str(),
+                static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    bool Listening() const {
+        for (int i = 0; i < 200; ++i) {
+            platform::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<uint16_t>(std::stoi(port_)));
+            if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+                return true;
+            if (::waitpid(sshd_, nullptr, WNOHANG) == sshd_) {
+                const_cast<RealSshdTest*>(this)->sshd_ = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    test::TempDir keys;
+    std::string port_;
+    pid_t sshd_ = -1;
+};
+
+TEST_F(RealSshdTest, TheHostKeyQuestionAndThePassphraseReachThePrompts) {
+    prompts.QueueAnswer(MessageAnswer::Yes);
+    prompts.QueuePassword(kPassphrase);
+    const passwd* me = ::getpwuid(::getuid());
+    ASSERT_NE(me, nullptr);
+    glue.AddEntry("cvs -d :ext:" + std::string(me->pw_name) + "@127.0.0.1:" + cvs.root() +
+                      " checkout -d co proj",
+                  out.path());
+    ASSERT_EQ(glue.Start(false, 0, false, false, false), 1);
+    ASSERT_TRUE(glue.WaitUntilIdle(kLong));
+    ASSERT_EQ(prompts.messages().size(), 1u) << pane.Raw();
+    EXPECT_THAT(prompts.messages()[0].text,
+                HasSubstr("Are you sure you want to continue connecting (yes/no/[fingerprint])?"));
+    ASSERT_EQ(prompts.passwordNames().size(), 1u) << pane.Raw();
+    EXPECT_THAT(prompts.passwordNames()[0], HasSubstr("Enter passphrase for key"));
+    EXPECT_TRUE(CheckedOut()) << pane.Raw();
+    EXPECT_THAT(pane.Raw(), Not(HasSubstr(kPassphrase)));
 }
 
 } // namespace

@@ -10,7 +10,8 @@
 // - then "USER@HOST's password: " is asked up to three times; the right password is the
 //   content of the file $ORVIX_SSH_PASSWORD_FILE (kept out of every environment). A failed
 //   askpass program counts as a wrong answer.
-// Exit status 255 for a failure, as ssh's. A test peer only.
+// Exit status 255 for a failure, as ssh's. With ORVIX_SSH_REAL_OPTIONS it runs the real
+// /usr/bin/ssh with the options of that file instead. A test peer only.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -78,6 +79,22 @@ bool KnownHost(const char* file, const std::string& host) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // With ORVIX_SSH_REAL_OPTIONS (a file of "-o" options, one a line) it is only a way to
+    // give the real ssh its options, as CVS_RSH takes no arguments.
+    if (const char* options = std::getenv("ORVIX_SSH_REAL_OPTIONS")) {
+        std::vector<std::string> words = {"ssh", "-F", "/dev/null"};
+        std::istringstream lines(ReadWholeFile(options));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty())
+                words.insert(words.end(), {"-o", line});
+        words.insert(words.end(), argv + 1, argv + argc);
+        std::vector<char*> args;
+        for (auto& word : words)
+            args.push_back(word.data());
+        args.push_back(nullptr);
+        ::execv("/usr/bin/ssh", args.data());
+        return kSshFailure;
+    }
     std::string user = std::getenv("USER") ? std::getenv("USER") : "user";
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; ++i) {
@@ -94,12 +111,24 @@ int main(int argc, char** argv) {
     }
     const std::string host = argv[i++];
 
+    // OpenSSH's rule: a display allows the askpass program; "force" uses it always,
+    // "prefer" when allowed, "never" not at all; otherwise it is used when there is no
+    // terminal and it is allowed.
     const char* program = std::getenv("SSH_ASKPASS");
     const char* require = std::getenv("SSH_ASKPASS_REQUIRE");
-    const bool preferred =
-        require && (std::strcmp(require, "prefer") == 0 || std::strcmp(require, "force") == 0);
-    const bool useAskpass =
-        program && *program && (preferred || (!::isatty(0) && std::getenv("DISPLAY")));
+    const auto named = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    bool allow = named("DISPLAY") || named("WAYLAND_DISPLAY");
+    bool use = false;
+    if (require && std::strcmp(require, "force") == 0)
+        use = allow = true;
+    else if (require && std::strcmp(require, "prefer") == 0)
+        use = allow;
+    else if (require && std::strcmp(require, "never") == 0)
+        allow = false;
+    const bool useAskpass = program && *program && allow && (use || !::isatty(0));
     if (!useAskpass) {
         std::fprintf(stderr, "%s@%s: Permission denied (publickey,password).\n", user.c_str(),
                      host.c_str());
