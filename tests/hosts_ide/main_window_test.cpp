@@ -20,6 +20,7 @@
 #include "workingcopy/file_info.h"
 #include "platform/registry/registry.h"
 #include "support/orvix_toolbar.h"
+#include "platform/child_environment.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -766,6 +767,47 @@ TEST_F(MainWindowTest, UneditOfAModifiedFileAsksInABoxAndTheAnswerReachesCvs) {
         << Pane().toStdString();
     EXPECT_EQ(orvix::test::ReadFile(cvs.Path("main.c")), "int x;\n");
     EXPECT_EQ(cvs.Cvs({"-Q", "editors", "main.c"}).out, "");
+}
+
+// An :ext: working copy over ssh (the stand-in as CVS_RSH): ssh's password prompt arrives
+// in the Login dialog (175) through orvix-askpass, and the typed password lets the update run.
+TEST_F(MainWindowTest, SshsPasswordIsAskedInTheLoginDialog) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}});
+    const std::string other = cvs.CheckoutAgain("other");
+    orvix::test::WriteFile(other + "/main.c", "int x = 2;\n");
+    ASSERT_EQ(cvs.Cvs({"commit", "-m", "elsewhere", "main.c"}, other).exitCode, 0);
+    orvix::test::WriteFile(cvs.Path("CVS/Root"), ":ext:tester@cvs.example.org:" + cvs.root() + "\n");
+    orvix::test::WriteFile(dir_ / "password", "ide-ssh-Secret");
+    orvix::test::WriteFile(dir_ / "known_hosts", "cvs.example.org\n");
+    // The environment the add-in's children get.
+    auto& environment = platform::ChildEnvironment::Instance();
+    environment.Set("CVS_RSH", ORVIX_SSH_STANDIN);
+    environment.Set("ORVIX_SSH_PASSWORD_FILE", dir_ / "password");
+    environment.Set("ORVIX_SSH_KNOWN_HOSTS", dir_ / "known_hosts");
+    struct Unset {
+        ~Unset() { platform::ChildEnvironment::Instance().Reset(); }
+    } unset;
+    QString prompt;
+    automation_.OnDialog([&](QDialog& dialog) {
+        if (dialog.objectName() != "175")
+            return false;
+        prompt = dialog.windowTitle();
+        auto* edit = dialog.findChild<QLineEdit*>("1111");
+        if (!edit)
+            return false;
+        edit->setText("ide-ssh-Secret");
+        dialog.accept();
+        return true;
+    });
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    Button("OrvixUpdate")->trigger();
+    ASSERT_TRUE(WaitForPane("***** CVS exited with code 0")) << Pane().toStdString();
+    ASSERT_TRUE(WaitForIdle());
+    automation_.OnDialog(nullptr);
+    EXPECT_EQ(prompt, "Login");
+    EXPECT_EQ(orvix::test::ReadFile(cvs.Path("main.c")), "int x = 2;\n") << Pane().toStdString();
+    EXPECT_FALSE(Pane().contains("ide-ssh-Secret"));
+    EXPECT_FALSE(window_->statusText().contains("ide-ssh-Secret"));
 }
 
 // A close asked for while the add-in is inside a call (here: its question at connection, as a
