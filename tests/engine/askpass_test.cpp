@@ -74,23 +74,32 @@ std::string Exchange(const std::string& path, const std::string& request) {
     return reply;
 }
 
+// A runtime folder of the test's own ($XDG_RUNTIME_DIR) while it lives, so that what a
+// test leaves there is its own. Set while no other thread runs.
+class ScopedRuntimeFolder {
+public:
+    explicit ScopedRuntimeFolder(mode_t mode = 0700) {
+        ::chmod(folder_.path().c_str(), mode);
+        if (const char* previous = std::getenv("XDG_RUNTIME_DIR"))
+            previous_ = previous;
+        ::setenv("XDG_RUNTIME_DIR", folder_.path().c_str(), 1);
+    }
+    ~ScopedRuntimeFolder() {
+        if (previous_)
+            ::setenv("XDG_RUNTIME_DIR", previous_->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    const std::string& path() const { return folder_.path(); }
+
+private:
+    test::TempDir folder_;
+    std::optional<std::string> previous_;
+};
+
 TEST(AskpassChannelTest, AnswersTheRunsOwnHelperAndNobodyElseAndLeavesNothingBehind) {
-    // A runtime folder of the test's own, which another user may pass through.
-    test::TempDir runtime;
-    ASSERT_EQ(::chmod(runtime.path().c_str(), 0711), 0);
-    const char* previous = std::getenv("XDG_RUNTIME_DIR");
-    const std::string saved = previous ? previous : "";
-    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    struct Restore {
-        std::string saved;
-        bool had;
-        ~Restore() {
-            if (had)
-                ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-            else
-                ::unsetenv("XDG_RUNTIME_DIR");
-        }
-    } restore{saved, previous != nullptr};
+    // Another user may pass through this one.
+    ScopedRuntimeFolder runtime(0711);
     std::atomic<int> asked{0};
     std::string error;
     auto channel = AskpassChannel::Open(
@@ -242,6 +251,7 @@ protected:
         return found;
     }
 
+    ScopedRuntimeFolder runtime;
     test::CvsFixture cvs{{{"a.txt", "alpha\n"}}};
     test::TempDir home, secrets, out;
     test::RecordingOutputTarget pane;
@@ -253,7 +263,6 @@ private:
 };
 
 TEST_F(AskpassCvsTest, TheTypedPasswordLetsTheRunGoOnAndIsNeverShownOrLeftAnywhere) {
-    const auto socketsBefore = Sockets();
     prompts.QueuePassword(kPassword);
     // From the question on, every process's environment is watched for the password.
     std::atomic<bool> done{false}, leaked{false};
@@ -280,7 +289,7 @@ TEST_F(AskpassCvsTest, TheTypedPasswordLetsTheRunGoOnAndIsNeverShownOrLeftAnywhe
     for (const std::string& folder :
          {home.path(), out.path(), cvs.root(), platform::UserRuntimeFolder()})
         EXPECT_THAT(FilesHolding(folder, kPassword, secrets / "password"), IsEmpty()) << folder;
-    EXPECT_EQ(Sockets(), socketsBefore);
+    EXPECT_THAT(Sockets(), IsEmpty());
 }
 
 TEST_F(AskpassCvsTest, CancelInThePasswordDialogStopsTheRun) {
