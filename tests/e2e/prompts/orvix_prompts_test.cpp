@@ -16,6 +16,9 @@
 #include <filesystem>
 #include <ostream>
 #include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -365,6 +368,70 @@ TEST_P(OrvixInterruptTest, StopsTheClientDisconnectsAndExitsWith128PlusTheSignal
     if (!ended)
         ::kill(peer, SIGKILL); // the client this test started, left behind
     EXPECT_TRUE(ended) << "the client is still running";
+}
+
+// A password asked on the terminal (orvix's controlling terminal is a pseudo-terminal the
+// test holds): SIGTERM cancels the open prompt, the client is stopped, orvix exits with
+// 128 + 15 at once, and the terminal has its echo back.
+TEST_F(OrvixPromptsTest, AStopWithThePasswordPromptOpenEndsOrvixAndRestoresTheTerminal) {
+    WriteFile(state / "peer-script", std::string("out Connecting\\n\nenv ") + kPasswordName +
+                                         "\nout logged in\\n\nquit 0\n");
+    std::vector<std::string> args = {ORVIX_CLI,    "exec",   "OrvixUpdate",      "--workspace",
+                                     state / "ws", "--file", state / "ws/main.c"};
+    std::vector<std::string> env = platform::ChildEnvironment::Instance().Snapshot();
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    platform::UniqueFd terminal(master);
+    std::string screen;
+    auto readFor = [&](std::chrono::milliseconds limit, const std::string& until) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        char buffer[4096];
+        while (std::chrono::steady_clock::now() < end && (until.empty() || !Contains(screen, until))) {
+            pollfd p{terminal.get(), POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            const ssize_t n = ::read(terminal.get(), buffer, sizeof buffer);
+            if (n <= 0)
+                return;
+            screen.append(buffer, static_cast<std::size_t>(n));
+        }
+    };
+    readFor(std::chrono::seconds(60), "CVS is asking for password");
+    termios modes{};
+    ASSERT_EQ(::tcgetattr(terminal.get(), &modes), 0);
+    const bool echoOff = (modes.c_lflag & ECHO) == 0;
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 150 && ended == 0; ++i) {
+        readFor(std::chrono::milliseconds(100), "");
+        ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a closed terminal reads at once
+    }
+    if (ended == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(::tcgetattr(terminal.get(), &modes) == 0 || errno == EIO);
+    EXPECT_TRUE(echoOff) << screen;
+    EXPECT_NE(ended, 0) << "orvix still waits for a line: " << screen;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+    EXPECT_NE(modes.c_lflag & ECHO, 0u) << "the terminal's echo stayed off";
+    EXPECT_TRUE(Contains(screen, kKilled)) << screen;
+    EXPECT_FALSE(Contains(screen, "logged in")) << screen;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, OrvixInterruptTest, ::testing::Values(SIGINT, SIGTERM),
