@@ -11,8 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -236,14 +234,8 @@ private:
 
 // True when every child of the test has ended (a zombie not reaped yet counts as ended).
 bool ChildrenEnded() {
-    for (const int pid : test::ChildProcesses()) {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::size_t close = stat.rfind(')');
-        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z')
-            return false;
-    }
-    return true;
+    const auto children = test::ChildProcesses();
+    return std::all_of(children.begin(), children.end(), test::ProcessEnded);
 }
 
 class SlowPaneRunnerTest : public ::testing::Test {

@@ -1,11 +1,15 @@
 #include "support/test_support.h"
 
+#include "platform/posix/io.h"
 #include "platform/spawn.h"
 #include "platform/unique_fd.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <iterator>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -161,6 +165,31 @@ std::vector<int> ChildProcesses() {
     }
     std::sort(children.begin(), children.end());
     return children;
+}
+
+bool ProcessEnded(int pid) {
+    if (::kill(pid, 0) != 0)
+        return errno == ESRCH;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+bool ReadUntil(int fd, std::string& out, const std::string& until, int limitMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < end) {
+        if (!until.empty() && out.find(until) != std::string::npos)
+            return true;
+        if (!platform::WaitReadable(fd, platform::DeadlineIn(std::chrono::milliseconds(100))))
+            continue;
+        const ssize_t n = platform::ReadSome(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return until.empty();
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return false;
 }
 
 std::string Which(const std::string& program) {

@@ -300,33 +300,10 @@ TEST_F(OrvixPromptsTest, ScriptAndFixedAnswersDoNotGoTogether) {
 // own, so orvix must stop it, disconnect as usual and exit with 128 + the signal.
 class OrvixInterruptTest : public OrvixPromptsTest, public ::testing::WithParamInterface<int> {
 protected:
-    // Reads what orvix writes until `until` appears (empty: to the end) or a minute passes.
     bool ReadUntil(int fd, std::string& out, const std::string& until) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        char buffer[4096];
-        while (std::chrono::steady_clock::now() < end) {
-            if (!until.empty() && Contains(out, until))
-                return true;
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0)
-                continue;
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return until.empty();
-            out.append(buffer, static_cast<std::size_t>(n));
-        }
-        return false;
+        return test::ReadUntil(fd, out, until);
     }
-    // The peer has ended (gone, or a zombie waiting for its new parent).
-    static bool Ended(pid_t pid) {
-        if (::kill(pid, 0) != 0)
-            return errno == ESRCH;
-        const std::string stat = test::ReadFile("/proc/" + std::to_string(pid) + "/stat");
-        const std::size_t close = stat.rfind(')');
-        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
-    }
+    static bool Ended(pid_t pid) { return test::ProcessEnded(pid); }
 };
 
 TEST_P(OrvixInterruptTest, StopsTheClientDisconnectsAndExitsWith128PlusTheSignal) {

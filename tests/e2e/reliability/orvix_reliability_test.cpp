@@ -27,18 +27,9 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// The child has ended (gone, or a zombie waiting for its new parent).
-bool Ended(pid_t pid) {
-    if (::kill(pid, 0) != 0)
-        return errno == ESRCH;
-    const std::string stat = test::ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
-}
-
 bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
-    while (!Ended(pid)) {
+    while (!test::ProcessEnded(pid)) {
         if (std::chrono::steady_clock::now() > end)
             return false;
         std::this_thread::sleep_for(20ms);
@@ -46,22 +37,9 @@ bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
     return true;
 }
 
-// Appends what fd has to out until `until` appears (empty: end of file) or the time is up.
 bool ReadUntil(int fd, std::string& out, const std::string& until,
                std::chrono::milliseconds limit = 60s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    char buffer[4096];
-    while (std::chrono::steady_clock::now() < end) {
-        if (!until.empty() && Contains(out, until))
-            return true;
-        if (!platform::WaitReadable(fd, platform::DeadlineIn(100ms)))
-            continue;
-        const ssize_t n = platform::ReadSome(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            return until.empty();
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    return false;
+    return test::ReadUntil(fd, out, until, static_cast<int>(limit.count()));
 }
 
 class OrvixReliabilityTest : public ::testing::Test {
@@ -86,7 +64,7 @@ protected:
     void TearDown() override {
         if (orvix.valid())
             orvix.Signal(SIGKILL);
-        if (const pid_t pid = ClientPid(); pid > 0 && !Ended(pid))
+        if (const pid_t pid = ClientPid(); pid > 0 && !test::ProcessEnded(pid))
             ::kill(pid, SIGKILL); // a client this test started, left behind
         platform::ChildEnvironment::Instance().Reset();
     }
