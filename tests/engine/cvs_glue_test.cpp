@@ -235,7 +235,7 @@ private:
 // True when every child of the test has ended (a zombie not reaped yet counts as ended).
 bool ChildrenEnded() {
     const auto children = test::ChildProcesses();
-    return std::all_of(children.begin(), children.end(), test::ProcessEnded);
+    return std::none_of(children.begin(), children.end(), test::ProcessRunning);
 }
 
 class SlowPaneRunnerTest : public ::testing::Test {

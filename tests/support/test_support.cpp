@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
-#include <iterator>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -165,15 +163,6 @@ std::vector<int> ChildProcesses() {
     }
     std::sort(children.begin(), children.end());
     return children;
-}
-
-bool ProcessEnded(int pid) {
-    if (::kill(pid, 0) != 0)
-        return errno == ESRCH;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
 }
 
 bool ReadUntil(int fd, std::string& out, const std::string& until, int limitMs) {

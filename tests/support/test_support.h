@@ -63,8 +63,6 @@ private:
 std::vector<int> OpenDescriptors();
 // Child processes of this process that still exist (zombies included).
 std::vector<int> ChildProcesses();
-// True once the process has ended: gone, or a zombie not reaped yet.
-bool ProcessEnded(int pid);
 // Appends what fd delivers to out until `until` appears (empty: until end of file) or the
 // time is up; true when it appeared (or the end came).
 bool ReadUntil(int fd, std::string& out, const std::string& until, int limitMs = 60000);

@@ -303,7 +303,7 @@ protected:
     bool ReadUntil(int fd, std::string& out, const std::string& until) {
         return test::ReadUntil(fd, out, until);
     }
-    static bool Ended(pid_t pid) { return test::ProcessEnded(pid); }
+    static bool Ended(pid_t pid) { return !test::ProcessRunning(pid); }
 };
 
 TEST_P(OrvixInterruptTest, StopsTheClientDisconnectsAndExitsWith128PlusTheSignal) {

@@ -29,7 +29,7 @@ bool Contains(const std::string& text, const std::string& part) {
 
 bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
-    while (!test::ProcessEnded(pid)) {
+    while (test::ProcessRunning(pid)) {
         if (std::chrono::steady_clock::now() > end)
             return false;
         std::this_thread::sleep_for(20ms);
@@ -64,7 +64,7 @@ protected:
     void TearDown() override {
         if (orvix.valid())
             orvix.Signal(SIGKILL);
-        if (const pid_t pid = ClientPid(); pid > 0 && !test::ProcessEnded(pid))
+        if (const pid_t pid = ClientPid(); pid > 0 && test::ProcessRunning(pid))
             ::kill(pid, SIGKILL); // a client this test started, left behind
         platform::ChildEnvironment::Instance().Reset();
     }
