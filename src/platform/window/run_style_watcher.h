@@ -18,7 +18,7 @@ namespace orvix::platform::window {
 
 class RunStyleWatcher {
 public:
-    static constexpr std::chrono::milliseconds kGiveUpAfter{5000};
+    static constexpr std::chrono::milliseconds kGiveUpAfter{10000};
 
     RunStyleWatcher(pid_t pid, RunStyle style, std::chrono::milliseconds giveUpAfter = kGiveUpAfter);
     ~RunStyleWatcher();

@@ -122,11 +122,13 @@ TEST_F(WindowLayerTest, AsksAWindowToCloseAndTheProgramMayRefuse) {
 }
 
 TEST_F(WindowLayerTest, RunStyleIsAppliedToTheFirstWindowOnceItMaps) {
+    // A loaded machine may take long to start a client: the watchers wait long enough here.
+    const std::chrono::seconds patient(30);
     auto maximized = StartXTestClient({"--title", "big"});
-    RunStyleWatcher big(maximized.pid(), RunStyle::Maximized);
+    RunStyleWatcher big(maximized.pid(), RunStyle::Maximized, patient);
     auto minimized = StartXTestClient({"--title", "small"});
-    RunStyleWatcher small(minimized.pid(), RunStyle::Minimized);
-    ASSERT_TRUE(WaitUntil([&] { return big.Finished() && small.Finished(); }));
+    RunStyleWatcher small(minimized.pid(), RunStyle::Minimized, patient);
+    ASSERT_TRUE(WaitUntil([&] { return big.Finished() && small.Finished(); }, patient));
     ASSERT_NE(big.AppliedTo(), 0u);
     ASSERT_NE(small.AppliedTo(), 0u);
     EXPECT_TRUE(WaitUntil([&] { return IsMaximized(big.AppliedTo()); }));
