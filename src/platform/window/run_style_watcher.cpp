@@ -33,12 +33,11 @@ void RunStyleWatcher::Watch(pid_t pid, RunStyle style, std::chrono::milliseconds
     std::unique_lock lock(mutex_);
     while (!stop_ && std::chrono::steady_clock::now() < deadline) {
         lock.unlock();
+        if (!GetWindowSystemStatus().available)
+            break; // no window will ever be found
         WindowId first = 0;
-        if (GetWindowSystemStatus().available) {
-            auto windows = FindProcessWindows(pid);
-            if (!windows.empty())
-                first = windows.front();
-        }
+        if (auto windows = FindProcessWindows(pid); !windows.empty())
+            first = windows.front();
         if (first != 0) {
             const bool sent = style == RunStyle::Minimized ? MinimizeWindow(first)
                                                            : MaximizeWindow(first);
