@@ -20,8 +20,6 @@ namespace orvix::wizard {
 
 namespace {
 constexpr std::string_view kProgressCaption = "Progress";
-constexpr std::string_view kWinCvsMissingText =
-    "Open With WinCvs is not available: this build has no WinCvs launcher; nothing was opened.";
 
 struct StartFolder {
     std::mutex mutex;
@@ -429,7 +427,13 @@ void CWizard::Open(int menuCommand) {
         return;
     }
     if (menuCommand == ID_WIZARD_OPEN_WINCVS) {
-        ReportFailure(kWinCvsMissingText);
+        // The launch may save all documents first: for the first file only.
+        bool first = true;
+        for (const std::string& path : paths) {
+            if (executor_)
+                static_cast<void>(executor_->RunWinCvs(path, first));
+            first = false;
+        }
         return;
     }
     if (!hooks_.openFile)

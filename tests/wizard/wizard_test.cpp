@@ -401,7 +401,7 @@ TEST_F(WizardTest, ToolbarCommandsRunTheirBuilders) {
     EXPECT_EQ(settings::WizardDlgInteractive, 0);
 }
 
-TEST_F(WizardTest, OpenOpensEachSelectedFileAndWinCvsClaimsNothing) {
+TEST_F(WizardTest, OpenOpensEachSelectedFileAndWinCvsLaunchesEach) {
     test::CvsFixture cvs(Files{{"a.c", "a\n"}, {"b.c", "b\n"}});
     source_.solution = cvs.work();
     CWizard& w = Open();
@@ -412,10 +412,15 @@ TEST_F(WizardTest, OpenOpensEachSelectedFileAndWinCvsClaimsNothing) {
     Select({"a.c", "b.c"});
     w.Open(ID_WIZARD_OPEN_AS_TEXT);
     EXPECT_EQ(opened_, (std::vector<std::string>{cvs.Path("a.c"), cvs.Path("b.c")}));
+    // Each selected file goes to the graphical client's launcher; a client that cannot
+    // start says so for each and nothing claims success.
+    settings::WinCvsPath = "/nonexistent/tkcvs -log";
     w.Open(ID_WIZARD_OPEN_WINCVS);
-    const auto lines = output_.Lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.back().find("nothing was opened"), std::string::npos);
+    for (const char* name : {"a.c", "b.c"})
+        EXPECT_TRUE(output_.HasLine("Orvix: Commnand line: /nonexistent/tkcvs -log " +
+                                    cvs.Path(name)))
+            << name;
+    EXPECT_EQ(output_.CountLinesStartingWith("Orvix: RunWincvs command failed"), 2);
     EXPECT_EQ(opened_.size(), 2U);
 }
 

@@ -321,11 +321,19 @@ TEST_P(OrvixWizardTest, TheResourceScopeLeavesTheStoredSettingsAlone) {
     EXPECT_TRUE(Contains(before, "\"WizardDlgStrScope\"=\"<Workspace>\"")) << before;
 }
 
-TEST_P(OrvixWizardTest, OpenWithWinCvsClaimsNothing) {
+TEST_P(OrvixWizardTest, OpenWithWinCvsLaunchesTheClientForEachSelectedFile) {
+    // A client that cannot start: the launcher says so, once per file, and nothing claims
+    // that it worked.
+    WriteFile(state / "settings.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n"
+                                      "\"WinCvsPath\"=\"/nonexistent/tkcvs -log\"\n");
+    test::RunOk({ORVIX_CLI, "reg", "import", state / "settings.reg"});
     const RunResult r = Wizard(R"([{"dialog": "188", "do": [)" + AllFiles() + R"(,
-        {"select": {"1127": ["clean.c"]}}, {"menu": {"1028": "Open With &WinCvs..."}}],
+        {"select": {"1127": ["clean.c", "modified.c"]}}, {"menu": {"1028": "Open With &WinCvs..."}}],
         "click": "2"}])");
-    EXPECT_TRUE(Contains(r.out, "nothing was opened")) << r.out;
+    for (const char* name : {"clean.c", "modified.c"})
+        EXPECT_TRUE(Contains(r.out, "Orvix: Commnand line: /nonexistent/tkcvs -log " +
+                                        cvs.Path(name) + "\n"))
+            << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspaces, OrvixWizardTest,

@@ -131,6 +131,7 @@ TEST_F(WizardViewTest, RunWithoutSelectionShowsTheNoSelectionDialog) {
 TEST_F(WizardViewTest, F5AndTheScopeBoxAndTheOpenMenu) {
     test::CvsFixture cvs(Files{{"a.c", "a\n"}, {"src/app.rc", "rc\n"}});
     Open(cvs.work());
+    settings::WinCvsPath = "/nonexistent/tkcvs -log";
     test::WriteFile(cvs.Path("a.c"), "changed\n");
     Run(R"([{"dialog": "188",
               "do": [{"key": "F5"}, {"report": "1187"}, {"pick": {"1097": "<Resource (Select Read-Only)>"}},
@@ -140,10 +141,7 @@ TEST_F(WizardViewTest, F5AndTheScopeBoxAndTheOpenMenu) {
             {"messagebox": "Total", "answer": "ok"}])");
     EXPECT_EQ(model_->list.GetRowCount(), 1);
     EXPECT_EQ(model_->list.Row(0).fileName, "app.rc");
-    const auto lines = output_.Lines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find("nothing was opened") != std::string::npos;
-    }));
+    EXPECT_EQ(output_.CountLinesStartingWith("Orvix: RunWincvs command failed"), 1);
 }
 
 TEST_F(WizardViewTest, AnEmptyListIsDisabledAndSaysSo) {
