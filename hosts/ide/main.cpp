@@ -10,7 +10,6 @@
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/application.h"
-#include "platform/ui/dialog_views.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_thread.h"
@@ -213,12 +212,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvix-ide: %s\n", error.c_str());
 
     ide::MainWindow window(core, &prompts);
-    // The add-in's dialogs are modal to the window (or to the dialog open over it).
-    platform::ui::ScopedQtDialogHost dialogs([&window]() -> QWidget* {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            return modal;
-        return &window;
-    });
     window.show();
     CloseOnSignals(window);
     QStringList fileList;

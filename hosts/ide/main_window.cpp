@@ -102,7 +102,12 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
       settings_(std::make_unique<WindowSettings>(core.registry())),
       icons_(std::make_unique<CommandIcons>(core.registry())),
       shortcuts_(std::make_unique<ShortcutScheme>(core.registry())),
-      workspace_(std::make_unique<wwhiz::WorkspaceIndex>(&core.model())) {
+      workspace_(std::make_unique<wwhiz::WorkspaceIndex>(&core.model())),
+      dialogs_(std::make_unique<platform::ui::ScopedQtDialogHost>([this]() -> QWidget* {
+          if (QWidget* modal = QApplication::activeModalWidget())
+              return modal;
+          return this;
+      })) {
     setObjectName("mainWindow");
     InitIdeResources();
     setWindowIcon(QIcon::fromTheme("orvix-ide", QIcon(":/orvix-ide.svg")));

@@ -7,6 +7,8 @@
 // output window's queue, everything else is handed to the UI thread.
 #pragma once
 
+#include "platform/ui/dialog_views.h"
+
 #include "addin_manager.h"
 #include "hosts/common/host_core.h"
 #include "platform/ide/host_channel.h"
@@ -153,6 +155,8 @@ private:
     std::unique_ptr<CommandIcons> icons_;
     std::unique_ptr<ShortcutScheme> shortcuts_;
     std::unique_ptr<wwhiz::WorkspaceIndex> workspace_;
+    // The add-ins' dialogs, modal to this window (or to the dialog open over it).
+    std::unique_ptr<platform::ui::ScopedQtDialogHost> dialogs_;
 
     OutputWindow* output_ = nullptr;
     DocumentTabs* documents_ = nullptr;

@@ -8,6 +8,7 @@
 #include "host_prompts.h"
 #include "keyboard_dialog.h"
 #include "ide_test_support.h"
+#include "platform/ui/automation.h"
 #include "main_window.h"
 #include "output_window.h"
 #include "solution_explorer.h"
@@ -227,6 +228,30 @@ TEST_F(MainWindowTest, UpdateFileRunsCvsOnTheFileInTheEditor) {
     // The save before the run is the editor's own text: nothing to ask about.
     window_->documents()->checkChangedFiles();
     EXPECT_TRUE(automation_.boxes().empty());
+}
+
+TEST_F(MainWindowTest, TheAddInsDialogIsModalToTheWindow) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}});
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    QWidget* parent = nullptr;
+    bool modal = false;
+    QString id;
+    automation_.OnDialog([&](QDialog& dialog) {
+        id = dialog.objectName();
+        parent = dialog.parentWidget();
+        modal = dialog.isModal();
+        return platform::ui::ClickControl(dialog, "2");
+    });
+    // The Diff dialog of the add-in, built and shown by the module through ShowDialog.
+    QAction* diff = Button("OrvixDiff");
+    ASSERT_TRUE(diff);
+    diff->trigger();
+    EXPECT_TRUE(idetest::WaitUntil([&] { return !id.isEmpty(); }));
+    EXPECT_EQ(id, "169");
+    EXPECT_EQ(parent, window_.get());
+    EXPECT_TRUE(modal);
+    // Cancelled: nothing ran.
+    EXPECT_FALSE(Contains(Pane(), "***** CVS exited")) << Pane().toStdString();
 }
 
 TEST_F(MainWindowTest, StopEndsALongRun) {
