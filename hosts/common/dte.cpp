@@ -273,7 +273,7 @@ private:
     Model model_;
 };
 
-class PaneObject final : public com::ComObject<ide::IOutputWindowPane> {
+class PaneObject final : public com::ComObject<ide::IOutputWindowPane, ide::IOrvixPaneText> {
 public:
     PaneObject(Model model, std::string name) : model_(std::move(model)), name_(std::move(name)) {}
     HRESULT get_Name(com::BSTR* out) override { return PutText(name_, out); }
@@ -283,6 +283,11 @@ public:
     }
     HRESULT OutputString(com::BSTR text) override {
         model_->PaneOutput(name_, com::BytesFromBstr(text));
+        return S_OK;
+    }
+    HRESULT OutputBytes(const char* text, std::uint32_t length) override {
+        if (length > 0)
+            model_->PaneOutput(name_, std::string(text, length));
         return S_OK;
     }
     HRESULT Clear() override {

@@ -9,8 +9,10 @@
 #include "resources/string_table.h"
 #include "workingcopy/file_info.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 namespace orvix {
 
@@ -218,6 +220,7 @@ HRESULT CCommands::OpenOutputPane() {
     {
         std::lock_guard lock(ideMutex_);
         pane_ = pane;
+        paneText_ = pane.As<ide::IOrvixPaneText>();
     }
     OutputServices::Attach(this);
     attached_ = true;
@@ -311,17 +314,39 @@ bool CCommands::HasPane() const {
 }
 
 void CCommands::PaneOutputString(const std::string& text) {
+    PaneOutputLines(text);
+}
+
+void CCommands::PaneOutputLines(std::string_view lines) {
     ComPtr<ide::IOutputWindowPane> pane;
+    ComPtr<ide::IOrvixPaneText> paneText;
     {
         std::lock_guard lock(ideMutex_);
         pane = pane_;
+        paneText = paneText_;
     }
     if (!pane)
         return;
-    pane->Activate();
-    // The client's bytes as they are: file names need not be UTF-8.
-    const Bstr bytes = Bstr::Adopt(com::BstrFromBytes(text));
-    pane->OutputString(bytes.get());
+    if (paneText) {
+        pane->Activate();
+        while (!lines.empty()) {
+            const auto part = static_cast<std::uint32_t>(
+                std::min<std::size_t>(lines.size(), std::numeric_limits<std::uint32_t>::max()));
+            paneText->OutputBytes(lines.data(), part);
+            lines.remove_prefix(part);
+        }
+        return;
+    }
+    // A pane of another host: a line at a time, as the IDE's panes take them. The client's
+    // bytes go as they are: file names need not be UTF-8.
+    while (!lines.empty()) {
+        std::size_t end = lines.find('\n');
+        end = end == std::string_view::npos ? lines.size() : end + 1;
+        pane->Activate();
+        const Bstr bytes = Bstr::Adopt(com::BstrFromBytes(lines.substr(0, end)));
+        pane->OutputString(bytes.get());
+        lines.remove_prefix(end);
+    }
 }
 
 void CCommands::SetStatusBarText(const std::string& text) {
@@ -369,6 +394,7 @@ void CCommands::ReleaseIdeObjects() {
     {
         std::lock_guard lock(ideMutex_);
         pane_.Reset();
+        paneText_.Reset();
         sharedApplication_.Reset();
     }
     addIn_.Reset();

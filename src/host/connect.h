@@ -64,6 +64,8 @@ public:
     // IOutputTarget, behind OutputServices.
     bool HasPane() const override;
     void PaneOutputString(const std::string& text) override;
+    // One call for the whole block where the host's pane takes bytes (IOrvixPaneText).
+    void PaneOutputLines(std::string_view lines) override;
     void SetStatusBarText(const std::string& text) override;
     bool ExecuteCommand(const std::string& name, const std::string& arguments) override;
 
@@ -83,6 +85,7 @@ private:
     // The pane and the application are read from any thread by the output services.
     mutable std::mutex ideMutex_;
     com::ComPtr<ide::IOutputWindowPane> pane_;
+    com::ComPtr<ide::IOrvixPaneText> paneText_; // the same pane, when it takes blocks
     com::ComPtr<ide::IDTE2> sharedApplication_;
 
     platform::IPrompts* previousPrompts_ = nullptr;

@@ -90,10 +90,23 @@ namespace {
 // escaping, so that any byte string comes back whole; otherwise U+FFFD.
 constexpr char16_t kEscapeBase = 0xDC00;
 
+// The length of the ASCII run at the start of s: most text is ASCII and converts a unit a
+// byte, without decoding.
+template <class Char> std::size_t AsciiPrefix(std::basic_string_view<Char> s) {
+    std::size_t i = 0;
+    while (i < s.size() && static_cast<std::uint32_t>(s[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 std::u16string ToUtf16(std::string_view s, bool escape) {
     std::u16string out;
+    const std::size_t ascii = AsciiPrefix(s);
+    out.assign(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(ascii));
+    if (ascii == s.size())
+        return out;
     out.reserve(s.size());
-    std::size_t i = 0;
+    std::size_t i = ascii;
     while (i < s.size()) {
         auto b = static_cast<unsigned char>(s[i]);
         char32_t c;
@@ -144,8 +157,14 @@ std::u16string ToUtf16(std::string_view s, bool escape) {
 
 std::string ToUtf8(std::u16string_view s, bool unescape) {
     std::string out;
+    const std::size_t ascii = AsciiPrefix(s);
+    out.resize(ascii);
+    for (std::size_t i = 0; i < ascii; ++i)
+        out[i] = static_cast<char>(s[i]);
+    if (ascii == s.size())
+        return out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    for (std::size_t i = ascii; i < s.size(); ++i) {
         char32_t c = s[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
             s[i + 1] <= 0xDFFF) {

@@ -3,6 +3,8 @@
 //   active and learns the last run's exit code (the command-line host exits with it).
 // - IHostServices, answered by a host's application object: what an add-in module, which
 //   keeps its own copy of the platform layers, takes over from the host at connection.
+// - IOrvixPaneText, answered by our hosts' output panes: a block of text in one call, as
+//   bytes, without the conversion to and from a BSTR that OutputString costs per line.
 #pragma once
 
 #include "platform/ide/automation.h"
@@ -24,6 +26,17 @@ public:
 
 protected:
     ~IOrvixRunWait() = default;
+};
+
+class IOrvixPaneText : public IUnknown {
+public:
+    static constexpr IID kIid = GuidLiteral("{9C4B1F60-2D8E-4A57-B3C1-6E0F4D2A7B87}");
+    // Appends the bytes to the pane as they are, as OutputString of the same text would
+    // (any number of lines; the bytes need not be UTF-8). Any thread.
+    virtual HRESULT OutputBytes(const char* text, std::uint32_t length) = 0;
+
+protected:
+    ~IOrvixPaneText() = default;
 };
 
 class IHostServices : public IUnknown {

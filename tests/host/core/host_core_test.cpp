@@ -14,6 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -308,6 +310,40 @@ TEST_F(HostCoreTest, DisconnectingDuringARunStopsItBeforeSayingByeBye) {
     EXPECT_NE(killed, std::string::npos) << pane;
     EXPECT_LT(killed, pane.find("Orvix: Bye bye!"));
     EXPECT_TRUE(test::ChildProcesses().empty());
+}
+
+// The client's output reaches the host's pane a block at a time, not a call per line, with
+// every line, in order, and its bytes unchanged.
+TEST_F(HostCoreTest, OutputReachesThePaneInBlocks) {
+    RegisterModule();
+    const std::string settings = "Software\\CVSDravn\\ORVIXVC8";
+    registry().SetString(Hive::CurrentUser, settings, "CVSCvsCommandLine", ORVIX_TEST_CHILD_FILE);
+    registry().SetString(Hive::CurrentUser, settings, "CVSOtherOptions",
+                         "--lines 20000 row --line caf\xE9 --exit 0");
+    registry().SetDword(Hive::CurrentUser, settings, "CVSTCP_IP", 0);
+    const std::string file = dir_ / "a.c";
+    test::WriteFile(file, "int a;\n");
+    struct Counter final : hosting::IIdeObserver {
+        void OnPaneText(const std::string&, const std::string&) override { ++calls; }
+        std::atomic<int> calls{0};
+    } counter;
+    auto core = std::make_unique<HostCore>(registry(), &prompts_);
+    core->model().OpenDocument(file);
+    std::string error;
+    ASSERT_TRUE(core->ConnectAddIn(kProgId, error, ide::ext_cm_UISetup)) << error;
+    core->model().AddObserver(&counter);
+    ASSERT_EQ(core->ExecuteCommand("OrvixVC8.Connect.OrvixUpdate"), HostCore::ExecResult::Done);
+    int exitCode = -1;
+    ASSERT_TRUE(core->WaitForAddIn(kProgId, 60000, exitCode));
+    core->model().RemoveObserver(&counter);
+    const std::string pane = core->model().PaneText("Orvix");
+    std::size_t at = 0;
+    for (int i = 1; i <= 20000; ++i) {
+        at = pane.find("row " + std::to_string(i) + "\n", at);
+        ASSERT_NE(at, std::string::npos) << "line " << i;
+    }
+    EXPECT_NE(pane.find("\ncaf\xE9\n"), std::string::npos);
+    EXPECT_LT(counter.calls.load(), 2000) << "a pane call per line";
 }
 
 TEST_F(HostCoreTest, DisconnectingSavesAllSixtyFiveSettings) {
