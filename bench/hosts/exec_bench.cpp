@@ -1,0 +1,172 @@
+// What a user of the command-line host feels, each measure paired with its anchor in the same
+// run, one after the other, so that the machine's load hits both alike:
+// - `orvix exec OrvixStatus --file F` against `cvs status F` on the same file of a real
+//   working copy (the median difference is Orvix's own cost);
+// - 200 MB of short lines from a client through `orvix exec` against the same client
+//   piped through `cat`, both read to their end by `cat > /dev/null`.
+#include "platform/spawn.h"
+#include "platform/unique_fd.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A folder of its own under $TMPDIR, removed at the end.
+struct Scratch {
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "orvix-bench-XXXXXX").string();
+        path = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+// Runs argv to its end, standard output into a `cat > /dev/null` when drained, else to
+// /dev/null; returns the seconds it took, or a negative value when it failed.
+double Run(const std::vector<std::string>& argv, const std::string& directory, bool drained) {
+    const auto start = Clock::now();
+    orvix::platform::UniqueFd readEnd, writeEnd;
+    orvix::platform::ProcessHandle reader;
+    orvix::platform::SpawnRequest request;
+    request.argv = argv;
+    request.directory = directory;
+    request.stdinFd = orvix::platform::SpawnRequest::kNull;
+    request.stdoutFd = orvix::platform::SpawnRequest::kNull;
+    request.stderrFd = orvix::platform::SpawnRequest::kNull;
+    if (drained) {
+        if (!orvix::platform::MakePipe(readEnd, writeEnd))
+            return -1;
+        orvix::platform::SpawnRequest cat;
+        cat.argv = {"cat"};
+        cat.stdinFd = readEnd.get();
+        cat.stdoutFd = orvix::platform::SpawnRequest::kNull;
+        if (orvix::platform::Spawn(cat, reader) != 0)
+            return -1;
+        readEnd.reset();
+        request.stdoutFd = writeEnd.get();
+    }
+    orvix::platform::ProcessHandle child;
+    if (orvix::platform::Spawn(request, child) != 0)
+        return -1;
+    writeEnd.reset();
+    const int code = child.Wait();
+    if (drained)
+        reader.Wait();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return code == 0 ? seconds : -1;
+}
+
+bool RunQuiet(const std::vector<std::string>& argv, const std::string& directory = {}) {
+    return Run(argv, directory.empty() ? fs::current_path().string() : directory, false) >= 0;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// A repository with a module of `files` files and its working copy.
+struct WorkingCopy {
+    explicit WorkingCopy(int files) {
+        const std::string import = scratch.path + "/import";
+        fs::create_directories(import);
+        for (int i = 0; i < files; ++i)
+            std::ofstream(import + "/file" + std::to_string(i) + ".c") << "int v" << i << ";\n";
+        root = scratch.path + "/repository";
+        ok = RunQuiet({"cvs", "-Q", "-d", root, "init"}) &&
+             RunQuiet({"cvs", "-Q", "-d", root, "import", "-m", "files", "proj", "v", "r"}, import) &&
+             RunQuiet({"cvs", "-Q", "-d", root, "checkout", "-d", "work", "proj"}, scratch.path);
+        work = scratch.path + "/work";
+    }
+    Scratch scratch;
+    std::string root;
+    std::string work;
+    bool ok = false;
+};
+
+std::vector<std::string> Orvix(const std::string& registry, std::vector<std::string> rest) {
+    std::vector<std::string> argv = {ORVIX_PROGRAM, "--registry", registry};
+    argv.insert(argv.end(), rest.begin(), rest.end());
+    return argv;
+}
+
+void BM_ExecStatusAgainstCvs(benchmark::State& state) {
+    WorkingCopy copy(int(state.range(0)));
+    if (!copy.ok) {
+        state.SkipWithError("could not make the working copy");
+        return;
+    }
+    const std::string registry = copy.scratch.path + "/registry.db";
+    const std::string file = copy.work + "/file7.c";
+    // The first run registers the add-in.
+    RunQuiet(Orvix(registry, {"exec", "OrvixStatus", "--file", file}));
+    std::vector<double> orvix, cvs;
+    for (auto _ : state) {
+        const double anchor = Run({"cvs", "-d", copy.root, "status", "file7.c"}, copy.work, false);
+        const double measured =
+            Run(Orvix(registry, {"exec", "OrvixStatus", "--file", file}), copy.work, false);
+        if (anchor < 0 || measured < 0) {
+            state.SkipWithError("a run failed");
+            return;
+        }
+        cvs.push_back(anchor);
+        orvix.push_back(measured);
+    }
+    state.counters["orvix_ms"] = Median(orvix) * 1e3;
+    state.counters["cvs_ms"] = Median(cvs) * 1e3;
+    state.counters["beyond_cvs_ms"] = (Median(orvix) - Median(cvs)) * 1e3;
+    state.counters["ratio"] = Median(orvix) / Median(cvs);
+}
+BENCHMARK(BM_ExecStatusAgainstCvs)->Arg(2000)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void BM_ExecFloodAgainstCat(benchmark::State& state) {
+    Scratch scratch;
+    const std::string registry = scratch.path + "/registry.db";
+    const std::string file = scratch.path + "/a.c";
+    std::ofstream(file) << "int a;\n";
+    // About 200 MB: "line <i>" for 15 million lines.
+    const std::string lines = std::to_string(state.range(0));
+    RunQuiet(Orvix(registry, {"exec", "OrvixStatus", "--file", file}));
+    const std::string key = "HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8";
+    const std::string settings = scratch.path + "/client.reg";
+    std::ofstream(settings) << "REGEDIT4\n\n[" << key << "]\n\"CVSCvsCommandLine\"=\""
+                            << ORVIX_TEST_CHILD << "\"\n\"CVSOtherOptions\"=\"--lines " << lines
+                            << " --exit 0\"\n\"CVSTCP_IP\"=dword:00000000\n";
+    RunQuiet(Orvix(registry, {"reg", "import", settings}));
+    std::vector<double> orvix, piped;
+    for (auto _ : state) {
+        const double anchor =
+            Run({ORVIX_TEST_CHILD, "--lines", lines, "--exit", "0"}, scratch.path, true);
+        const double measured =
+            Run(Orvix(registry, {"exec", "OrvixStatus", "--file", file}), scratch.path, true);
+        if (anchor < 0 || measured < 0) {
+            state.SkipWithError("a run failed");
+            return;
+        }
+        piped.push_back(anchor);
+        orvix.push_back(measured);
+    }
+    state.counters["orvix_s"] = Median(orvix);
+    state.counters["client_into_cat_s"] = Median(piped);
+    state.counters["ratio"] = Median(orvix) / Median(piped);
+}
+BENCHMARK(BM_ExecFloodAgainstCat)->Arg(15'000'000)->Iterations(3)->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
