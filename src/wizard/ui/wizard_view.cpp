@@ -206,6 +206,7 @@ CWizardView::CWizardView(CWizardModel& model, QWidget* parent)
     resize(760, 480);
 
     connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateControls(); });
+    QApplication::instance()->installEventFilter(this);
 }
 
 CWizardView::~CWizardView() = default;
@@ -400,16 +401,16 @@ void CWizardView::UpdateControls() {
     more_->setEnabled(rows);
 }
 
-void CWizardView::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5 && !event->isAutoRepeat()) {
-        Refresh();
-        event->accept();
-        return;
-    }
-    CResizableDialog::keyReleaseEvent(event);
-}
-
 bool CWizardView::eventFilter(QObject* watched, QEvent* event) {
+    // F5 released anywhere in the dialog, whichever control has the focus, refreshes.
+    if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F5 && !key->isAutoRepeat()) {
+            Refresh();
+            return true;
+        }
+    }
     if (command_ && watched == command_->lineEdit()) {
         // While the command box has the focus, Enter runs the command.
         if (event->type() == QEvent::FocusIn) {

@@ -69,7 +69,6 @@ protected:
     void OnInitDialog() override;
     void DoDataExchange(platform::ui::CDataExchange& dx) override;
     void OnOK() override;
-    void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

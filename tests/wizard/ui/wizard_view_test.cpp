@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace orvix::wizard::ui {
 namespace {
 
@@ -142,6 +145,34 @@ TEST_F(WizardViewTest, F5AndTheScopeBoxAndTheOpenMenu) {
     EXPECT_EQ(model_->list.GetRowCount(), 1);
     EXPECT_EQ(model_->list.Row(0).fileName, "app.rc");
     EXPECT_EQ(output_.CountLinesStartingWith("Orvix: RunWincvs command failed"), 1);
+}
+
+TEST_F(WizardViewTest, F5InTheCommandBoxRefreshesAndKeepsTheText) {
+    test::CvsFixture cvs(Files{{"a.c", "a\n"}});
+    Open(cvs.work());
+    std::string before, after, modified;
+    test::LambdaAutomation automation;
+    automation.onDialog = [&](QDialog& dialog) {
+        auto* box = platform::ui::FindControl<QComboBox>(dialog, CWizardView::IDC_COMMAND);
+        box->setEditText(QStringLiteral("cvs log -h"));
+        box->setFocus();
+        box->lineEdit()->setFocus();
+        QApplication::processEvents();
+        before = box->currentText().toStdString();
+        // A time the entry does not hold: the file reads as modified.
+        struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        ::utimensat(AT_FDCWD, cvs.Path("a.c").c_str(), times, 0);
+        EXPECT_TRUE(platform::ui::PressKey(dialog, "F5"));
+        after = box->currentText().toStdString();
+        modified = platform::ui::DescribeControl(dialog, "1187").front().toStdString();
+        return platform::ui::ClickControl(dialog, "2");
+    };
+    test::ScopedAutomation scoped(automation);
+    CWizardView view(*model_);
+    view.DoModal();
+    EXPECT_EQ(before, "cvs log -h");
+    EXPECT_EQ(after, "cvs log -h");
+    EXPECT_EQ(modified, "1 Modified");
 }
 
 TEST_F(WizardViewTest, AnEmptyListIsDisabledAndSaysSo) {
