@@ -1,6 +1,7 @@
 #include "commands/cmd_batch.h"
 
 #include "commands/recording_output.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RenderCase{CommandKind::Editors, "cvs editors \"main.c\" "},
                       RenderCase{CommandKind::Watchers, "cvs watchers \"main.c\" "},
                       RenderCase{CommandKind::Unlock, "cvs admin -u \"main.c\" "},
-                      RenderCase{CommandKind::Remove, "cvs remove -f \"main.c\" "}));
+                      RenderCase{CommandKind::Remove, "cvs remove -f \"main.c\" "}),
+    orvix::test::NameFrom<&RenderCase::invocation>);
 
 TEST(BatchTest, RemoveAsksAndNoAppendsNothing) {
     test::ScriptedPrompts prompts;
@@ -71,9 +73,9 @@ TEST(BatchTest, AppendReturnsIndicesAndKeepsOrder) {
 
 TEST(BatchTest, DialogKindsHaveNoBuilderYet) {
     for (CommandKind kind :
-         {CommandKind::Stop, CommandKind::UpdateWithSettings, CommandKind::Commit,
-          CommandKind::Tag, CommandKind::Untag,
-          CommandKind::Fork, CommandKind::Add, CommandKind::AddBinary, CommandKind::Graph}) {
+         {CommandKind::Stop, CommandKind::UpdateWithSettings, CommandKind::Commit, CommandKind::Tag,
+          CommandKind::Untag, CommandKind::Fork, CommandKind::Add, CommandKind::AddBinary,
+          CommandKind::Graph}) {
         CCmdBatch batch;
         EXPECT_FALSE(HasBuilder(kind));
         EXPECT_EQ(BuildCommand(batch, kind, {"main.c"}), 0);

@@ -8,6 +8,7 @@
 #include "engine/cmd_args.h"
 #include "platform/child_environment.h"
 #include "settings/settings.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +173,13 @@ INSTANTIATE_TEST_SUITE_P(Settings, UneditTtyTest,
                          ::testing::Values(UneditTtyCase{0, 0, 0, true},
                                            UneditTtyCase{0, 1, 0, true},
                                            UneditTtyCase{1, 0, 1, false},
-                                           UneditTtyCase{1, 1, 0, true}));
+                                           UneditTtyCase{1, 1, 0, true}),
+                         [](const auto& row) {
+                             return orvix::test::CaseName(
+                                 row.index, "protocol " + std::to_string(row.param.useProtocol) +
+                                                " tty " + std::to_string(row.param.showTty) +
+                                                " given " + std::to_string(row.param.ttyGiven));
+                         });
 
 TEST_F(CmdExecTest, OtherKindsKeepTheGivenTty) {
     settings::CVSShowTTY = 1;
@@ -264,8 +271,8 @@ TEST_F(CmdExecTest, RemoveAnsweredNoRunsNothing) {
 TEST_F(CmdExecTest, KindsWithoutABuilderDoNothingAtAll) {
     settings::OrvixSaveB4RunCVS = 1;
     CCmdExec exec = MakeExec();
-    for (CommandKind kind : {CommandKind::Commit, CommandKind::Tag,
-                             CommandKind::UpdateWithSettings}) {
+    for (CommandKind kind :
+         {CommandKind::Commit, CommandKind::Tag, CommandKind::UpdateWithSettings}) {
         exec.Execute(kind, "", 0);
         exec.Execute(kind, "/w/main.c", 0);
     }

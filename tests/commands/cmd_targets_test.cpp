@@ -3,6 +3,7 @@
 #include "engine/cmd_args.h"
 #include "engine/text_utils.h"
 #include "platform/command_line.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FileArgumentCase{"-a b", "\"./-a b\""},
                       FileArgumentCase{"a;b$(x).c", "a;b$(x).c"}, FileArgumentCase{">", "\">\""},
                       FileArgumentCase{"a>b", "a>b"}, FileArgumentCase{"q\"t", "\"q\"\"t\""},
-                      FileArgumentCase{"nl\n", "\"nl\n\""}));
+                      FileArgumentCase{"nl\n", "\"nl\n\""}),
+    orvix::test::NameFrom<&FileArgumentCase::name>);
 
 // A line of file arguments keeps every name through the runner's two readings: the
 // redirection cut and the splitter.

@@ -1,14 +1,15 @@
 #include "dialogs/aic_integration.h"
-#include "platform/ui/dialog_views.h"
 #include "dialogs/cvs_password.h"
 #include "dialogs/dialog_catalog.h"
 #include "dialogs/qt_prompts.h"
 #include "dialogs/wwhiz_interface_info.h"
 #include "platform/ui/application.h"
 #include "platform/ui/automation.h"
+#include "platform/ui/dialog_views.h"
 #include "platform/ui/layout_check.h"
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_thread.h"
+#include "support/param_name.h"
 #include "support/test_support.h"
 
 #include <QGroupBox>
@@ -121,7 +122,8 @@ TEST_P(YesNo, AQuestionShowsItsTextAndReturnsTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, YesNo,
                          testing::Values(MessageAnswer::Yes, MessageAnswer::No,
-                                         MessageAnswer::Cancel));
+                                         MessageAnswer::Cancel),
+                         orvix::test::NameFromValue);
 
 TEST_F(Dialogs, AScriptAnswersThePasswordAndTheQuestion) {
     platform::ui::SetUiAutomation(previous_);
@@ -178,7 +180,8 @@ TEST_F(Dialogs, TheAicDialogListsThePartnersThatArePresentInOrder) {
     const FakePartner workspaceWhiz("WorkspaceWhiz", true, "");
     const std::vector<const CInterfaceBase*> partners{&visualAssist, &wndTabs, &workspaceWhiz};
     AicIntegrationModel some(partners);
-    EXPECT_EQ(some.DetectedAddins(), (std::vector<std::string>{"VisualAssist 10.2", "WorkspaceWhiz "}));
+    EXPECT_EQ(some.DetectedAddins(),
+              (std::vector<std::string>{"VisualAssist 10.2", "WorkspaceWhiz "}));
     EXPECT_EQ(platform::ShowDialog(some), platform::DialogResult::Ok);
     EXPECT_EQ(lines, (QStringList{"VisualAssist 10.2", "WorkspaceWhiz "}));
 }

@@ -4,6 +4,7 @@
 #include "host/services/recording_target.h"
 #include "integration/integration_manager.h"
 #include "platform/child_environment.h"
+#include "support/param_name.h"
 #include "support/test_support.h"
 
 #include <gmock/gmock.h>
@@ -319,7 +320,8 @@ TEST_P(RunnerMessagesTest, QuieterLevelsDropTheExitLineButStillNotify) {
     EXPECT_THAT(integration.Operations(), ElementsAre("FlashMargin ff 500", "ForceTabUpdate"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, RunnerMessagesTest, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Levels, RunnerMessagesTest, ::testing::Values(1, 2),
+                         orvix::test::NameFromValue);
 
 TEST_F(RunnerTest, FailedRunBlinksTheStatusBarWithSoftWarnings) {
     RunAll({ChildCommand({"--exit", "1"})}, 0, true);

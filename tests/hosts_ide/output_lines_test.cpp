@@ -1,4 +1,5 @@
 #include "output_lines.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"***** CVS exited normally with code 0 *****", OutputLineKind::RunHeader, ""},
         LineCase{"cvs update: Updating .", OutputLineKind::Plain, ""},
         LineCase{"U  two blanks", OutputLineKind::Plain, ""},
-        LineCase{"", OutputLineKind::Plain, ""}));
+        LineCase{"", OutputLineKind::Plain, ""}),
+    orvix::test::NameFrom<&LineCase::line>);
 
 TEST(OutputLinesTest, RunDirectoryComesFromTheHeader) {
     EXPECT_EQ(RunDirectory(u"Orvix: cvs -q update main.c (in directory \"/src/my app\") [Dec 22]"),

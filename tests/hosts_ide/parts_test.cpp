@@ -14,6 +14,7 @@
 
 #include "platform/registry/registry.h"
 #include "platform/ui/ui_thread.h"
+#include "support/param_name.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"--ui-script=s.json", "b.c"}, true, "", {"b.c"}},
         OptionsCase{{"--registry"}, false, "", {}}, OptionsCase{{"--ui-script"}, false, "", {}},
         OptionsCase{{"--registryx"}, false, "", {}}, OptionsCase{{"--registry="}, false, "", {}},
-        OptionsCase{{"--frobnicate"}, false, "", {}}));
+        OptionsCase{{"--frobnicate"}, false, "", {}}),
+    [](const auto& row) {
+        std::string text;
+        for (const std::string& a : row.param.args)
+            text += a + " ";
+        return orvix::test::CaseName(row.index, text);
+    });
 
 TEST(IdeUsageTest, NamesEveryOptionAndTheRegistryFallback) {
     const std::string usage = IdeUsageText();
@@ -308,14 +315,15 @@ TEST_P(CommandResolveTest, FindsTheFullName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandResolveTest,
-    ::testing::Values(
-        ResolveCase{"FullName", "orvixvc8.connect.orvixupdate", "OrvixVC8.Connect.OrvixUpdate", false},
-        ResolveCase{"UniqueShortName", "orvixupdate", "OrvixVC8.Connect.OrvixUpdate", false},
-        ResolveCase{"SharedShortName", "OrvixStatus", "", true},
-        ResolveCase{"HostCommand", "filesaveall", "FileSaveAll", false},
-        ResolveCase{"Unknown", "OrvixNothing", "", false},
-        ResolveCase{"PartOfAName", "Update", "", false},
-        ResolveCase{"DottedUnknown", "X.OrvixUpdate", "", false}),
+    ::testing::Values(ResolveCase{"FullName", "orvixvc8.connect.orvixupdate",
+                                  "OrvixVC8.Connect.OrvixUpdate", false},
+                      ResolveCase{"UniqueShortName", "orvixupdate", "OrvixVC8.Connect.OrvixUpdate",
+                                  false},
+                      ResolveCase{"SharedShortName", "OrvixStatus", "", true},
+                      ResolveCase{"HostCommand", "filesaveall", "FileSaveAll", false},
+                      ResolveCase{"Unknown", "OrvixNothing", "", false},
+                      ResolveCase{"PartOfAName", "Update", "", false},
+                      ResolveCase{"DottedUnknown", "X.OrvixUpdate", "", false}),
     [](const ::testing::TestParamInfo<ResolveCase>& row) { return row.param.name; });
 
 // The defaults are chords that the window's own shortcuts leave free; a change is kept in the

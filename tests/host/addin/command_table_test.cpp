@@ -4,6 +4,7 @@
 #include "host/command_table.h"
 #include "host/row_actions.h"
 #include "resources/string_table.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"OrvixVC8.Connect.", -1}, NameCase{"OrvixVC8.Connect", -1},
         NameCase{"OrvixVC8.ConnectXOrvixUpdate", -1}, NameCase{"OrvixVC8.Connect.OrvixUpdat", -1},
         NameCase{"OrvixVC8.Connect.OrvixUpdate ", -1}, NameCase{"Other.Connect.OrvixUpdate", -1},
-        NameCase{"", -1}));
+        NameCase{"", -1}),
+    orvix::test::NameFrom<&NameCase::requested>);
 
 TEST(ResourceField, TakesTheFieldsAfterEachLineFeed) {
     EXPECT_EQ(ResourceField("\nA\nB\nC", 1), "A");

@@ -6,6 +6,7 @@
 #include "hosts/common/ide_model.h"
 #include "platform/prompts/scripted_prompts.h"
 #include "platform/registry/registry.h"
+#include "support/param_name.h"
 #include "support/test_support.h"
 #include "workingcopy/file_info.h"
 
@@ -66,7 +67,8 @@ TEST_P(ConnectTest, BuildsTheFileStatusImagesInEveryModeAndReleasesThem) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConnectTest,
                          ::testing::Values(ide::ext_cm_CommandLine, ide::ext_cm_UISetup,
-                                           ide::ext_cm_Startup));
+                                           ide::ext_cm_Startup),
+                         orvix::test::NameFromValue);
 
 // The host's application object with one of its calls failing or answering null.
 class FailingApplication final : public com::ComObject<ide::IDTE2> {

@@ -9,6 +9,7 @@
 #include "platform/registry/registry.h"
 #include "platform/unique_fd.h"
 #include "support/orvix_toolbar.h"
+#include "support/param_name.h"
 #include "support/test_support.h"
 
 #include <gmock/gmock.h>
@@ -222,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"OrvixUpdate", ide::vsCommandStatusTextWantedNone, 99},
         StatusCase{"OrvixVC8.Connect.OrvixNothing", ide::vsCommandStatusTextWantedNone, 99},
         StatusCase{"OrvixVC8.Connect.OrvixUpdate", ide::vsCommandStatusTextWantedName, 99},
-        StatusCase{"OrvixVC8.Connect.OrvixUpdate", ide::vsCommandStatusTextWantedStatus, 99}));
+        StatusCase{"OrvixVC8.Connect.OrvixUpdate", ide::vsCommandStatusTextWantedStatus, 99}),
+    orvix::test::NameFrom<&StatusCase::name>);
 
 struct ExecCase {
     const char* name;
@@ -255,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExecCase{"ORVIXVC8.CONNECT.orvixreservededit", ide::vsCommandExecOptionDoDefault, true},
         ExecCase{"OrvixForceEdit", ide::vsCommandExecOptionDoDefault, false},
         ExecCase{"OrvixVC8.Connect.OrvixForceEdit", ide::vsCommandExecOptionPromptUser, false},
-        ExecCase{"OrvixVC8.Connect.", ide::vsCommandExecOptionDoDefault, false}));
+        ExecCase{"OrvixVC8.Connect.", ide::vsCommandExecOptionDoDefault, false}),
+    orvix::test::NameFrom<&ExecCase::name>);
 
 TEST_F(HostCoreTest, ForceEditIsHandledAndDoesNothing) {
     RegisterModule();
@@ -485,7 +488,8 @@ INSTANTIATE_TEST_SUITE_P(Files, ModuleLoadFailures,
                          ::testing::Values(LoadFailure{"missing.so", "the file is missing"},
                                            LoadFailure{"not-a-module.so", "cannot be loaded"},
                                            LoadFailure{"libc-copy.so",
-                                                       "lacks the entry point DllGetClassObject"}));
+                                                       "lacks the entry point DllGetClassObject"}),
+                         orvix::test::NameFrom<&LoadFailure::reason>);
 
 } // namespace
 } // namespace orvix::hosting

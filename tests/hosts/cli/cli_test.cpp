@@ -2,6 +2,7 @@
 #include "hosts/cli/cli_options.h"
 #include "platform/spawn.h"
 #include "platform/unique_fd.h"
+#include "support/param_name.h"
 #include "support/test_support.h"
 
 #include <gmock/gmock.h>
@@ -106,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"commands", "--file", "a.c"}, "option --file is for exec, not commands"},
         UsageCase{{"reg", "export", "--workspace", "w"}, "option --workspace is for exec"},
         UsageCase{{"reg", "export", "--module", "m.so"}, "option --module is for register"},
-        UsageCase{{"reg", "dance"}, "usage: orvix reg export"}));
+        UsageCase{{"reg", "dance"}, "usage: orvix reg export"}),
+    orvix::test::NameFrom<&UsageCase::message>);
 
 TEST_F(CliTest, ExecRegistersConnectsRunsAndSaysGoodbye) {
     auto r = Orvix({"exec", "OrvixForceEdit", "--show-status"});

@@ -1,5 +1,6 @@
 #include "platform/ui/automation.h"
 #include "platform/ui/dialog.h"
+#include "support/param_name.h"
 #include "ui_test_support.h"
 
 #include <QCheckBox>
@@ -138,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"+4", -5, 5, true, 4}, NumberCase{"-9", -5, 5, false, 0},
                     NumberCase{"-", -5, 5, false, 0}, NumberCase{"1e3", 0, 5000, false, 0},
                     NumberCase{"0x10", 0, 99, false, 0}, NumberCase{"", 0, 9, false, 0},
-                    NumberCase{"99999999999", 0, 2147483647, false, 0}));
+                    NumberCase{"99999999999", 0, 2147483647, false, 0}),
+    orvix::test::NameFrom<&NumberCase::typed>);
 
 TEST_F(Dialogs, AHookWithNothingForTheDialogLeavesItCancelled) {
     test::LambdaAutomation automation;

@@ -1,6 +1,7 @@
 #include "platform/ui/layout_check.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_thread.h"
+#include "support/param_name.h"
 #include "ui_test_support.h"
 
 #include <QMessageBox>
@@ -40,7 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ClosedCase{MessageButtons::Ok, MessageAnswer::Ok},
                     ClosedCase{MessageButtons::OkCancel, MessageAnswer::Cancel},
                     ClosedCase{MessageButtons::YesNo, MessageAnswer::No},
-                    ClosedCase{MessageButtons::YesNoCancel, MessageAnswer::Cancel}));
+                    ClosedCase{MessageButtons::YesNoCancel, MessageAnswer::Cancel}),
+    [](const auto& row) {
+        return orvix::test::CaseName(row.index,
+                                     "buttons " + std::to_string(int(row.param.buttons)) +
+                                         " answer " + std::to_string(int(row.param.answer)));
+    });
 
 TEST_F(MessageBoxes, TheHookSeesTheWholeRequestAndAnswers) {
     test::LambdaAutomation automation;

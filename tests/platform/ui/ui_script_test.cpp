@@ -1,6 +1,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_script.h"
+#include "support/param_name.h"
 #include "ui_test_support.h"
 
 #include <QComboBox>
@@ -141,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"messagebox":"*","answer":"yes","click":"1"}])", "only \"answer\""},
         BadScript{R"([{"dialog":"175","answer":"yes"}])", "uses \"click\""},
         BadScript{R"([{"dialog":"175","check":{"1":"yes"}}])", "true or false"},
-        BadScript{R"([{"dialog":"175","sets":{}}])", "unknown key \"sets\""}));
+        BadScript{R"([{"dialog":"175","sets":{}}])", "unknown key \"sets\""}),
+    orvix::test::NameFrom<&BadScript::message>);
 
 TEST(UiScriptFile, AMissingFileIsNamed) {
     std::string error;
