@@ -9,13 +9,12 @@ namespace orvix::cvsgui {
 
 namespace {
 constexpr const char* kCaption = "Orvix";
-}
 
-std::string AskYesNo(RequestHost& host) {
+// The question in the Yes/No/Cancel box: "yes", "no", or none after Cancel (the client is
+// then stopped).
+std::optional<std::string> AskInYesNoBox(const std::string& text, RequestHost& host) {
     platform::MessageBoxRequest request;
-    request.text = host.GetQuestionText();
-    if (request.text.empty())
-        request.text = kDefaultQuestion;
+    request.text = text;
     request.caption = kCaption;
     request.buttons = platform::MessageButtons::YesNoCancel;
     request.icon = platform::MessageIcon::Question;
@@ -26,8 +25,16 @@ std::string AskYesNo(RequestHost& host) {
         return "no";
     default:
         host.KillCurrent();
-        return "abort";
+        return std::nullopt;
     }
+}
+} // namespace
+
+std::string AskYesNo(RequestHost& host) {
+    std::string question = host.GetQuestionText();
+    if (question.empty())
+        question = kDefaultQuestion;
+    return AskInYesNoBox(question, host).value_or("abort");
 }
 
 namespace {
@@ -56,22 +63,8 @@ std::string AskPassword(const std::string& name, RequestHost& host) {
 }
 
 std::optional<std::string> AskSshQuestion(const std::string& prompt, RequestHost& host) {
-    if (prompt.find("(yes/no") != std::string::npos) {
-        platform::MessageBoxRequest request;
-        request.text = prompt;
-        request.caption = kCaption;
-        request.buttons = platform::MessageButtons::YesNoCancel;
-        request.icon = platform::MessageIcon::Question;
-        switch (platform::Prompts().ShowMessageBox(request)) {
-        case platform::MessageAnswer::Yes:
-            return "yes";
-        case platform::MessageAnswer::No:
-            return "no";
-        default:
-            host.KillCurrent();
-            return std::nullopt;
-        }
-    }
+    if (IsSshYesNoQuestion(prompt))
+        return AskInYesNoBox(prompt, host);
     return AskPasswordOrCancel(prompt, host);
 }
 

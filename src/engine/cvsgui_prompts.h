@@ -37,6 +37,11 @@ std::string AskYesNo(RequestHost& host);
 // The typed password; empty after Cancel (the client is then stopped).
 std::string AskPassword(const std::string& name, RequestHost& host);
 
+// ssh's host-key question ("... (yes/no/[fingerprint])? "), which wants a whole word.
+inline bool IsSshYesNoQuestion(const std::string& text) {
+    return text.find("(yes/no") != std::string::npos;
+}
+
 // ssh's prompt: a "(yes/no" question in the Yes/No/Cancel box ("yes" or "no"), anything
 // else in the password prompt. None after Cancel (the client is then stopped).
 std::optional<std::string> AskSshQuestion(const std::string& prompt, RequestHost& host);

@@ -1,5 +1,6 @@
 #include "engine/pty_run.h"
 
+#include "engine/cvsgui_prompts.h"
 #include "engine/cvsgui_wire.h"
 #include "platform/posix/io.h"
 #include "platform/pty.h"
@@ -57,7 +58,7 @@ void Answer(const TerminalConversation& c, const std::string& unfinished) {
 } // namespace
 
 std::string TypedAnswer(const std::string& question, bool yes) {
-    if (question.find("(yes/no") != std::string::npos)
+    if (cvsgui::IsSshYesNoQuestion(question))
         return yes ? "yes" : "no";
     return yes ? "y" : "n";
 }
