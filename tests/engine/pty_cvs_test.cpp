@@ -6,15 +6,11 @@
 #include "host/services/recording_target.h"
 #include "platform/child_environment.h"
 #include "platform/prompts/scripted_prompts.h"
-#include "platform/spawn.h"
-#include "platform/unique_fd.h"
+#include "support/pserver.h"
 #include "support/test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <crypt.h>
-#include <unistd.h>
 
 namespace orvix {
 namespace {
@@ -27,47 +23,10 @@ using ::testing::Not;
 constexpr auto kLong = std::chrono::seconds(120);
 constexpr const char* kPassword = "pserver-Secret-42";
 
-// `cvs pserver` behind a loopback port, for as long as the object lives.
-class PserverFixture {
-public:
-    explicit PserverFixture(const std::string& root) {
-        platform::UniqueFd inRead, outWrite;
-        if (!platform::MakePipe(inRead, stdinWrite_) || !platform::MakePipe(stdoutRead_, outWrite))
-            return;
-        platform::SpawnRequest request;
-        request.argv = {ORVIX_PSERVER_LISTENER, root};
-        request.stdinFd = inRead.get();
-        request.stdoutFd = outWrite.get();
-        if (platform::Spawn(request, listener_) != 0)
-            return;
-        outWrite.reset();
-        std::string line;
-        char c;
-        while (::read(stdoutRead_.get(), &c, 1) == 1 && c != '\n')
-            line += c;
-        port_ = line;
-    }
-    ~PserverFixture() {
-        stdinWrite_.reset(); // the listener ends when its input closes
-        listener_.WaitFor(5000);
-    }
-    const std::string& port() const { return port_; }
-
-private:
-    platform::UniqueFd stdinWrite_, stdoutRead_;
-    platform::ProcessHandle listener_;
-    std::string port_;
-};
-
 class PtyCvsLoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A user of the pserver's own, mapped to an unprivileged system user.
-        crypt_data data{};
-        const char* hash = crypt_r(kPassword, "$1$orvixslt$", &data);
-        ASSERT_NE(hash, nullptr);
-        test::WriteFile(cvs.root() + "/CVSROOT/passwd",
-                        std::string("tester:") + hash + ":nobody\n");
+        server.AddUser("tester", kPassword);
         ASSERT_FALSE(server.port().empty());
         platform::ChildEnvironment::Instance().Set("HOME", home.path());
         previous_ = platform::SetPrompts(&prompts);
@@ -78,7 +37,7 @@ protected:
         platform::ChildEnvironment::Instance().Reset();
     }
 
-    std::string Root() const { return ":pserver:tester@127.0.0.1:" + server.port() + cvs.root(); }
+    std::string Root() const { return server.Root("tester"); }
     void Login() {
         glue.AddEntry("cvs -d " + Root() + " login", cvs.work());
         ASSERT_EQ(glue.Start(false, 0, false, false, true), 1);
@@ -86,7 +45,7 @@ protected:
     }
 
     test::CvsFixture cvs{{{"a.txt", "alpha\n"}}};
-    PserverFixture server{cvs.root()};
+    test::Pserver server{cvs.root()};
     test::TempDir home;
     test::RecordingOutputTarget pane;
     platform::ScriptedPrompts prompts;

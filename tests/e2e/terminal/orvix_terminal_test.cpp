@@ -2,6 +2,7 @@
 // terminal, and the answer must reach it whether orvix has a terminal or not.
 #include "platform/child_environment.h"
 #include "platform/spawn.h"
+#include "support/pserver.h"
 #include "support/pseudo_terminal.h"
 #include "support/test_support.h"
 
@@ -206,6 +207,49 @@ TEST_F(SshThroughOrvixTest, AnUnknownHostIsAskedAboutFirst) {
     const RunResult refused = Update(R"([{"messagebox": "*", "answer": "no"}])");
     EXPECT_THAT(refused.out, HasSubstr("Host key verification failed.")) << refused.out;
     EXPECT_NE(refused.exitCode, 0);
+}
+
+// The Wizard's "login" template against a real pserver, run interactive: cvs asks
+// on the runner's pseudo-terminal and the Login dialog (175) answers; ~/.cvspass (in the
+// test's HOME) gets the entry.
+class WizardLoginTest : public ::testing::Test, public OrvixSetup {
+protected:
+    static constexpr const char* kPassword = "wizard-Login-5";
+
+    void SetUp() override {
+        server.AddUser("tester", kPassword);
+        ASSERT_FALSE(server.port().empty());
+    }
+    RunResult Login(const std::string& password) {
+        WriteFile(state / "wizard.json",
+                  R"([{"dialog": "188", "check": {"1055": true},
+                      "do": [{"pick": {"1097": "<Workspace>"}},
+                      {"select": {"1127": ["main.c"]}},
+                      {"set": {"1082": "cvs -d )" +
+                      server.Root("tester") + R"( login"}}, {"click": "1019"}]},
+                      {"dialog": "175", "set": {"1111": ")" +
+                      password + R"("}, "click": "1"}])");
+        return test::Run({ORVIX_CLI, "exec", "OrvixWizard", "--workspace", cvs.work(),
+                          "--ui-script", state / "wizard.json"});
+    }
+
+    test::Pserver server{cvs.root()};
+};
+
+TEST_F(WizardLoginTest, ThePasswordTypedIntoTheLoginDialogLogsIn) {
+    const RunResult r = Login(kPassword);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("question: password for CVS password:")) << r.out;
+    EXPECT_THAT(r.out, Not(HasSubstr(kPassword))) << r.out;
+    ASSERT_TRUE(test::FileExists(state / ".cvspass")) << r.out;
+    EXPECT_THAT(ReadFile(state / ".cvspass"), HasSubstr(server.Root("tester")));
+    EXPECT_THAT(ReadFile(state / ".cvspass"), Not(HasSubstr(kPassword)));
+}
+
+TEST_F(WizardLoginTest, AWrongPasswordGivesCvssOwnError) {
+    const RunResult r = Login("not-it");
+    EXPECT_THAT(r.out, HasSubstr("authorization failed")) << r.out;
+    EXPECT_EQ(r.exitCode, 1) << r.out;
 }
 
 } // namespace
