@@ -103,7 +103,8 @@ protected:
     test::TempDir tempParent;
     test::TempDir temp{};
     const std::string record = state / "record";
-    test::CvsFixture cvs{{{"main.c", kRevision1}, {"other.c", "other\n"}}};
+    test::CvsFixture cvs{
+        {{"main.c", kRevision1}, {"other.c", "other\n"}, {"-d two \"q\".c", "odd\n"}}};
 };
 
 TEST_F(OrvixDiffTest, CommandLineUnifiedShowsTheRealHunks) {
@@ -220,6 +221,19 @@ TEST_F(OrvixDiffTest, ExternalWithoutAnEntryLineComparesAgainstTheHead) {
     ASSERT_EQ(seen.args.size(), 2u) << r.out;
     EXPECT_EQ(std::filesystem::path(seen.args[0]).filename(), "other.c.HEAD.c");
     EXPECT_EQ(seen.contents, (std::vector<std::string>{"other 1.2\n", "mine\n"}));
+}
+
+TEST_F(OrvixDiffTest, AnOptionLikeNameWithBlanksAndQuotesReachesCvsAndTheProgramWhole) {
+    const std::string name = "-d two \"q\".c";
+    WriteFile(cvs.Path(name), "odd changed\n");
+    Setting("CommandsSkipDiff", 1);
+    Setting("CVSExternalDiff", 2);
+    const RunResult r = Exec("OrvixDiff", cvs.Path(name));
+    const Record seen = WaitForRecord();
+    ASSERT_EQ(seen.args.size(), 2u) << r.out;
+    EXPECT_EQ(std::filesystem::path(seen.args[0]).filename(), name + ".1.1.1.1.c");
+    EXPECT_EQ(seen.args[1], "./" + name);
+    EXPECT_EQ(seen.contents, (std::vector<std::string>{"odd\n", "odd changed\n"}));
 }
 
 TEST_F(OrvixDiffTest, ATempFolderWithABlankReachesTheProgramAsOneArgument) {
