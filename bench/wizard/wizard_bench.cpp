@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -168,22 +169,30 @@ void BM_WizardLoad(benchmark::State& state) {
     state.counters["max_ui_gap_ms"] = static_cast<double>(gap);
 }
 
-void BM_ResortRows(benchmark::State& state) {
+// The Wizard open on the workspace's "<Workspace>" scope, its first load done.
+struct LoadedWizard {
     Source source;
-    source.solution = TheWorkspace().root;
-    wwhiz::WorkspaceIndex index(&source);
-    wizard::CWizard model(&index, nullptr, {});
-    model.state.scopeIndex = 1;
-    model.state.scopeText = "<Workspace>";
-    wizard::ui::CWizardView view(model);
-    view.show();
-    view.findChild<QPushButton*>(QStringLiteral("1031"))->click();
+    wwhiz::WorkspaceIndex index{&source};
+    wizard::CWizard model{&index, nullptr, {}};
+    std::unique_ptr<wizard::ui::CWizardView> view;
+    LoadedWizard() {
+        source.solution = TheWorkspace().root;
+        model.state.scopeIndex = 1;
+        model.state.scopeText = "<Workspace>";
+        view = std::make_unique<wizard::ui::CWizardView>(model);
+        view->show();
+        view->findChild<QPushButton*>(QStringLiteral("1031"))->click();
+    }
+};
+
+void BM_ResortRows(benchmark::State& state) {
+    LoadedWizard wizard;
     const int column = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        view.List().HeaderClicked(column, false); // each click turns the order round
+        wizard.view->List().HeaderClicked(column, false); // each click turns the order round
         QApplication::processEvents();
     }
-    state.counters["rows"] = model.list.GetRowCount();
+    state.counters["rows"] = wizard.model.list.GetRowCount();
 }
 
 // The parts of the load that run without the progress dialog's pumping.
@@ -196,17 +205,9 @@ void BM_WorkspaceScan(benchmark::State& state) {
 }
 
 void BM_ShowRows(benchmark::State& state) {
-    Source source;
-    source.solution = TheWorkspace().root;
-    wwhiz::WorkspaceIndex index(&source);
-    wizard::CWizard model(&index, nullptr, {});
-    model.state.scopeIndex = 1;
-    model.state.scopeText = "<Workspace>";
-    wizard::ui::CWizardView view(model);
-    view.show();
-    view.findChild<QPushButton*>(QStringLiteral("1031"))->click();
+    LoadedWizard wizard;
     for (auto _ : state)
-        view.List().ShowRows();
+        wizard.view->List().ShowRows();
 }
 
 } // namespace
