@@ -1,9 +1,41 @@
 #include "commands/cmd_batch.h"
 
 #include "commands/cmd_targets.h"
+#include "commands/dialog_args.h"
+#include "dialogs/models/files_warning_model.h"
+#include "engine/text_utils.h"
+#include "platform/dialog_host.h"
 #include "platform/prompts/prompts.h"
 
 namespace orvix {
+
+namespace {
+bool Confirmed(platform::DialogModel& model) {
+    return platform::ShowDialog(model) == platform::DialogResult::Ok;
+}
+
+int TagWithDialog(CCmdBatch& batch, dialogs::TagMode mode, const std::vector<std::string>& files) {
+    dialogs::CTagModel tag(mode, files);
+    if (!Confirmed(tag))
+        return 0;
+    batch.Append(files, 1, "tag ", TagOptions(tag));
+    return 1;
+}
+
+int AddWithDialog(CCmdBatch& batch, dialogs::AddMode mode, const std::vector<std::string>& files) {
+    dialogs::CFilesWarningModel warning(mode, files);
+    // With nothing suspicious the dialog closes by itself: it is not shown at all.
+    if (!warning.NothingToShow() && !Confirmed(warning))
+        return 0;
+    batch.Append(files, 1, "add ", mode == dialogs::AddMode::Binary ? "-kb " : "");
+    return 1;
+}
+} // namespace
+
+std::string& LastCommitMessage() {
+    static std::string message(dialogs::kNoMessage);
+    return message;
+}
 
 int CCmdBatch::Append(const std::vector<std::string>& files, int isCvs, std::string_view command,
                       std::string_view options, std::string_view preOptions) {
@@ -83,9 +115,54 @@ int CCmdBatch::RemoveFiles(const std::vector<std::string>& files) {
     return 1;
 }
 
+int CCmdBatch::Commit(const std::vector<std::string>& files) {
+    dialogs::CCommitModel commit(files);
+    commit.m_message = LastCommitMessage();
+    NormalizeLineEnds(commit.m_message, false);
+    const bool confirmed = Confirmed(commit);
+    // A message refused as too long stays for the next commit even when the dialog was
+    // cancelled afterwards: nothing typed is lost.
+    if (confirmed || commit.RefusedTooLong())
+        LastCommitMessage() = dialogs::CommitMessageArgument(commit.m_message);
+    if (!confirmed)
+        return 0;
+    Append(files, 1, "commit ", CommitOptions(commit));
+    return 1;
+}
+
+int CCmdBatch::UpdateWithSettings(const std::vector<std::string>& files) {
+    dialogs::CUpdateSettingsModel update;
+    if (!Confirmed(update))
+        return 0;
+    Append(files, 1, "update ", UpdateOptions(update));
+    return 1;
+}
+
+int CCmdBatch::Tag(const std::vector<std::string>& files) {
+    return TagWithDialog(*this, dialogs::TagMode::CreateTag, files);
+}
+
+int CCmdBatch::Untag(const std::vector<std::string>& files) {
+    return TagWithDialog(*this, dialogs::TagMode::DeleteTag, files);
+}
+
+int CCmdBatch::Fork(const std::vector<std::string>& files) {
+    return TagWithDialog(*this, dialogs::TagMode::CreateBranch, files);
+}
+
+int CCmdBatch::AddFiles(const std::vector<std::string>& files) {
+    return AddWithDialog(*this, dialogs::AddMode::Text, files);
+}
+
+int CCmdBatch::AddBinaryFiles(const std::vector<std::string>& files) {
+    return AddWithDialog(*this, dialogs::AddMode::Binary, files);
+}
+
 bool HasBuilder(CommandKind kind) {
     switch (kind) {
     case CommandKind::Update:
+    case CommandKind::UpdateWithSettings:
+    case CommandKind::Commit:
     case CommandKind::QueryUpdate:
     case CommandKind::Log:
     case CommandKind::Status:
@@ -97,7 +174,12 @@ bool HasBuilder(CommandKind kind) {
     case CommandKind::ReleaseWatch:
     case CommandKind::Editors:
     case CommandKind::Watchers:
+    case CommandKind::Tag:
+    case CommandKind::Untag:
+    case CommandKind::Fork:
     case CommandKind::Unlock:
+    case CommandKind::Add:
+    case CommandKind::AddBinary:
     case CommandKind::Remove:
     case CommandKind::Diff:
     case CommandKind::OfflineDiff:
@@ -112,6 +194,10 @@ int BuildCommand(CCmdBatch& batch, CommandKind kind, const std::vector<std::stri
     switch (kind) {
     case Kind::Update:
         return batch.Update(files);
+    case Kind::UpdateWithSettings:
+        return batch.UpdateWithSettings(files);
+    case Kind::Commit:
+        return batch.Commit(files);
     case Kind::QueryUpdate:
         return batch.QueryUpdate(files);
     case Kind::Log:
@@ -134,8 +220,18 @@ int BuildCommand(CCmdBatch& batch, CommandKind kind, const std::vector<std::stri
         return batch.Editors(files);
     case Kind::Watchers:
         return batch.Watchers(files);
+    case Kind::Tag:
+        return batch.Tag(files);
+    case Kind::Untag:
+        return batch.Untag(files);
+    case Kind::Fork:
+        return batch.Fork(files);
     case Kind::Unlock:
         return batch.Unlock(files);
+    case Kind::Add:
+        return batch.AddFiles(files);
+    case Kind::AddBinary:
+        return batch.AddBinaryFiles(files);
     case Kind::Remove:
         return batch.RemoveFiles(files);
     case Kind::Diff:

@@ -63,12 +63,31 @@ public:
     // path is given) goes to the pane and the status bar.
     static void ReportError(const std::string& message, const std::string& path);
 
+    // The builders that show a dialog first (platform::ShowDialog); anything but OK
+    // appends nothing and returns 0.
+    // The Commit dialog, offering the last commit's message; OK keeps the message typed
+    // for the next commit.
+    int Commit(const std::vector<std::string>& files);
+    // The Update settings sheet.
+    int UpdateWithSettings(const std::vector<std::string>& files);
+    // The Tag dialog: create a tag, delete a tag, create a branch.
+    int Tag(const std::vector<std::string>& files);
+    int Untag(const std::vector<std::string>& files);
+    int Fork(const std::vector<std::string>& files);
+    // The add-warnings dialog, shown only when a file looks wrong for the kind of add.
+    int AddFiles(const std::vector<std::string>& files);
+    int AddBinaryFiles(const std::vector<std::string>& files);
+
 private:
     std::vector<CCmdArgs> invocations_;
 };
 
-// Whether a kind has a builder here: Stop, Graph and the kinds whose builders show a
-// dialog of their own (other than the diffs) have none.
+// The message the next Commit dialog offers: the one of the last confirmed commit, as it
+// was typed (LF line ends), or "no message" before the first. Lives as long as the module;
+// never stored. UI thread only.
+std::string& LastCommitMessage();
+
+// Whether a kind has a builder here: Stop and Graph have none.
 bool HasBuilder(CommandKind kind);
 
 // Calls the builder of the kind; 0 when the kind has none or the user cancelled.

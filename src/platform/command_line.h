@@ -9,11 +9,16 @@
 //  - inside quotes, a doubled quote gives one literal quote.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace orvix::platform {
+
+// The longest single argument that Linux hands to a new program (MAX_ARG_STRLEN, 32 pages
+// of 4 KiB, less the terminating NUL); a longer one makes the start fail.
+inline constexpr std::size_t kMaxArgumentLength = 32 * 4096 - 1;
 
 std::vector<std::string> SplitCommandLine(std::string_view line);
 

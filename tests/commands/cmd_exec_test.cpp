@@ -268,19 +268,15 @@ TEST_F(CmdExecTest, RemoveAnsweredNoRunsNothing) {
     EXPECT_EQ(runner.entries, (Entries{{"cvs -z8 remove -f main.c", "/w"}}));
 }
 
-TEST_F(CmdExecTest, KindsWithoutABuilderDoNothingAtAll) {
-    settings::OrvixSaveB4RunCVS = 1;
+TEST_F(CmdExecTest, ACancelledDialogQueuesNothing) {
+    // No dialog host: every dialog answers Cancel.
     CCmdExec exec = MakeExec();
-    for (CommandKind kind :
-         {CommandKind::Commit, CommandKind::Tag, CommandKind::UpdateWithSettings}) {
-        exec.Execute(kind, "", 0);
+    for (CommandKind kind : {CommandKind::Commit, CommandKind::Tag, CommandKind::Untag,
+                             CommandKind::Fork, CommandKind::UpdateWithSettings})
         exec.Execute(kind, "/w/main.c", 0);
-    }
     EXPECT_TRUE(output.Lines().empty());
-    EXPECT_TRUE(output.Status().empty());
-    EXPECT_TRUE(output.Commands().empty());
-    EXPECT_TRUE(described.empty());
     EXPECT_TRUE(runner.entries.empty());
+    EXPECT_TRUE(runner.starts.empty());
 }
 
 } // namespace
