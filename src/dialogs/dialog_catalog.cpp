@@ -9,6 +9,9 @@
 
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <map>
+
 namespace orvix::dialogs {
 
 namespace {
@@ -77,14 +80,31 @@ class PreviewSessions final : private SessionsSample, public wincvs_ui::CWinCvsS
 public:
     PreviewSessions() : CWinCvsSessions(sessionsModel) { OnInitDialog(); }
 };
+
+// Filled by static objects of the view libraries before main runs; read afterwards.
+std::map<int, DialogPreviewFactory>& RegisteredPreviews() {
+    static std::map<int, DialogPreviewFactory> previews;
+    return previews;
+}
 } // namespace
 
+DialogPreviewRegistration::DialogPreviewRegistration(int id, DialogPreviewFactory factory) {
+    RegisteredPreviews()[id] = factory;
+}
+
 std::vector<int> PreviewDialogIds() {
-    return {CAICIntegrationDlg::IDD, CDiff::IDD, CDiffOptions::IDD, CCvsPassword::IDD,
-            CWWhizInterfaceInfo::IDD, CWinCvsSessionsModel::IDD};
+    std::vector<int> ids = {CAICIntegrationDlg::IDD, CDiff::IDD, CDiffOptions::IDD, CCvsPassword::IDD,
+                            CWWhizInterfaceInfo::IDD, CWinCvsSessionsModel::IDD};
+    for (const auto& [id, factory] : RegisteredPreviews())
+        ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
 }
 
 std::unique_ptr<QDialog> CreatePreviewDialog(int id) {
+    if (const auto found = RegisteredPreviews().find(id); found != RegisteredPreviews().end())
+        return found->second();
     switch (id) {
     case CAICIntegrationDlg::IDD:
         return std::make_unique<PreviewAic>();

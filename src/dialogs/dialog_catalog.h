@@ -13,4 +13,11 @@ namespace orvix::dialogs {
 // Null for an unknown id. The dialog's controls are filled (its initialisation ran).
 [[nodiscard]] std::unique_ptr<QDialog> CreatePreviewDialog(int id);
 
+// A view library adds its dialogs' previews with one static object per preview; the
+// dialog's object name must be the id. The dialog owns its sample state.
+using DialogPreviewFactory = std::unique_ptr<QDialog> (*)();
+struct DialogPreviewRegistration {
+    DialogPreviewRegistration(int id, DialogPreviewFactory factory);
+};
+
 } // namespace orvix::dialogs

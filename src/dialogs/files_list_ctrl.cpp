@@ -21,7 +21,7 @@ CFilesListCtrl::CFilesListCtrl(QWidget* parent) : CSortListCtrl(parent) {
         headerItem()->setTextAlignment(
             c, column.rightAligned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     }
-    header()->setStretchLastSection(false);
+    header()->setStretchLastSection(true);
     // Hot tracking: the row under the mouse is highlighted; activating it does nothing.
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);

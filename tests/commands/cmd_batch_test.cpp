@@ -71,11 +71,9 @@ TEST(BatchTest, AppendReturnsIndicesAndKeepsOrder) {
     EXPECT_EQ(batch.GetAt(1).GetTargets(), "\"b.c\" \"c d.c\" ");
 }
 
-TEST(BatchTest, DialogKindsHaveNoBuilderYet) {
+TEST(BatchTest, TheGraphAndStopHaveNoBuilderHere) {
     for (CommandKind kind :
-         {CommandKind::Stop, CommandKind::UpdateWithSettings, CommandKind::Commit, CommandKind::Tag,
-          CommandKind::Untag, CommandKind::Fork, CommandKind::Add, CommandKind::AddBinary,
-          CommandKind::Graph}) {
+         {CommandKind::Stop, CommandKind::Graph}) {
         CCmdBatch batch;
         EXPECT_FALSE(HasBuilder(kind));
         EXPECT_EQ(BuildCommand(batch, kind, {"main.c"}), 0);

@@ -24,6 +24,9 @@ public:
     // Checks every file (CanAddAsText or CanAddAsBinary) and lists those that fail.
     CFilesWarningModel(AddMode mode, std::vector<std::string> files,
                        platform::PathStyle style = platform::PathStyle::Native);
+    // With the list already made (previews).
+    CFilesWarningModel(AddMode mode, std::vector<std::string> files, CFilesListModel list)
+        : mode_(mode), files_(std::move(files)), list_(std::move(list)) {}
 
     [[nodiscard]] int ResourceId() const override { return IDD; }
 
