@@ -47,6 +47,8 @@ CEditorMon::CEditorMon(const CEditorMonModel& model, QWidget* parent)
     layout->addWidget(hint);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // It waits for the editor, not for a person: it may run where nobody can answer it.
+    MarkClosesItself(*this);
 }
 
 void CEditorMon::OnInitDialog() {

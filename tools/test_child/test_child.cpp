@@ -27,6 +27,9 @@
 //                        (never the secret itself)
 //   --print-tty          writes "tty=<0|1> foreground=<0|1> leader=<0|1>": standard input
 //                        is a terminal, our group is its foreground, we lead our session
+//   --editor             (first flag only) acts as an editor: the last argument is the
+//                        file being edited, not a flag
+//   --write-edited TEXT  writes TEXT (escapes as --write) into that file
 //
 // Output goes straight to the descriptors; only --lines and --bytes buffer, and they
 // flush before the next flag runs.
@@ -153,8 +156,23 @@ std::string ReadLine() {
 
 } // namespace
 
+bool WriteFileText(const std::string& path, const std::string& text) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    WriteAll(fd, text);
+    ::close(fd);
+    return true;
+}
+
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
+    std::string edited;
+    int first = 1;
+    if (argc > 2 && std::string_view(argv[1]) == "--editor") {
+        edited = argv[--argc];
+        first = 2;
+    }
+    for (int i = first; i < argc; ++i) {
         const std::string_view flag = argv[i];
         if (flag == "--lines" || flag == "--err-lines") {
             long n = Number(argc, argv, i);
@@ -224,9 +242,11 @@ int main(int argc, char** argv) {
             WriteAll(1, "stdin: " + std::to_string(total) + " bytes\n");
         } else if (flag == "--write-file") {
             std::string path = Text(argc, argv, i);
+            if (!WriteFileText(path, Unescape(Text(argc, argv, i))))
+                return 101;
+        } else if (flag == "--write-edited") {
             std::string text = Unescape(Text(argc, argv, i));
-            int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0)
+            if (edited.empty() || !WriteFileText(edited, text))
                 return 101;
             WriteAll(fd, text);
             ::close(fd);

@@ -1,7 +1,6 @@
 #include "dialogs/models/editor_session.h"
 
 #include "platform/command_line.h"
-#include "settings/settings.h"
 #include "workingcopy/files_tool.h"
 
 #include <unistd.h>

@@ -12,6 +12,8 @@
 namespace orvix::platform::ui {
 
 namespace {
+constexpr const char* kClosesItself = "orvixClosesItself";
+
 void Report(const QString& line) {
     std::fprintf(stderr, "orvix: %s\n", line.toUtf8().constData());
     std::fflush(stderr);
@@ -47,8 +49,16 @@ QString DescribeDialog(const QDialog& dialog) {
     return QStringLiteral("dialog %1 \"%2\"").arg(dialog.objectName(), dialog.windowTitle());
 }
 
+void MarkClosesItself(QDialog& dialog) {
+    dialog.setProperty(kClosesItself, true);
+}
+
+bool ClosesItself(const QDialog& dialog) {
+    return dialog.property(kClosesItself).toBool();
+}
+
 int ExecDialog(QDialog& dialog) {
-    const bool display = HasDisplay();
+    const bool display = HasDisplay() || ClosesItself(dialog);
     if (!UiAutomation() && !display) {
         Report(DescribeDialog(dialog) +
                QStringLiteral(" has nobody to answer it (no display); cancelled"));

@@ -32,8 +32,13 @@ inline constexpr const char* kDialogBusyProperty = "orvixBusy";
 // Shows the dialog modally and returns QDialog::Accepted or Rejected. With an automation
 // hook installed, the hook acts on the dialog once it is shown. Without a display, a
 // dialog that nothing answers is rejected with a line on standard error, so that a host
-// never waits for a person who is not there.
+// never waits for a person who is not there; a dialog marked as closing by itself (it
+// waits for a program, not for a person) is left to run.
 int ExecDialog(QDialog& dialog);
+
+// Marks a dialog that closes by itself, such as a monitor waiting for another program.
+void MarkClosesItself(QDialog& dialog);
+[[nodiscard]] bool ClosesItself(const QDialog& dialog);
 
 // "dialog 175 "Login"", for messages.
 [[nodiscard]] QString DescribeDialog(const QDialog& dialog);
