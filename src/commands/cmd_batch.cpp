@@ -117,6 +117,7 @@ int CCmdBatch::RemoveFiles(const std::vector<std::string>& files) {
 
 int CCmdBatch::Commit(const std::vector<std::string>& files) {
     dialogs::CCommitModel commit(files);
+    commit.m_offlineDiff = offlineDiff_;
     commit.m_message = LastCommitMessage();
     NormalizeLineEnds(commit.m_message, false);
     const bool confirmed = Confirmed(commit);

@@ -8,6 +8,7 @@
 #include "engine/cmd_args.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,8 +79,15 @@ public:
     int AddFiles(const std::vector<std::string>& files);
     int AddBinaryFiles(const std::vector<std::string>& files);
 
+    // What the Commit dialog's "Offline &Diff..." runs for a file; the executor sets its
+    // own offline diff before it builds.
+    void SetOfflineDiff(std::function<void(const std::string& file)> offlineDiff) {
+        offlineDiff_ = std::move(offlineDiff);
+    }
+
 private:
     std::vector<CCmdArgs> invocations_;
+    std::function<void(const std::string&)> offlineDiff_;
 };
 
 // The message the next Commit dialog offers: the one of the last confirmed commit, as it

@@ -76,6 +76,9 @@ void CCmdExec::Execute(CommandKind kind, const std::string& argument, int tty) {
     }
 
     CCmdBatch batch;
+    batch.SetOfflineDiff([this, tty](const std::string& file) {
+        Execute(CommandKind::OfflineDiff, file, tty);
+    });
     if (!BuildCommand(batch, kind, {argument}))
         return;
 

@@ -168,10 +168,7 @@ CCommit::CCommit(CCommitModel& model, QWidget* parent)
     });
     connect(template_, &QPushButton::clicked, this, [this] { OnTemplate(); });
     connect(editor, &QPushButton::clicked, this, [this] { OnEditor(); });
-    connect(offlineDiffButton_, &QPushButton::clicked, this, [this] {
-        if (model_.SelectedFile() >= 0 && offlineDiff_)
-            offlineDiff_(model_.SelectedPath());
-    });
+    connect(offlineDiffButton_, &QPushButton::clicked, this, [this] { model_.OfflineDiff(); });
     for (QPlainTextEdit* edit : {message_, messageWrap_}) {
         connect(edit, &QPlainTextEdit::cursorPositionChanged, this, [this] { UpdateLineIndicator(); });
         connect(edit, &QPlainTextEdit::textChanged, this, [this] { UpdateLineIndicator(); });

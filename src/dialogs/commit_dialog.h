@@ -6,8 +6,6 @@
 #include "dialogs/models/commit_model.h"
 #include "platform/ui/resizable_dialog.h"
 
-#include <functional>
-
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -49,11 +47,6 @@ public:
 
     CCommit(CCommitModel& model, QWidget* parent = nullptr);
 
-    // "Offline &Diff..." runs this with the selected file (nothing when unset).
-    void SetOfflineDiff(std::function<void(const std::string&)> offlineDiff) {
-        offlineDiff_ = std::move(offlineDiff);
-    }
-
 protected:
     void OnInitDialog() override;
     void DoDataExchange(platform::ui::CDataExchange& dx) override;
@@ -72,7 +65,6 @@ private:
     void ShowError(const std::string& text);
 
     CCommitModel& model_;
-    std::function<void(const std::string&)> offlineDiff_;
     QPlainTextEdit* message_;
     QPlainTextEdit* messageWrap_;
     settings::ui::CSmartComboBox* previous_;

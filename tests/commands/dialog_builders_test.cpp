@@ -121,6 +121,21 @@ TEST_F(DialogBuilders, CommitOptionsInOrder) {
     EXPECT_EQ(Rendered(batch), "cvs commit -m \"msg\" -c -f -r \"my branch\" -n \"/w/main.c\" ");
 }
 
+TEST_F(DialogBuilders, TheCommitDialogsOfflineDiffRunsTheBatchsOwn) {
+    std::vector<std::string> diffed;
+    test::FakeDialogHost host(test::Fill<CCommitModel>(
+        [](CCommitModel& m) {
+            m.OnInitDialog();
+            m.SelectFile(1);
+            m.OfflineDiff();
+        },
+        DialogResult::Cancel));
+    CCmdBatch batch;
+    batch.SetOfflineDiff([&](const std::string& file) { diffed.push_back(file); });
+    EXPECT_EQ(batch.Commit({"/w/a.c", "/w/b.c"}), 0);
+    EXPECT_EQ(diffed, std::vector<std::string>{"/w/b.c"});
+}
+
 TEST_F(DialogBuilders, AnEmptyMessageStillGivesMinusM) {
     // Without -m the client would start an editor of its own, with nobody to use it.
     const std::string empty;

@@ -7,6 +7,7 @@
 #include "platform/dialog_host.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,14 @@ public:
     bool m_noModuleProgram = false;
     std::string m_messageHistory;  // MRUPreviousMessage
     std::string m_revisionHistory; // MRUTagName
+
+    // What "Offline &Diff..." runs for the selected file; the dialog stays open. Set by the
+    // code that shows the dialog (the executor's offline diff); nothing when empty.
+    std::function<void(const std::string& file)> m_offlineDiff;
+    void OfflineDiff() const {
+        if (selected_ >= 0 && m_offlineDiff)
+            m_offlineDiff(SelectedPath());
+    }
 
     // What opening the dialog does to the state: the first file selected and, when its
     // folder has a CVS/Template and the message is still "no message", the template loaded.
