@@ -220,16 +220,11 @@ void CCommit::DoDataExchange(CDataExchange& dx) {
         model_.m_messageHistory = MRUListOf(*previous_);
         model_.m_revisionHistory = MRUListOf(*revision_);
     }
-    auto check = [&dx](int id, bool& value) {
-        int v = value ? 1 : 0;
-        DDX_Check(dx, id, v);
-        value = v != 0;
-    };
-    check(IDC_CHECK_VALID_EDITS, model_.m_checkValidEdits);
-    check(IDC_FORCE_COMMIT, model_.m_forceCommit);
-    check(IDC_USE_REVISION, model_.m_useRevision);
-    check(IDC_FORCE_RECURSE, model_.m_forceRecurse);
-    check(IDC_NO_MODULE_PROGRAM, model_.m_noModuleProgram);
+    dialogs::DDX_Check(dx, IDC_CHECK_VALID_EDITS, model_.m_checkValidEdits);
+    dialogs::DDX_Check(dx, IDC_FORCE_COMMIT, model_.m_forceCommit);
+    dialogs::DDX_Check(dx, IDC_USE_REVISION, model_.m_useRevision);
+    dialogs::DDX_Check(dx, IDC_FORCE_RECURSE, model_.m_forceRecurse);
+    dialogs::DDX_Check(dx, IDC_NO_MODULE_PROGRAM, model_.m_noModuleProgram);
 }
 
 void CCommit::UpdateLineIndicator() {

@@ -66,13 +66,8 @@ void CTag::DoDataExchange(CDataExchange& dx) {
         model_.m_tagName = name_->currentText().toStdString();
         model_.m_nameHistory = MRUListOf(*name_);
     }
-    auto check = [&dx](int id, bool& value) {
-        int v = value ? 1 : 0;
-        DDX_Check(dx, id, v);
-        value = v != 0;
-    };
-    check(IDC_CHECK_UNMODIFIED, model_.m_checkUnmodified);
-    check(IDC_OVERWRITE, model_.m_overwrite);
+    dialogs::DDX_Check(dx, IDC_CHECK_UNMODIFIED, model_.m_checkUnmodified);
+    dialogs::DDX_Check(dx, IDC_OVERWRITE, model_.m_overwrite);
 }
 
 void CTag::OnOK() {

@@ -31,6 +31,12 @@ std::string MRUListOf(const QComboBox& box) {
     return settings::mru::JoinMRUList(entries);
 }
 
+void DDX_Check(platform::ui::CDataExchange& dx, int id, bool& value) {
+    int checked = value ? 1 : 0;
+    platform::ui::DDX_Check(dx, id, checked);
+    value = checked != 0;
+}
+
 void ShowErrorBox(const std::string& text, QWidget* parent) {
     platform::MessageBoxRequest request;
     request.text = text;

@@ -2,6 +2,8 @@
 // shown in a combo box and read back (with the entries DEL removed), and the error box.
 #pragma once
 
+#include "platform/ui/data_exchange.h"
+
 #include <QComboBox>
 #include <QString>
 
@@ -21,6 +23,9 @@ void ShowMRUList(QComboBox& box, const std::string& listText);
 [[nodiscard]] std::string MRUListOf(const QComboBox& box);
 // An entry's own text (Qt::UserRole), else its shown text.
 [[nodiscard]] std::string EntryText(const QComboBox& box, int index);
+
+// A check box and a bool field, in either direction.
+void DDX_Check(platform::ui::CDataExchange& dx, int id, bool& value);
 
 // A message box with the error icon and OK, over parent.
 void ShowErrorBox(const std::string& text, QWidget* parent);

@@ -1,59 +1,30 @@
 // The builders that show a dialog, against the real cvs client: the executor and the real
 // runner on a repository made for each test, the dialog answered by a fake host. The
 // working copy afterwards is what cvs documents for the options given.
-#include "commands/cmd_exec.h"
-#include "commands/cvs_glue_runner.h"
+#include "commands/real_runner_fixture.h"
 #include "commands/dialog_args.h"
 #include "commands/dialog_host_fake.h"
-#include "commands/recording_output.h"
 #include "dialogs/models/files_warning_model.h"
-#include "engine/cvs_glue.h"
-#include "platform/child_environment.h"
-#include "settings/settings.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <ctime>
-#include <thread>
 
 namespace orvix {
 namespace {
 
-using namespace std::chrono_literals;
 using dialogs::CFilesWarningModel;
 using dialogs::CUpdateSettingsModel;
 using platform::DialogResult;
 using test::ReadFile;
 using test::WriteFile;
 
-constexpr auto kRunTimeout = 120s;
-
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-class DialogCvsTest : public ::testing::Test {
+class DialogCvsTest : public test::RealRunnerTest {
 protected:
-    void SetUp() override {
-        settings::ResetSettingsToDefaults();
-        settings::OrvixSaveB4RunCVS = 0;
-        settings::CVSCvsUseEnvHome = 0;
-        settings::CVSCvsHome = home.path();
-        glue.SetRunPause(0ms);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(glue.WaitUntilIdle(kRunTimeout));
-        settings::ResetSettingsToDefaults();
-        platform::ChildEnvironment::Instance().Reset();
-    }
-
-    void Run(CommandKind kind, const std::string& path) {
-        current = path;
-        exec.Execute(kind, path, 0);
-        ASSERT_TRUE(glue.WaitUntilIdle(kRunTimeout));
-    }
     // UpdateWithSettings with the sheet filled by fill and confirmed.
     void UpdateWith(const std::string& path, std::function<void(CUpdateSettingsModel&)> fill) {
         test::FakeDialogHost host(test::Fill<CUpdateSettingsModel>(std::move(fill)));
@@ -85,14 +56,7 @@ protected:
         return lines;
     }
 
-    test::TempDir home;
-    test::RecordingOutput output;
-    test::ScriptedPrompts prompts;
     test::CvsFixture cvs{{{"main.c", "a\nb\nc\n"}}};
-    CCvsGlue glue;
-    CvsGlueRunner runner{glue};
-    std::string current;
-    CCmdExec exec{runner, {[this] { return current; }, [](const std::string&) {}}};
 };
 
 TEST_F(DialogCvsTest, StickyRevisionDateResetAndCleanCopy) {

@@ -1,6 +1,7 @@
 // The file commands against the real cvs client: the executor, the real runner and a
 // repository made for each test; the files' states are checked afterwards.
 #include "commands/cmd_exec.h"
+#include "commands/real_runner_fixture.h"
 #include "commands/cmd_targets.h"
 #include "commands/cvs_glue_runner.h"
 #include "commands/recording_output.h"
@@ -22,34 +23,14 @@ using test::FileExists;
 using test::ReadFile;
 using test::WriteFile;
 
-constexpr auto kRunTimeout = 120s;
+using test::kRunTimeout;
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-class ExecCvsTest : public ::testing::Test {
+class ExecCvsTest : public test::RealRunnerTest {
 protected:
-    void SetUp() override {
-        settings::ResetSettingsToDefaults();
-        settings::OrvixSaveB4RunCVS = 0;
-        settings::CVSCvsUseEnvHome = 0;
-        settings::CVSCvsHome = home.path();
-        glue.SetRunPause(0ms);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(glue.WaitUntilIdle(kRunTimeout));
-        settings::ResetSettingsToDefaults();
-        platform::ChildEnvironment::Instance().Reset();
-    }
-
-    // Runs one command on the path and waits for the run to end.
-    void Run(CommandKind kind, const std::string& path, int tty = 0) {
-        current = path;
-        exec.Execute(kind, path, tty);
-        ASSERT_TRUE(glue.WaitUntilIdle(kRunTimeout));
-    }
-
     // Waits until a pane line holds the text.
     bool WaitForPane(const std::string& part) {
         const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
@@ -68,20 +49,13 @@ protected:
         test::RunOk({"cvs", "-Q", "-d", cvs.root(), "commit", "-m", "change", "./" + name}, other);
     }
 
-    test::TempDir home;
-    test::RecordingOutput output;
-    test::ScriptedPrompts prompts;
     test::CvsFixture cvs{{{"main.c", "int main;\n"},
                           {"-rHEAD.c", "dash\n"},
                           {"a;b $(x).c", "shell\n"},
                           {"it's \"q\".c", "quotes\n"},
                           {"ends in blank ", "blank\n"},
                           {"sub/two words.c", "two\n"}}};
-    CCvsGlue glue;
-    CvsGlueRunner runner{glue};
-    std::string current;
     int checkouts = 0;
-    CCmdExec exec{runner, {[this] { return current; }, [](const std::string&) {}}};
 };
 
 TEST_F(ExecCvsTest, UpdateBringsTheChangeCommittedElsewhere) {
