@@ -248,8 +248,6 @@ int main(int argc, char** argv) {
             std::string text = Unescape(Text(argc, argv, i));
             if (edited.empty() || !WriteFileText(edited, text))
                 return 101;
-            WriteAll(fd, text);
-            ::close(fd);
         } else if (flag == "--ask") {
             WriteAll(1, Unescape(Text(argc, argv, i)));
             WriteAll(1, "answer=" + ReadLine() + "\n");
