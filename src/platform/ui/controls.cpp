@@ -5,6 +5,7 @@
 #include "platform/ui/dialog.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -88,6 +89,26 @@ bool BrowseForOpenFile(QWidget* parent, const std::string& filter, std::string& 
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setNameFilter(QtFileFilter(filter));
+    if (!file.empty())
+        dialog.selectFile(QString::fromStdString(file));
+    return RunPicker(dialog, file);
+}
+
+bool BrowseForProgram(QWidget* parent, std::string& file) {
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("BrowseForFile"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    const QString programs = QStringLiteral("Programs (*)");
+    const QString all = QStringLiteral("All Files (*)");
+    dialog.setNameFilters({programs, all});
+    // Folders always, so that one can walk to the program; files only when executable.
+    const QDir::Filters base = QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot;
+    dialog.setFilter(base | QDir::Executable);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, base, programs](const QString& selected) {
+                         dialog.setFilter(selected == programs ? base | QDir::Executable : base);
+                     });
     if (!file.empty())
         dialog.selectFile(QString::fromStdString(file));
     return RunPicker(dialog, file);

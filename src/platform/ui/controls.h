@@ -36,6 +36,11 @@ bool BrowseForFolder(QWidget* parent, const std::string& title, std::string& fol
 // dialog is named "BrowseForFile".
 bool BrowseForOpenFile(QWidget* parent, const std::string& filter, std::string& file);
 
+// The open-file picker for a program: the filter "Programs" lists the executable files
+// (and every folder), "All Files" everything. file holds the starting name and, on true,
+// the chosen path; whether that is a program is the caller's check. Named "BrowseForFile".
+bool BrowseForProgram(QWidget* parent, std::string& file);
+
 // Turns a "Name|pattern|Name|pattern||" filter into Qt's "Name (pattern);;..." form.
 [[nodiscard]] QString QtFileFilter(const std::string& filter);
 

@@ -103,6 +103,7 @@ bool CPropertySheet::Apply() {
     }
     if (apply_)
         apply_->setEnabled(false);
+    OnApplied();
     return true;
 }
 

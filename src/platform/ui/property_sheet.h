@@ -57,6 +57,8 @@ protected:
     void OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
+    // Every shown page applied (OK or Apply).
+    virtual void OnApplied() {}
 
 private:
     friend class CPropertyPage;

@@ -1,32 +1,48 @@
-// An option page on Qt: a property page whose fields are bound to settings by the binding
-// core. OK and Apply run the core's Apply (controls into fields with validation, fields
-// into settings); Cancel runs its Cancel. A page fills its controls and reads them in
-// DoDataExchange, as a dialog does.
+// The Qt view of an option page: a property page over a page model (the binding core and
+// the page's rules). OK and Apply run the model's Apply (controls into fields with the
+// range checks, fields into settings), Cancel its Cancel; the remembering boxes forget the
+// entry they added once an Apply took it. The page marks itself modified as its model's
+// rules say. A page moves its controls and fields in DoDataExchange. UI thread only; the
+// model outlives the view.
 #pragma once
 
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/property_sheet.h"
-#include "settings/auto_prop_page.h"
+#include "settings/options/option_page_model.h"
 
 namespace orvix::settings::ui {
 
-class COptionPage : public platform::ui::CPropertyPage, public settings::CAutoPropPage {
+class COptionPage : public platform::ui::CPropertyPage, public options::IPageControls {
 public:
-    COptionPage(int resourceId, const QString& title);
+    explicit COptionPage(options::COptionPageModel& model);
+    ~COptionPage() override;
 
     void OnInitDialog() override;
     bool OnKillActive() override;
     bool OnApply() override;
     void OnCancel() override;
 
-protected:
-    virtual void DoDataExchange(platform::ui::CDataExchange& dx) = 0;
-    // After Apply took the settings over (the remembering boxes forget their pending entry).
-    virtual void OnApplied() {}
-
     bool ControlsToFields() override;
     void FieldsToControls() override;
-    bool FrameworkApply() override;
+
+protected:
+    virtual void DoDataExchange(platform::ui::CDataExchange& dx) = 0;
+    // The enabling rules, after the controls were filled and after a change that affects them.
+    virtual void UpdateControls() {}
+
+    // The text and the list of each of the model's remembering boxes.
+    void ExchangeHistory(platform::ui::CDataExchange& dx);
+    // A change of a control: marks the page modified when the model's rules say so.
+    void Changed(int controlId, options::ControlChange change);
+    // True while the controls are being filled from the fields.
+    [[nodiscard]] bool Filling() const { return filling_; }
+
+    options::COptionPageModel& model_;
+
+private:
+    void ConnectModifiedRules();
+
+    bool filling_ = false;
 };
 
 } // namespace orvix::settings::ui

@@ -221,10 +221,21 @@ int gSetting = 0;
 std::string gList = "cvs\a";
 std::string gText = "cvs";
 
-// A page with a check box and a remembering box, bound to three settings.
+// A page model with a check box and a remembering box, bound to three settings.
+class SampleModel : public options::COptionPageModel {
+public:
+    SampleModel() : COptionPageModel(177, "Commands") {
+        BindInts({{&checked, &gSetting}});
+        BindStrings({{&text, &gText}, {&list, &gList}});
+    }
+    std::vector<options::HistoryBox> HistoryBoxes() override { return {{1083, &text, &list}}; }
+    int checked = -1;
+    std::string text, list;
+};
+
 class SamplePage : public COptionPage {
 public:
-    SamplePage() : COptionPage(177, "Commands") {
+    explicit SamplePage(SampleModel& sample) : COptionPage(sample), model(sample) {
         auto* layout = new QVBoxLayout(this);
         auto* check = new QCheckBox("&Diff", this);
         platform::ui::SetControlId(check, 1073);
@@ -232,27 +243,23 @@ public:
         platform::ui::SetControlId(box, 1083);
         layout->addWidget(check);
         layout->addWidget(box);
-        BindInts({{&checked, &gSetting}});
-        BindStrings({{&text, &gText}, {&list, &gList}});
     }
-    int checked = -1;
-    std::string text, list;
+    SampleModel& model;
     CMRUComboBox* box;
 
 protected:
     void DoDataExchange(platform::ui::CDataExchange& dx) override {
-        platform::ui::DDX_Check(dx, 1073, checked);
-        platform::ui::DDX_Text(dx, 1083, text);
-        DDX_MRUCombo(dx, 1083, list);
+        platform::ui::DDX_Check(dx, 1073, model.checked);
+        ExchangeHistory(dx);
     }
-    void OnApplied() override { box->ForgetPending(); }
 };
 
 TEST_F(Combos, OptionPagesApplyAndCancelThroughTheBindingCore) {
     gSetting = 0;
     gText = "cvs";
     gList = "cvs\a";
-    SamplePage page;
+    SampleModel model;
+    SamplePage page(model);
     page.OnInitDialog();
     platform::ui::SetControlCheck(page, "1073", true);
     platform::ui::SetControlText(page, "1083", "cvs -q");
