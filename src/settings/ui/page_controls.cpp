@@ -37,7 +37,8 @@ QLineEdit* MakeNumberEdit(QWidget* parent, int id, int maxDigits) {
     QLineEdit* edit = MakeEdit(parent, id);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")),
                                                        edit));
-    edit->setMaxLength(maxDigits);
+    // Longer numbers are typed and refused with the range message, not cut short.
+    edit->setMaxLength(9);
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (maxDigits + 2) +
                         12);
     return edit;

@@ -17,7 +17,7 @@ QCheckBox* MakeCheck(QWidget* parent, int id, const char* text);
 QRadioButton* MakeRadio(QWidget* parent, int id, const char* text);
 QPushButton* MakePushButton(QWidget* parent, int id, const char* text);
 QLineEdit* MakeEdit(QWidget* parent, int id);
-// A number edit that takes digits only.
+// A number edit that takes digits only, wide enough for maxDigits.
 QLineEdit* MakeNumberEdit(QWidget* parent, int id, int maxDigits);
 CMRUComboBox* MakeHistoryCombo(QWidget* parent, int id);
 QComboBox* MakeDropList(QWidget* parent, int id, const QStringList& items);
