@@ -101,16 +101,15 @@ HRESULT CCommands::OnConnection(com::IUnknown* application, ide::ext_ConnectMode
     return S_OK;
 }
 
-HRESULT CCommands::ConnectToIde(ide::ext_ConnectMode connectMode) {
+HRESULT CCommands::GetCommandServices(ComPtr<ide::ICommands2>& commands2,
+                                      ComPtr<ide::ICommandBars>& bars) {
     if (!application_)
         return E_FAIL;
-    // 4. Commands and command bars.
     ComPtr<ide::ICommands> commands;
     HRESULT hr = application_->get_Commands(commands.Receive());
     hr = Checked(hr, bool(commands));
     if (Failed(hr))
         return hr;
-    ComPtr<ide::ICommands2> commands2;
     if (Failed(hr = Query(commands.get(), commands2)))
         return hr;
     ComPtr<com::IUnknown> barsObject;
@@ -118,8 +117,15 @@ HRESULT CCommands::ConnectToIde(ide::ext_ConnectMode connectMode) {
     hr = Checked(hr, bool(barsObject));
     if (Failed(hr))
         return hr;
+    return Query(barsObject.get(), bars);
+}
+
+HRESULT CCommands::ConnectToIde(ide::ext_ConnectMode connectMode) {
+    // 4. Commands and command bars.
+    ComPtr<ide::ICommands2> commands2;
     ComPtr<ide::ICommandBars> bars;
-    if (Failed(hr = Query(barsObject.get(), bars)))
+    HRESULT hr = GetCommandServices(commands2, bars);
+    if (Failed(hr))
         return hr;
 
     // 5. A missing toolbar is rebuilt; an empty one when the user agrees.
@@ -185,6 +191,28 @@ HRESULT CCommands::RegisterCommands(ide::ICommands2& commands, ide::ICommandBars
         ++position;
     }
     return S_OK;
+}
+
+bool CCommands::RecreateToolbar(std::string& message) {
+    ComPtr<ide::ICommands2> commands;
+    ComPtr<ide::ICommandBars> bars;
+    HRESULT hr = GetCommandServices(commands, bars);
+    if (Succeeded(hr)) {
+        // Foreign buttons on the bar go with it: the first connection made it empty.
+        ComPtr<ide::ICommandBar> bar;
+        if (Succeeded(bars->Item(Variant(kToolbarName), bar.Receive())) && bar)
+            bar->Delete();
+        hr = RegisterCommands(*commands.get(), *bars.get());
+    }
+    if (Failed(hr)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+        message = std::string("The Orvix toolbar could not be created: the IDE answered ") + code +
+                  ".";
+        return false;
+    }
+    message = "The Orvix toolbar was created again.";
+    return true;
 }
 
 HRESULT CCommands::OpenOutputPane() {

@@ -58,6 +58,10 @@ public:
     // The file current in the IDE, from the workspace module; empty without it.
     std::string GetCurrentFile();
 
+    // Deletes the "Orvix" toolbar and registers every command and button anew, as the first
+    // connection did (IDE thread, while connected). message says how it went.
+    bool RecreateToolbar(std::string& message);
+
     // The IDE's application object, null outside a connection (IDE thread).
     ide::IDTE2* application() const { return application_.get(); }
 
@@ -74,6 +78,8 @@ private:
 
     // Steps 4 to 7 of the connection; any failure ends it with the IDE's code.
     com::HRESULT ConnectToIde(ide::ext_ConnectMode connectMode);
+    com::HRESULT GetCommandServices(com::ComPtr<ide::ICommands2>& commands,
+                                    com::ComPtr<ide::ICommandBars>& bars);
     com::HRESULT RegisterCommands(ide::ICommands2& commands, ide::ICommandBars& bars);
     com::HRESULT OpenOutputPane();
     void CreateProcessObjects();

@@ -2,7 +2,8 @@
 // at them as a user would.
 //
 //   orvix-screenshot --list            what can be rendered
-//   orvix-screenshot ID FILE.png       one of them (a dialog's resource id, a bitmap id,
+//   orvix-screenshot ID FILE.png       one of them (a dialog's resource id, an option page's
+//                                      id for the Options sheet on that page, a bitmap id,
 //                                      "commands" or "messagebox-NAME")
 //   orvix-screenshot --all FOLDER      all of them, as FOLDER/ID.png
 //
@@ -14,6 +15,7 @@
 #include "platform/ui/layout_check.h"
 #include "platform/ui/message_box.h"
 #include "resources/images/bitmaps.h"
+#include "settings/ui/options_catalog.h"
 #include "wizard_previews.h"
 
 #include <QApplication>
@@ -160,6 +162,8 @@ QImage Render(const std::string& name, std::vector<std::string>& faults) {
     if (auto preview = orvix::screenshot::CreateWizardPreview(id))
         return WithTitleBar(preview->Widget(), faults);
     auto dialog = orvix::dialogs::CreatePreviewDialog(id);
+    if (!dialog)
+        dialog = orvix::settings::ui::CreateOptionsPreview(id);
     return dialog ? WithTitleBar(*dialog, faults) : QImage();
 }
 
@@ -168,6 +172,8 @@ std::vector<std::string> Names() {
     for (int id : orvix::dialogs::PreviewDialogIds())
         names.push_back(std::to_string(id));
     for (int id : orvix::screenshot::WizardPreviewIds())
+        names.push_back(std::to_string(id));
+    for (int id : orvix::settings::ui::OptionsPreviewIds())
         names.push_back(std::to_string(id));
     names.push_back("134");
     names.push_back("135");

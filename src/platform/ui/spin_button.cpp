@@ -1,8 +1,10 @@
 #include "platform/ui/spin_button.h"
 
 #include <QLineEdit>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 
@@ -10,19 +12,13 @@ namespace orvix::platform::ui {
 
 CSpinButton::CSpinButton(QLineEdit* buddy, int min, int max, QWidget* parent)
     : QWidget(parent), buddy_(buddy), min_(min), max_(max) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (const auto& [arrow, delta] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
-        auto* button = new QToolButton(this);
-        button->setArrowType(arrow);
-        button->setAutoRepeat(true);
-        button->setFixedSize(16, 11);
-        button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, [this, d = delta] { Step(d); });
-        layout->addWidget(button);
-    }
-    setFixedWidth(16);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QSize CSpinButton::sizeHint() const {
+    const int height = buddy_ ? buddy_->sizeHint().height() : fontMetrics().height() + 8;
+    return {16, height};
 }
 
 void CSpinButton::Step(int delta) {
@@ -31,6 +27,25 @@ void CSpinButton::Step(int delta) {
     bool ok = false;
     const int value = buddy_->text().trimmed().toInt(&ok);
     buddy_->setText(QString::number(std::clamp((ok ? value : min_) + delta, min_, max_)));
+}
+
+void CSpinButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QStyleOptionButton option;
+    option.initFrom(this);
+    const int half = height() / 2;
+    for (const auto& [element, rect] :
+         {std::pair{QStyle::PE_IndicatorArrowUp, QRect(0, 0, width(), half)},
+          std::pair{QStyle::PE_IndicatorArrowDown, QRect(0, half, width(), height() - half)}}) {
+        option.rect = rect;
+        style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &painter, this);
+        style()->drawPrimitive(element, &option, &painter, this);
+    }
+}
+
+void CSpinButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        Step(event->position().y() < height() / 2.0 ? 1 : -1);
 }
 
 } // namespace orvix::platform::ui

@@ -1,6 +1,6 @@
-// An up-down control: two small arrow buttons that step the number in a buddy edit within
-// a range. It stays usable while its buddy is disabled, as the Windows control does; a step
-// then changes nothing.
+// An up-down control: a narrow control beside a buddy edit whose upper half steps the
+// number up and whose lower half steps it down, within a range. It stays usable while its
+// buddy is disabled, as the Windows control does; a step then changes nothing.
 #pragma once
 
 #include <QWidget>
@@ -14,6 +14,11 @@ public:
     CSpinButton(QLineEdit* buddy, int min, int max, QWidget* parent = nullptr);
     // Adds delta to the buddy's number, kept within the range (a non-number counts as min).
     void Step(int delta);
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QLineEdit* buddy_;

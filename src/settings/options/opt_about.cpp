@@ -29,7 +29,7 @@ std::vector<InfoDialogText> MakeInfoDialogs() {
          "- the version shown on the About page (" ORVIX_VERSION_TEXT ");\n"
          "- the lines of the \"Orvix\" output pane around the problem;\n"
          "- the output of \"cvs --version\" for the client in Options > CVS;\n"
-         "- your settings, from \"orvix reg export HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8\""
+         "- your settings, from: orvix reg export 'HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8'"
          " (remove anything private first).",
          {kBugs}},
         {COptAbout::IDD_CONTACTS, "Contacts",

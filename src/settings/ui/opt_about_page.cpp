@@ -75,7 +75,6 @@ CInfoDialog::CInfoDialog(const options::InfoDialogText& info, QWidget* parent)
     pui::SetControlId(text, 1000);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setMinimumWidth(fontMetrics().averageCharWidth() * 64);
     layout->addWidget(text);
     for (const options::Link& link : info.links)
         layout->addWidget(new pui::CHyperLink(Text(link.text), Text(link.url), this));
@@ -83,6 +82,7 @@ CInfoDialog::CInfoDialog(const options::InfoDialogText& info, QWidget* parent)
     bottom->addStretch(1);
     bottom->addWidget(MakeButton(pui::IDOK, QStringLiteral("OK"), true));
     layout->addLayout(bottom);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 72);
 }
 
 } // namespace orvix::settings::ui

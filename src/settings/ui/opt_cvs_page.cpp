@@ -86,10 +86,10 @@ COptCVSPage::COptCVSPage(COptCVS& model) : COptionPage(model), page_(model) {
 
     for (QCheckBox* check : {useEnvHome, protocol, compression})
         connect(check, &QCheckBox::clicked, this, [this] { UpdateControls(); });
-    connect(browseHome, &QPushButton::clicked, this, [this] { BrowseHome(); });
+    connect(browseHome, &QToolButton::clicked, this, [this] { BrowseHome(); });
     for (int button : {COptCVS::IDC_BROWSE_CLIENT, COptCVS::IDC_BROWSE_DIFF,
                        COptCVS::IDC_BROWSE_EDITOR})
-        connect(pui::FindControl<QPushButton>(*this, button), &QPushButton::clicked, this,
+        connect(pui::FindControl<QToolButton>(*this, button), &QToolButton::clicked, this,
                 [this, button] { BrowseProgram(button); });
 }
 

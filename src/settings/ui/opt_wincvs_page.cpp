@@ -63,8 +63,8 @@ COptWinCvsPage::COptWinCvsPage(COptWinCvs& model) : COptionPage(model), page_(mo
     layout->addLayout(signatureRow);
     layout->addStretch(1);
 
-    connect(browsePath, &QPushButton::clicked, this, [this] { BrowseProgram(); });
-    connect(browseStart, &QPushButton::clicked, this, [this] { BrowseStartIn(); });
+    connect(browsePath, &QToolButton::clicked, this, [this] { BrowseProgram(); });
+    connect(browseStart, &QToolButton::clicked, this, [this] { BrowseStartIn(); });
     connect(path, &QComboBox::activated, this, [this] { PathPicked(); });
 }
 

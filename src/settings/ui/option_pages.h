@@ -77,7 +77,7 @@ private:
 };
 
 // An information dialog of the About page: its caption, its text and its links, and OK.
-class CInfoDialog final : public platform::ui::CDialog {
+class CInfoDialog : public platform::ui::CDialog {
 public:
     explicit CInfoDialog(const options::InfoDialogText& info, QWidget* parent = nullptr);
 };
@@ -85,7 +85,7 @@ public:
 // The "Options" sheet: the five pages, opened on the page last used; OK and Apply write the
 // settings to the registry once the pages applied, Cancel after an Apply writes the restored
 // values.
-class COptionsSheetView final : public platform::ui::CPropertySheet {
+class COptionsSheetView : public platform::ui::CPropertySheet {
 public:
     explicit COptionsSheetView(options::COptionsSheet& model, QWidget* parent = nullptr);
     void done(int result) override;

@@ -67,9 +67,11 @@ QLabel* MakeLabel(QWidget* parent, const char* text, QWidget* buddy, int id) {
     return label;
 }
 
-QPushButton* MakeBrowseButton(QWidget* parent, int id) {
-    QPushButton* button = MakePushButton(parent, id, "&...");
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+QToolButton* MakeBrowseButton(QWidget* parent, int id) {
+    auto* button = new QToolButton(parent);
+    SetControlId(button, id);
+    button->setText(QStringLiteral("&..."));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return button;
 }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <QToolButton>
 
 namespace orvix::settings::ui {
 
@@ -24,6 +25,6 @@ QComboBox* MakeDropList(QWidget* parent, int id, const QStringList& items);
 // A label whose mnemonic moves the focus to buddy.
 QLabel* MakeLabel(QWidget* parent, const char* text, QWidget* buddy = nullptr, int id = -1);
 // The "&..." browse button, as narrow as its text.
-QPushButton* MakeBrowseButton(QWidget* parent, int id);
+QToolButton* MakeBrowseButton(QWidget* parent, int id);
 
 } // namespace orvix::settings::ui
