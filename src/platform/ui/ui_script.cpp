@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTabWidget>
 
 #include <cstdio>
 #include <functional>
@@ -75,8 +76,8 @@ bool ReadName(const QJsonValue& value, std::string& name) {
 
 bool ParseAction(const QJsonObject& object, const std::string& where,
                  std::vector<UiScriptAction>& actions, std::string& error) {
-    static const QStringList verbs = {"set", "check", "pick", "select",
-                                      "click", "key", "menu", "report"};
+    static const QStringList verbs = {"set",   "check", "pick", "select",
+                                      "click", "key",   "menu", "report"};
     if (object.size() != 1 || !verbs.contains(object.begin().key())) {
         error = where + ": needs exactly one of " + verbs.join(QStringLiteral(", ")).toStdString();
         return false;
@@ -340,6 +341,16 @@ bool UiScriptAutomation::OnDialogShown(QDialog& dialog) {
     };
     std::vector<Action> pending;
     const QString dialogText = DescribeDialog(dialog);
+    auto isPageTabs = [&dialog](const std::string& id) {
+        return dialog.findChild<QTabWidget*>(QString::fromStdString(id)) != nullptr;
+    };
+    // A property sheet's page first: the page fills its controls when it is first shown,
+    // and the step's texts and checks are meant for the page as shown.
+    for (const auto& [id, item] : step.pick)
+        if (isPageTabs(id) &&
+            !PickControlItem(dialog, QString::fromStdString(id), QString::fromStdString(item)))
+            pending.push_back(
+                {[] { return false; }, "cannot pick \"" + item + "\" in control " + id});
     for (const auto& [id, text] : step.set) {
         // The text is not repeated: it may be a password.
         pending.push_back({[&dialog, id, text] {
@@ -354,11 +365,12 @@ bool UiScriptAutomation::OnDialogShown(QDialog& dialog) {
                            },
                            "cannot check control " + id});
     for (const auto& [id, item] : step.pick)
-        pending.push_back({[&dialog, id, item] {
-                               return PickControlItem(dialog, QString::fromStdString(id),
-                                                      QString::fromStdString(item));
-                           },
-                           "cannot pick \"" + item + "\" in control " + id});
+        if (!isPageTabs(id))
+            pending.push_back({[&dialog, id, item] {
+                                   return PickControlItem(dialog, QString::fromStdString(id),
+                                                          QString::fromStdString(item));
+                               },
+                               "cannot pick \"" + item + "\" in control " + id});
     for (bool progress = true; progress && !pending.empty();) {
         progress = false;
         std::erase_if(pending, [&progress](const Action& action) {

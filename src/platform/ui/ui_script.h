@@ -11,8 +11,9 @@
 // "dialog" is a resource id, a caption or "*"; "set" puts texts into edits and combo boxes
 // ("path" names the path of a file or folder picker), "check" sets check boxes and radio
 // buttons, "pick" selects a list item by text or "#index" (or a property sheet page), and
-// "click" presses a button ("1" OK, "2" Cancel). "messagebox" is "*" or a text the box
-// shows (part of it, or its caption); "answer" is "ok", "cancel", "yes" or "no".
+// "click" presses a button ("1" OK, "2" Cancel). A property sheet's page is picked first, so
+// that the step's texts and checks go to the page as it is shown. "messagebox" is "*" or a
+// text the box shows (part of it, or its caption); "answer" is "ok", "cancel", "yes" or "no".
 //
 // A dialog that stays open while the user works in it (the Wizard) takes "do": a list of
 // actions carried out in order, after "set", "check" and "pick" and before "click". Each

@@ -3,6 +3,7 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/ui_script.h"
 #include "settings/settings.h"
 #include "settings/ui/option_pages.h"
 #include "../../platform/ui/ui_test_support.h"
@@ -354,6 +355,26 @@ TEST_F(OptionsViews, AboutPageOpensItsDialogs) {
                                                "162 AIC Integration"};
     EXPECT_EQ(opened, expected);
     EXPECT_EQ(partnerLines, std::vector<std::string>{"WndTabs 3.1"});
+}
+
+TEST_F(OptionsViews, AScriptStepWorksOnThePageItPicks) {
+    std::vector<platform::ui::UiScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(platform::ui::ParseUiScript(
+        R"([{"dialog": "Options", "set": {"1106": "3", "1110": "-f"}, "check": {"1048": true},
+             "pick": {"12320": "CVS", "1090": "Quiet"}, "click": "1"}])",
+        steps, error))
+        << error;
+    platform::ui::UiScriptAutomation script(std::move(steps));
+    test::ScopedAutomation scope(script);
+    options::COptionsSheet model(Services());
+    EXPECT_EQ(COptionsSheetView(model).DoModal(), platform::ui::IDOK);
+    EXPECT_EQ(script.RemainingSteps(), 0u);
+    EXPECT_EQ(CVSCompressionLevel, 3);
+    EXPECT_EQ(CVSOtherOptions, "-f");
+    EXPECT_EQ(CVSUseCvsguiProtocol, 1);
+    EXPECT_EQ(CVSMessages, 1);
+    EXPECT_EQ(Stored("CVSMessages"), "1");
 }
 
 } // namespace
