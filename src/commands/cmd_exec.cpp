@@ -5,6 +5,7 @@
 #include "engine/cmd_args.h"
 #include "engine/text_utils.h"
 #include "host/services/output_services.h"
+#include "platform/dialog_host.h"
 #include "settings/settings.h"
 #include "wincvs/wincvs_launcher.h"
 #include "workingcopy/document_status.h"
@@ -35,6 +36,13 @@ void CCmdExec::ShowDocumentStatus() {
         hooks_.documentStatus(CurrentFile());
     else
         ShowActiveDocumentStatus(CurrentFile());
+}
+
+void CCmdExec::ShowOptions(settings::options::COptionsSheet::Services services) {
+    if (!services.saveSettings)
+        services.saveSettings = [] { return settings::SaveSettings(); };
+    settings::options::COptionsSheet sheet(std::move(services));
+    platform::ShowDialog(sheet);
 }
 
 void CCmdExec::SaveAllDocuments() {

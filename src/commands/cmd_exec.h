@@ -6,6 +6,7 @@
 
 #include "commands/command_kind.h"
 #include "commands/cvs_runner.h"
+#include "settings/options/options_sheet.h"
 #include "wincvs/process_manager.h"
 
 #include <functional>
@@ -42,6 +43,11 @@ public:
 
     // Starts the queued entries: the runner's Start, or 0 when nothing is queued.
     int StartQueued(int tty);
+
+    // The Options sheet, modal; it opens on the page last used. OK and Apply change the
+    // settings and write them to the registry (SaveSettings when services names no writer).
+    // services: what the sheet reaches beyond the settings (the toolbar, the AIC partners).
+    void ShowOptions(settings::options::COptionsSheet::Services services);
 
     // The IDE's "FileSaveAll" command.
     void SaveAllDocuments();

@@ -12,7 +12,7 @@ namespace {
 using K = CommandKind;
 constexpr std::array<CommandRow, kCommandCount> kTable = {{
     // index, name, second, button, bitmap, string, kind, action
-    {0, "OrvixOptions", "", 1, 113, 420, std::nullopt, nullptr},
+    {0, "OrvixOptions", "", 1, 113, 420, std::nullopt, &ShowOptionsAction},
     {1, "OrvixRunWinCvs", "", 1, 116, 421, std::nullopt, &RunWinCvsAction},
     {2, "OrvixWinCvsSessionsManager", "", 0, 0, 425, std::nullopt, &WinCvsSessionsManagerAction},
     {3, "OrvixWinCvsSessionsDump", "", 0, 0, 424, std::nullopt, &WinCvsSessionsDumpAction},

@@ -11,6 +11,7 @@
 #include "host/connect.h"
 #include "host/orvix_app.h"
 #include "host/row_actions.h"
+#include "integration/aic_integration_model.h"
 #include "integration/integration_manager.h"
 #include "integration/wwhiz/wwhiz_loader.h"
 #include "platform/com/bstr.h"
@@ -97,6 +98,19 @@ void WinCvsSessionsDumpAction(CCommands& commands, const CommandRow&) {
 
 void RunWinCvsNoFileAction(CCommands& commands, const CommandRow&) {
     RunWinCvs(commands, WinCvsRow::RunWinCvsNoFile);
+}
+
+void ShowOptionsAction(CCommands& commands, const CommandRow&) {
+    CCmdExec* exec = Objects().executor.get();
+    if (!exec)
+        return;
+    settings::options::COptionsSheet::Services services;
+    services.makeToolbar = [&commands](std::string& message) {
+        return commands.RecreateToolbar(message);
+    };
+    services.partners = [] { return AicIntegrationModel().DetectedAddins(); };
+    services.saveSettings = [] { return settings::SaveSettings(); };
+    exec->ShowOptions(std::move(services));
 }
 
 void LoadAddInSettings(const std::string& applicationName) {

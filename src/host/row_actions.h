@@ -8,6 +8,8 @@ namespace orvix {
 class CCommands;
 struct CommandRow;
 
+// The Options sheet, with this connection's toolbar and the AIC Integration dialog.
+void ShowOptionsAction(CCommands& commands, const CommandRow& row);
 // The executor with the row's kind, the current file (nothing for Stop) and CVSShowTTY.
 void RunKindAction(CCommands& commands, const CommandRow& row);
 // The Wizard dialog.

@@ -15,7 +15,7 @@
 #include "platform/ui/layout_check.h"
 #include "platform/ui/message_box.h"
 #include "resources/images/bitmaps.h"
-#include "settings/ui/options_catalog.h"
+#include "settings/ui/options/options_catalog.h"
 #include "wizard_previews.h"
 
 #include <QApplication>

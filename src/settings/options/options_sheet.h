@@ -9,6 +9,7 @@
 // may run in another copy of this code.
 #pragma once
 
+#include "platform/dialog_host.h"
 #include "settings/options/opt_about.h"
 #include "settings/options/opt_commands.h"
 #include "settings/options/opt_cvs.h"
@@ -20,7 +21,7 @@
 
 namespace orvix::settings::options {
 
-class COptionsSheet {
+class COptionsSheet final : public platform::DialogModel {
 public:
     // The sheet's own id, under which its view is registered; its caption.
     static constexpr int kResourceId = 181;
@@ -37,6 +38,8 @@ public:
     explicit COptionsSheet(Services services);
     COptionsSheet(const COptionsSheet&) = delete;
     COptionsSheet& operator=(const COptionsSheet&) = delete;
+
+    [[nodiscard]] int ResourceId() const override { return kResourceId; }
 
     [[nodiscard]] std::array<COptionPageModel*, kPageCount> Pages();
     // The page to open on.

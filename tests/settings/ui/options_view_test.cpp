@@ -5,7 +5,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/ui_script.h"
 #include "settings/settings.h"
-#include "settings/ui/option_pages.h"
+#include "settings/ui/options/option_pages.h"
 #include "../../platform/ui/ui_test_support.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "dialogs/aic_integration.h"
 #include "platform/ui/controls.h"
-#include "settings/ui/option_pages.h"
-#include "settings/ui/page_controls.h"
+#include "settings/ui/options/option_pages.h"
+#include "settings/ui/options/page_controls.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>

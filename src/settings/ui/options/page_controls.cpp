@@ -1,4 +1,4 @@
-#include "settings/ui/page_controls.h"
+#include "settings/ui/options/page_controls.h"
 
 #include "platform/ui/dialog.h"
 

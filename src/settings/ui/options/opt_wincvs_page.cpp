@@ -1,8 +1,8 @@
 #include "platform/ui/controls.h"
 #include "settings/options/program_path.h"
-#include "settings/ui/option_pages.h"
-#include "settings/ui/page_controls.h"
-#include "settings/ui/program_picker.h"
+#include "settings/ui/options/option_pages.h"
+#include "settings/ui/options/page_controls.h"
+#include "settings/ui/options/program_picker.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "settings/ui/program_picker.h"
+#include "settings/ui/options/program_picker.h"
 
 #include "platform/ui/controls.h"
 #include "platform/ui/message_box.h"

@@ -1,6 +1,6 @@
-#include "settings/ui/options_catalog.h"
+#include "settings/ui/options/options_catalog.h"
 
-#include "settings/ui/option_pages.h"
+#include "settings/ui/options/option_pages.h"
 
 namespace orvix::settings::ui {
 

@@ -1,7 +1,18 @@
+#include "platform/ui/dialog_views.h"
 #include "platform/ui/message_box.h"
-#include "settings/ui/option_pages.h"
+#include "settings/ui/options/option_pages.h"
 
 namespace orvix::settings::ui {
+
+namespace {
+std::unique_ptr<platform::ui::CDialog> MakeOptionsView(platform::DialogModel& model,
+                                                      QWidget* parent) {
+    return std::make_unique<COptionsSheetView>(static_cast<options::COptionsSheet&>(model),
+                                               parent);
+}
+const platform::ui::DialogViewRegistration kOptionsView{options::COptionsSheet::kResourceId,
+                                                        &MakeOptionsView};
+} // namespace
 
 COptionsSheetView::COptionsSheetView(options::COptionsSheet& model, QWidget* parent)
     : CPropertySheet(QString::fromLatin1(options::COptionsSheet::kCaption), true, parent),

@@ -1,9 +1,9 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/spin_button.h"
 #include "settings/options/program_path.h"
-#include "settings/ui/option_pages.h"
-#include "settings/ui/page_controls.h"
-#include "settings/ui/program_picker.h"
+#include "settings/ui/options/option_pages.h"
+#include "settings/ui/options/page_controls.h"
+#include "settings/ui/options/program_picker.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

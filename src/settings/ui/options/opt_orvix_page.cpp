@@ -1,7 +1,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/spin_button.h"
-#include "settings/ui/option_pages.h"
-#include "settings/ui/page_controls.h"
+#include "settings/ui/options/option_pages.h"
+#include "settings/ui/options/page_controls.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,5 +1,5 @@
-#include "settings/ui/option_pages.h"
-#include "settings/ui/page_controls.h"
+#include "settings/ui/options/option_pages.h"
+#include "settings/ui/options/page_controls.h"
 
 #include <QGroupBox>
 #include <QVBoxLayout>
