@@ -20,6 +20,8 @@
 #include "platform/ui/dialog_views.h"
 #include "workingcopy/file_info.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/automation.h"
+#include "platform/ui/dialog_views.h"
 #include "support/orvix_toolbar.h"
 #include "platform/child_environment.h"
 #include "support/test_support.h"
@@ -573,6 +575,39 @@ TEST_F(MainWindowTest, ASecondInstanceReportsAWindowThatDoesNotAnswer) {
     EXPECT_EQ(result.exitCode, 1) << result.out;
     EXPECT_NE(result.out.find("orvix-ide: "), std::string::npos) << result.out;
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
+}
+
+TEST_F(MainWindowTest, CreateToolbarInTheOptionsSheetRebuildsTheBarWhileTheSheetIsOpen) {
+    platform::ui::ScopedQtDialogHost dialogs([this]() -> QWidget* { return window_.get(); });
+    Start();
+    ASSERT_EQ(Buttons().size(), int(kButtons.size()));
+    bool sheetShown = false;
+    automation_.OnDialog([&](QDialog& d) {
+        if (d.windowTitle() != "Options")
+            return false;
+        sheetShown = true;
+        EXPECT_EQ(d.parentWidget(), window_.get());
+        EXPECT_TRUE(platform::ui::PickControlItem(d, "12320", "Orvix"));
+        // Asked first, then the bar is made again while the sheet stays open.
+        automation_.QueueAnswer(MessageAnswer::Yes);
+        automation_.QueueAnswer(MessageAnswer::Ok);
+        EXPECT_TRUE(platform::ui::ClickControl(d, "1014"));
+        EXPECT_TRUE(idetest::WaitUntil([&] { return Buttons().size() == int(kButtons.size()); }));
+        return platform::ui::ClickControl(d, "1");
+    });
+    QAction* options = Button("OrvixOptions");
+    ASSERT_TRUE(options);
+    options->trigger();
+    EXPECT_TRUE(sheetShown);
+    const auto boxes = automation_.boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(boxes[1].text, "The Orvix toolbar was created again.");
+    // The buttons are the table's, in order, and they still work.
+    ASSERT_TRUE(idetest::WaitUntil([&] { return Buttons().size() == int(kButtons.size()); }));
+    for (std::size_t i = 0; i < kButtons.size(); ++i)
+        EXPECT_EQ(Buttons()[int(i)]->data().toString().toStdString(), Full(kButtons[i]));
+    EXPECT_EQ(core_->model().FindCommandBar("Orvix")->controls.size(), kButtons.size());
 }
 
 TEST_F(MainWindowTest, UnregisteringRemovesTheCommandsFromTheRunningWindow) {
