@@ -48,7 +48,9 @@ protected:
         WriteFile(state / "script.json", script);
         RunResult r = test::Run({ORVIX_CLI, "exec", "OrvixOptions", "--ui-script",
                                  state / "script.json"});
-        EXPECT_FALSE(Contains(r.out, "ui script")) << r.out; // no unmatched or unused step
+        // No step was unmatched, failed or left over, and no dialog was left open.
+        for (const char* fault : {"does not match", "cannot ", "not used", "still open"})
+            EXPECT_FALSE(Contains(r.out, fault)) << fault << "\n" << r.out;
         return r;
     }
 
@@ -148,8 +150,11 @@ TEST_F(OrvixOptionsTest, OutOfRangeKeepsThePageAndStoresNothing) {
         R"([{"dialog": "Options", "pick": {"12320": "CVS"}, "set": {"1106": "10"},
              "do": [{"click": "1"}], "click": "2"},
             {"messagebox": "between 0 and 9", "answer": "ok"}])");
-    // The message box step was used: OK gave the range message, and Cancel closed the page.
+    // OK gave the range message and kept the sheet; Cancel closed it.
     EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Contains(r.out, "answers the message box \"Please enter an integer between 0 "
+                                "and 9.\""))
+        << r.out;
     EXPECT_TRUE(Contains(Export(), "\"CVSCompressionLevel\"=dword:00000008"));
 }
 
