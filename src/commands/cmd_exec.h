@@ -46,7 +46,7 @@ public:
 
     // The Options sheet, modal; it opens on the page last used. OK and Apply change the
     // settings and write them to the registry (SaveSettings when services names no writer).
-    // services: what the sheet reaches beyond the settings (the toolbar, the AIC partners).
+    // services: what the sheet reaches beyond the settings (the toolbar, the AIC dialog).
     void ShowOptions(settings::options::COptionsSheet::Services services);
 
     // The IDE's "FileSaveAll" command.

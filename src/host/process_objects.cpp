@@ -15,6 +15,7 @@
 #include "integration/integration_manager.h"
 #include "integration/wwhiz/wwhiz_loader.h"
 #include "platform/com/bstr.h"
+#include "platform/dialog_host.h"
 #include "platform/ide/automation.h"
 #include "settings/settings.h"
 #include "wizard/wizard.h"
@@ -108,7 +109,10 @@ void ShowOptionsAction(CCommands& commands, const CommandRow&) {
     services.makeToolbar = [&commands](std::string& message) {
         return commands.RecreateToolbar(message);
     };
-    services.partners = [] { return AicIntegrationModel().DetectedAddins(); };
+    services.openAic = [] {
+        AicIntegrationModel aic;
+        platform::ShowDialog(aic);
+    };
     services.saveSettings = [] { return settings::SaveSettings(); };
     exec->ShowOptions(std::move(services));
 }

@@ -76,8 +76,8 @@ constexpr std::array<std::pair<int, int>, 5> kButtons = {{
 }};
 } // namespace
 
-COptAbout::COptAbout(PartnerLister partners)
-    : COptionPageModel(IDD, "About"), partners_(std::move(partners)) {}
+COptAbout::COptAbout(AicOpener openAic)
+    : COptionPageModel(IDD, "About"), openAic_(std::move(openAic)) {}
 
 std::string COptAbout::VersionText() {
     return "Orvix " ORVIX_VERSION_TEXT;
@@ -103,8 +103,9 @@ const InfoDialogText* COptAbout::InfoDialogFor(int buttonId) {
     return nullptr;
 }
 
-std::vector<std::string> COptAbout::DetectedPartners() const {
-    return partners_ ? partners_() : std::vector<std::string>{};
+void COptAbout::OpenAicIntegration() const {
+    if (openAic_)
+        openAic_();
 }
 
 } // namespace orvix::settings::options

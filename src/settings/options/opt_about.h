@@ -44,10 +44,10 @@ public:
     static constexpr int IDD_CREDITS = 193;
     static constexpr int IDD_ACKNOWLEDGMENTS = 194;
 
-    // The lines of the "AIC Integration" dialog: the partners found, "name version" each.
-    using PartnerLister = std::function<std::vector<std::string>()>;
+    // Shows the "AIC Integration" dialog with the partners present now.
+    using AicOpener = std::function<void()>;
 
-    explicit COptAbout(PartnerLister partners = {});
+    explicit COptAbout(AicOpener openAic = {});
 
     // "Orvix 0.1.0", from the build.
     [[nodiscard]] static std::string VersionText();
@@ -57,11 +57,12 @@ public:
     [[nodiscard]] static const InfoDialogText* InfoDialogFor(int buttonId);
     [[nodiscard]] static const std::vector<InfoDialogText>& InfoDialogs();
 
-    // The partners present now (empty without an AIC library).
-    [[nodiscard]] std::vector<std::string> DetectedPartners() const;
+    // "A&IC Integration..." works only with an opener (the add-in gives one).
+    [[nodiscard]] bool CanOpenAic() const { return bool(openAic_); }
+    void OpenAicIntegration() const;
 
 private:
-    PartnerLister partners_;
+    AicOpener openAic_;
 };
 
 } // namespace orvix::settings::options

@@ -8,7 +8,7 @@ int gLastPage = 0;
 } // namespace
 
 COptionsSheet::COptionsSheet(Services services)
-    : orvix(std::move(services.makeToolbar)), about(std::move(services.partners)),
+    : orvix(std::move(services.makeToolbar)), about(std::move(services.openAic)),
       saveSettings_(std::move(services.saveSettings)), lastPage_(&gLastPage) {}
 
 std::array<COptionPageModel*, COptionsSheet::kPageCount> COptionsSheet::Pages() {

@@ -5,7 +5,7 @@
 // nothing that was applied. Made and read on the UI thread; the caller owns it and shows it.
 //
 // Everything that reaches process-wide state (the last page, the registry, the toolbar,
-// the integration manager) goes through members set by the constructor, so the sheet's view
+// the AIC Integration dialog) goes through members set by the constructor, so the sheet's view
 // may run in another copy of this code.
 #pragma once
 
@@ -30,7 +30,7 @@ public:
 
     struct Services {
         COptOrvix::ToolbarMaker makeToolbar;
-        COptAbout::PartnerLister partners;
+        COptAbout::AicOpener openAic;
         // Writes every setting to the registry in one batch; false when that failed.
         std::function<bool()> saveSettings;
     };

@@ -276,9 +276,13 @@ TEST_F(OptionsModel, AboutPageTexts) {
                        COptAbout::IDC_CREDITS})
         EXPECT_TRUE(COptAbout::InfoDialogFor(button)) << button;
     EXPECT_FALSE(COptAbout::InfoDialogFor(COptAbout::IDC_AIC));
-    COptAbout about([] { return std::vector<std::string>{"WndTabs 3.1"}; });
-    EXPECT_EQ(about.DetectedPartners(), std::vector<std::string>{"WndTabs 3.1"});
-    EXPECT_TRUE(COptAbout().DetectedPartners().empty());
+    int opened = 0;
+    COptAbout about([&] { ++opened; });
+    EXPECT_TRUE(about.CanOpenAic());
+    about.OpenAicIntegration();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(COptAbout().CanOpenAic());
+    COptAbout().OpenAicIntegration(); // nothing to open: nothing happens
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // models, the values reach the settings and, on OK and Apply, the registry.
 #include "platform/registry/registry.h"
 #include "platform/ui/automation.h"
+#include "dialogs/aic_integration.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/ui_script.h"
 #include "settings/settings.h"
@@ -28,6 +29,13 @@ using platform::ui::FindControl;
 using platform::ui::PickControlItem;
 using platform::ui::SetControlCheck;
 using platform::ui::SetControlText;
+
+class FakePartner final : public CInterfaceBase {
+public:
+    FakePartner() : CInterfaceBase("WndTabs") {}
+    bool IsPresent() const override { return true; }
+    std::string GetVersionString() const override { return "3.1"; }
+};
 
 // A sheet run with a user's actions, the pickers' answers and the message boxes seen.
 class OptionsViews : public test::UiTest {
@@ -56,7 +64,13 @@ protected:
             message = "The Orvix toolbar was created again.";
             return true;
         };
-        services.partners = [] { return std::vector<std::string>{"WndTabs 3.1"}; };
+        // The AIC dialog's own view, with one partner present.
+        services.openAic = [] {
+            const FakePartner wndTabs;
+            const std::vector<const CInterfaceBase*> partners{&wndTabs};
+            AicIntegrationModel model(partners);
+            dialogs::CAICIntegrationDlg(model).DoModal();
+        };
         return services;
     }
 

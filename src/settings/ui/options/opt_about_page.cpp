@@ -1,4 +1,3 @@
-#include "dialogs/aic_integration.h"
 #include "platform/ui/controls.h"
 #include "settings/ui/options/option_pages.h"
 #include "settings/ui/options/page_controls.h"
@@ -57,14 +56,10 @@ COptAboutPage::COptAboutPage(COptAbout& model) : COptionPage(model), page_(model
     }
     auto* aic = MakePushButton(this, COptAbout::IDC_AIC, "A&IC Integration...");
     buttons->addWidget(aic, position / 2, position % 2);
-    connect(aic, &QPushButton::clicked, this, [this] { OpenAic(); });
+    aic->setEnabled(page_.CanOpenAic());
+    connect(aic, &QPushButton::clicked, this, [this] { page_.OpenAicIntegration(); });
     layout->addLayout(buttons);
     layout->addStretch(1);
-}
-
-void COptAboutPage::OpenAic() {
-    dialogs::CAICIntegrationDlg dialog(page_.DetectedPartners(), this);
-    dialog.DoModal();
 }
 
 CInfoDialog::CInfoDialog(const options::InfoDialogText& info, QWidget* parent)

@@ -72,7 +72,6 @@ protected:
     void DoDataExchange(platform::ui::CDataExchange&) override {}
 
 private:
-    void OpenAic();
     options::COptAbout& page_;
 };
 
