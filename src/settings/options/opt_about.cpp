@@ -23,7 +23,8 @@ const Link kBugs{"Orvix bug tracker", ORVIX_BUGS_URL};
 
 std::vector<InfoDialogText> MakeInfoDialogs() {
     return {
-        {COptAbout::IDD_BUG_REPORTS, "Bug reports",
+        {COptAbout::IDD_BUG_REPORTS,
+         "Bug reports",
          "Please report problems in Orvix's bug tracker, one problem per report.\n\n"
          "Say what you did, what you expected and what happened instead, and add:\n"
          "- the version shown on the About page (" ORVIX_VERSION_TEXT ");\n"
@@ -32,18 +33,21 @@ std::vector<InfoDialogText> MakeInfoDialogs() {
          "- your settings, from: orvix reg export 'HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8'"
          " (remove anything private first).",
          {kBugs}},
-        {COptAbout::IDD_CONTACTS, "Contacts",
+        {COptAbout::IDD_CONTACTS,
+         "Contacts",
          "Orvix is developed in the open. Questions, ideas and patches are welcome.\n\n"
          "Contact: " ORVIX_CONTACT,
          {kHome, kBugs}},
-        {COptAbout::IDD_LICENSE, "License",
+        {COptAbout::IDD_LICENSE,
+         "License",
          "Orvix " ORVIX_VERSION_TEXT ".\nCopyright (C) 2026 the Orvix developers.\n\n"
          "Orvix is distributed under the terms its authors publish with it on the project's "
          "home page; a copy comes with every release.\n\n"
          "THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND.\n\n"
          "The libraries Orvix uses keep their own licenses: see Acknowledgments.",
          {kHome}},
-        {COptAbout::IDD_CREDITS, "Credits",
+        {COptAbout::IDD_CREDITS,
+         "Credits",
          "Orvix is written by the Orvix developers.\n\n"
          "It works with the programs of other projects, which it starts as they are:\n"
          "- CVS, the Concurrent Versions System, the client that does the work;\n"
@@ -52,7 +56,8 @@ std::vector<InfoDialogText> MakeInfoDialogs() {
          "- xterm and your editor, for commit messages.\n\n"
          "Thanks to everyone who reports problems and suggests improvements.",
          {}},
-        {COptAbout::IDD_ACKNOWLEDGMENTS, "Acknowledgments",
+        {COptAbout::IDD_ACKNOWLEDGMENTS,
+         "Acknowledgments",
          "Orvix is built on these libraries, each under its own license:\n\n"
          "- Qt 6 (the dialogs and the IDE shell): GNU Lesser General Public License v3 "
          "(LGPL-3.0), The Qt Company Ltd. and other contributors;\n"

@@ -44,9 +44,9 @@ public:
 
     // Which controls are enabled, from the check boxes' fields.
     struct Enabling {
-        bool home;       // the HOME box and its browse button
-        bool tty;        // check box TTY
-        bool level;      // the compression level edit (its up-down control stays enabled)
+        bool home;  // the HOME box and its browse button
+        bool tty;   // check box TTY
+        bool level; // the compression level edit (its up-down control stays enabled)
     };
     [[nodiscard]] Enabling GetEnabling() const;
 

@@ -37,7 +37,7 @@ std::optional<std::string> RefuseNonProgram(const std::string& path) {
         break;
     }
     return "\"" + path +
-               "\" is not a program: it is not an executable file.\nChoose a program, or "
+           "\" is not a program: it is not an executable file.\nChoose a program, or "
            "make the file executable first.";
 }
 

@@ -46,8 +46,8 @@ protected:
     // Opens the sheet with the script; the script's steps must all be used.
     RunResult Options(const std::string& script) {
         WriteFile(state / "script.json", script);
-        RunResult r = test::Run({ORVIX_CLI, "exec", "OrvixOptions", "--ui-script",
-                                 state / "script.json"});
+        RunResult r =
+            test::Run({ORVIX_CLI, "exec", "OrvixOptions", "--ui-script", state / "script.json"});
         // No step was unmatched, failed or left over, and no dialog was left open.
         for (const char* fault : {"does not match", "cannot ", "not used", "still open"})
             EXPECT_FALSE(Contains(r.out, fault)) << fault << "\n" << r.out;
@@ -57,8 +57,7 @@ protected:
     std::string Export() { return test::RunOk({ORVIX_CLI, "reg", "export", kSettingsKey}); }
 
     RunResult Exec(const std::string& command, const std::string& file) {
-        return test::Run(
-            {ORVIX_CLI, "exec", command, "--workspace", cvs.work(), "--file", file});
+        return test::Run({ORVIX_CLI, "exec", command, "--workspace", cvs.work(), "--file", file});
     }
 
     // An executable script at the relative path that records its arguments, one a line.
@@ -66,8 +65,7 @@ protected:
         const std::string path = state / relative;
         test::MakeDirs(std::filesystem::path(path).parent_path());
         WriteFile(path, "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
-                            record + ".part\"\nmv \"" + record + ".part\" \"" + record +
-                            "\"\n");
+                            record + ".part\"\nmv \"" + record + ".part\" \"" + record + "\"\n");
         ::chmod(path.c_str(), 0755);
         return path;
     }
@@ -123,7 +121,8 @@ TEST_F(OrvixOptionsTest, EachPageChangesItsSettingsAndOkWritesThem) {
          {}},
     };
     // The HOME box is enabled only while the environment's HOME is not used.
-    Import("[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n\"CVSCvsUseEnvHome\"=dword:00000000\n");
+    Import(
+        "[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n\"CVSCvsUseEnvHome\"=dword:00000000\n");
     for (const PageCase& c : cases) {
         SCOPED_TRACE(c.name);
         const RunResult r = Options(c.script);
@@ -187,8 +186,7 @@ TEST_F(OrvixOptionsTest, AClientSetInOptionsIsTheOneUpdateRuns) {
             {"dialog": "BrowseForFile", "set": {"path": ")" +
         client + R"("}, "click": "1"}])");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_TRUE(Contains(Export(), "\"CVSCvsCommandLine\"=\"\\\"" + client + "\\\"\""))
-        << Export();
+    EXPECT_TRUE(Contains(Export(), "\"CVSCvsCommandLine\"=\"\\\"" + client + "\\\"\"")) << Export();
 
     const std::string other = cvs.CheckoutAgain("other");
     WriteFile(other + "/main.c", "int main = 7;\n");
@@ -204,7 +202,8 @@ TEST_F(OrvixOptionsTest, TheDiffProgramSetInOptionsIsTheOneDiffStarts) {
     const std::string record = state / "diff-called";
     const std::string program = RecordingProgram("diff tools/mydiff", record);
     // The external diff, without its dialog.
-    Import("[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n\"CVSExternalDiff\"=dword:00000002\n");
+    Import(
+        "[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n\"CVSExternalDiff\"=dword:00000002\n");
     const RunResult r = Options(
         R"([{"dialog": "Options", "pick": {"12320": "CVS"}, "do": [{"click": "1006"}], "click": "1"},
             {"dialog": "BrowseForFile", "set": {"path": ")" +

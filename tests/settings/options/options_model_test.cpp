@@ -144,8 +144,8 @@ TEST_F(OptionsModel, WhatMarksAPageModified) {
     EXPECT_FALSE(cvs.MarksModified(COptCVS::IDC_DIFF, C::Pick));
     EXPECT_TRUE(cvs.MarksModified(COptCVS::IDC_EDITOR, C::Pick));
     EXPECT_FALSE(cvs.MarksModified(COptCVS::IDC_EDITOR, C::Typing));
-    for (int button : {COptCVS::IDC_BROWSE_CLIENT, COptCVS::IDC_BROWSE_DIFF,
-                       COptCVS::IDC_BROWSE_EDITOR})
+    for (int button :
+         {COptCVS::IDC_BROWSE_CLIENT, COptCVS::IDC_BROWSE_DIFF, COptCVS::IDC_BROWSE_EDITOR})
         EXPECT_TRUE(cvs.MarksModified(button, C::FileChosen)) << button;
     EXPECT_TRUE(wincvs.MarksModified(COptWinCvs::IDC_BROWSE_WINCVS, C::FileChosen));
     EXPECT_FALSE(wincvs.MarksModified(COptWinCvs::IDC_BROWSE_START_IN, C::FileChosen));

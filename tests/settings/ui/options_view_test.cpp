@@ -1,13 +1,13 @@
 // The Options sheet's views offscreen, driven as a user would: the rules come from the page
 // models, the values reach the settings and, on OK and Apply, the registry.
+#include "../../platform/ui/ui_test_support.h"
+#include "dialogs/aic_integration.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/automation.h"
-#include "dialogs/aic_integration.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/ui_script.h"
 #include "settings/settings.h"
 #include "settings/ui/options/option_pages.h"
-#include "../../platform/ui/ui_test_support.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -364,9 +364,9 @@ TEST_F(OptionsViews, AboutPageOpensItsDialogs) {
         ClickControl(d, "1");
     });
     EXPECT_EQ(version.toStdString(), options::COptAbout::VersionText());
-    const std::vector<std::string> expected = {"190 Bug reports", "191 Contacts", "192 License",
-                                               "193 Credits",     "194 Acknowledgments",
-                                               "162 AIC Integration"};
+    const std::vector<std::string> expected = {"190 Bug reports",     "191 Contacts",
+                                               "192 License",         "193 Credits",
+                                               "194 Acknowledgments", "162 AIC Integration"};
     EXPECT_EQ(opened, expected);
     EXPECT_EQ(partnerLines, std::vector<std::string>{"WndTabs 3.1"});
 }

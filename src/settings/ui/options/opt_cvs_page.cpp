@@ -12,8 +12,8 @@
 
 namespace orvix::settings::ui {
 
-using options::COptCVS;
 using options::ControlChange;
+using options::COptCVS;
 namespace pui = platform::ui;
 
 COptCVSPage::COptCVSPage(COptCVS& model) : COptionPage(model), page_(model) {
@@ -45,9 +45,9 @@ COptCVSPage::COptCVSPage(COptCVS& model) : COptionPage(model), page_(model) {
     auto* globalLayout = new QGridLayout(global);
     globalLayout->addWidget(MakeCheck(global, COptCVS::IDC_READ_ONLY, "&Checkout Read-only"), 0, 0);
     auto* messagesRow = new QHBoxLayout;
-    auto* messages =
-        MakeDropList(global, COptCVS::IDC_MESSAGES,
-                     {QStringLiteral("Full"), QStringLiteral("Quiet"), QStringLiteral("Really quiet")});
+    auto* messages = MakeDropList(
+        global, COptCVS::IDC_MESSAGES,
+        {QStringLiteral("Full"), QStringLiteral("Quiet"), QStringLiteral("Really quiet")});
     messagesRow->addWidget(MakeLabel(global, "&Messages:", messages));
     messagesRow->addWidget(messages);
     messagesRow->addStretch(1);
@@ -87,8 +87,8 @@ COptCVSPage::COptCVSPage(COptCVS& model) : COptionPage(model), page_(model) {
     for (QCheckBox* check : {useEnvHome, protocol, compression})
         connect(check, &QCheckBox::clicked, this, [this] { UpdateControls(); });
     connect(browseHome, &QToolButton::clicked, this, [this] { BrowseHome(); });
-    for (int button : {COptCVS::IDC_BROWSE_CLIENT, COptCVS::IDC_BROWSE_DIFF,
-                       COptCVS::IDC_BROWSE_EDITOR})
+    for (int button :
+         {COptCVS::IDC_BROWSE_CLIENT, COptCVS::IDC_BROWSE_DIFF, COptCVS::IDC_BROWSE_EDITOR})
         connect(pui::FindControl<QToolButton>(*this, button), &QToolButton::clicked, this,
                 [this, button] { BrowseProgram(button); });
 }

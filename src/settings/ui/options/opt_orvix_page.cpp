@@ -41,7 +41,8 @@ COptOrvixPage::COptOrvixPage(COptOrvix& model) : COptionPage(model), page_(model
     auto* clearLog = MakePushButton(tools, COptOrvix::IDC_CLEAR_LOG, "&Clear log");
     viewLog->setEnabled(false);
     clearLog->setEnabled(false);
-    auto* createToolbar = MakePushButton(tools, COptOrvix::IDC_CREATE_TOOLBAR, "&Create toolbar...");
+    auto* createToolbar =
+        MakePushButton(tools, COptOrvix::IDC_CREATE_TOOLBAR, "&Create toolbar...");
     auto* mruInfo = MakePushButton(tools, COptOrvix::IDC_MRU_INFO, "&MRU Info...");
     toolsLayout->addWidget(viewLog, 0, 0);
     toolsLayout->addWidget(clearLog, 0, 1);
@@ -113,8 +114,7 @@ void COptOrvixPage::CreateToolbar() {
         return;
     std::string message;
     const bool made = page_.CreateToolbar(message);
-    Inform(this, message,
-           made ? platform::MessageIcon::Information : platform::MessageIcon::Error);
+    Inform(this, message, made ? platform::MessageIcon::Information : platform::MessageIcon::Error);
 }
 
 void COptOrvixPage::ShowMRUInfo() {

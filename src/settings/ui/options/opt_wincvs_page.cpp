@@ -11,8 +11,8 @@
 
 namespace orvix::settings::ui {
 
-using options::COptWinCvs;
 using options::ControlChange;
+using options::COptWinCvs;
 namespace pui = platform::ui;
 
 COptWinCvsPage::COptWinCvsPage(COptWinCvs& model) : COptionPage(model), page_(model) {
@@ -39,11 +39,12 @@ COptWinCvsPage::COptWinCvsPage(COptWinCvs& model) : COptionPage(model), page_(mo
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
 
-    layout->addWidget(MakeCheck(this, COptWinCvs::IDC_CLOSE_ON_EXIT, "&Close all on DevStudio exit"));
+    layout->addWidget(
+        MakeCheck(this, COptWinCvs::IDC_CLOSE_ON_EXIT, "&Close all on DevStudio exit"));
     layout->addWidget(
         MakeCheck(this, COptWinCvs::IDC_SAVE_BEFORE, "Save &all documents before running WinCvs"));
-    layout->addWidget(MakeCheck(this, COptWinCvs::IDC_REUSE,
-                                "Re&use WinCvs if still active for the same file"));
+    layout->addWidget(
+        MakeCheck(this, COptWinCvs::IDC_REUSE, "Re&use WinCvs if still active for the same file"));
     auto* groupsRow = new QHBoxLayout;
     groupsRow->addWidget(MakeCheck(this, COptWinCvs::IDC_REUSE_GROUPS,
                                    "Atte&mpt to reuse WinCvs for file groups -->"),

@@ -6,9 +6,8 @@ namespace orvix::settings::ui {
 
 namespace {
 std::unique_ptr<platform::ui::CDialog> MakeOptionsView(platform::DialogModel& model,
-                                                      QWidget* parent) {
-    return std::make_unique<COptionsSheetView>(static_cast<options::COptionsSheet&>(model),
-                                               parent);
+                                                       QWidget* parent) {
+    return std::make_unique<COptionsSheetView>(static_cast<options::COptionsSheet&>(model), parent);
 }
 const platform::ui::DialogViewRegistration kOptionsView{options::COptionsSheet::kResourceId,
                                                         &MakeOptionsView};

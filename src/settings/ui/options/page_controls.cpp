@@ -35,8 +35,8 @@ QLineEdit* MakeEdit(QWidget* parent, int id) {
 
 QLineEdit* MakeNumberEdit(QWidget* parent, int id, int maxDigits) {
     QLineEdit* edit = MakeEdit(parent, id);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")),
-                                                       edit));
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     // Longer numbers are typed and refused with the range message, not cut short.
     edit->setMaxLength(9);
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (maxDigits + 2) +
