@@ -70,7 +70,7 @@ TEST(CommandTable, EachRowDeclaresItsKindOrAction) {
         CommandAction action;
     };
     const Expected expected[] = {
-        {"OrvixOptions", std::nullopt, nullptr},
+        {"OrvixOptions", std::nullopt, &ShowOptionsAction},
         {"OrvixRunWinCvs", std::nullopt, &RunWinCvsAction},
         {"OrvixWinCvsSessionsManager", std::nullopt, &WinCvsSessionsManagerAction},
         {"OrvixWinCvsSessionsDump", std::nullopt, &WinCvsSessionsDumpAction},
