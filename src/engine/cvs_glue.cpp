@@ -233,10 +233,15 @@ bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::s
 
     if (useProtocol_) {
         int failureCode = 0;
+        // A question answered Cancel while the client is still opening (its first request
+        // comes before the run is held here) is carried out once the run is held.
+        killPending_ = false;
+        opening_ = true;
         std::unique_ptr<ProtocolRun> opened =
             OpenProtocolRun(platform::SplitCommandLine(command), *this, tty, directory,
                             &failureCode, std::move(environment));
         if (!opened) {
+            opening_ = false;
             // A client that could not be started is a failed run, not a silent one.
             ReportExitOnce(failureCode, false);
             return false;
@@ -244,9 +249,10 @@ bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::s
         {
             std::lock_guard lock(currentMutex_);
             currentProtocol_ = std::move(opened);
+            opening_ = false;
         }
-        // A stop that came while the client was opening found nothing to end.
-        if (stopRequested_)
+        // A stop or a kill that came while the client was opening found nothing to end.
+        if (stopRequested_ || killPending_.exchange(false))
             KillCurrent();
         return true;
     }
@@ -324,6 +330,8 @@ bool CCvsGlue::KillCurrent() {
         {
             std::lock_guard lock(currentMutex_);
             run = currentProtocol_;
+            if (!run && opening_)
+                killPending_ = true;
         }
         // After its quit message the record is gone, but the client may still run.
         if (!run || (!run->IsRegistered() && run->HasEnded()))

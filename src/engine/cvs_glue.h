@@ -121,6 +121,10 @@ private:
     std::thread worker_;
     std::atomic<bool> busy_{false};
     std::atomic<bool> stopRequested_{false};
+    // A protocol client is being opened, and a kill asked for meanwhile (both set under
+    // currentMutex_ where they meet the current run).
+    std::atomic<bool> opening_{false};
+    std::atomic<bool> killPending_{false};
     std::atomic<int> queueSize_{0}; // entries queued when the queue started
     std::mutex idleMutex_;
     std::condition_variable idle_;

@@ -69,7 +69,10 @@ TEST_P(WindowOwnerTest, MatchesTheWindowToTheLaunchedProcess) {
     auto client = StartXTestClient(c.args, c.wrapped);
     auto windows = WaitForWindows(client.pid(), 1);
     ASSERT_EQ(windows.size(), 1u);
-    EXPECT_EQ(WindowTitle(windows[0]), c.title);
+    // A window may be seen between its creation and its client's next requests, which
+    // name it: its title is the one asked for once they have arrived.
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(windows[0]) == c.title; }))
+        << WindowTitle(windows[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
