@@ -368,6 +368,11 @@ int CWizard::BuildCommand(CommandKind kind, CCmdBatch& batch,
                           const std::vector<std::string>& files) {
     if (!HasBuilder(kind))
         return -1;
+    // The Commit dialog's own offline diff runs as the executor's would.
+    if (executor_)
+        batch.SetOfflineDiff([this](const std::string& file) {
+            executor_->Execute(CommandKind::OfflineDiff, file, state.interactive ? 1 : 0);
+        });
     return orvix::BuildCommand(batch, kind, files);
 }
 

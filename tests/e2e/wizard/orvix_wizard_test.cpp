@@ -336,6 +336,30 @@ TEST_P(OrvixWizardTest, OpenWithWinCvsLaunchesTheClientForEachSelectedFile) {
             << r.out;
 }
 
+TEST_P(OrvixWizardTest, CommitFromTheToolbarCommitsBothFilesFolderByFolder) {
+    WriteFile(cvs.Path("clean.c"), "int clean = 2;\n");
+    WriteFile(cvs.Path("src/util.c"), "int u = 2;\n");
+    const RunResult r = Wizard(R"([{"dialog": "188", "do": [)" + AllFiles() + R"(,
+        {"select": {"1127": ["clean.c", "util.c"]}}, {"click": "32831"}]},
+        {"dialog": "164", "set": {"1108": "from the wizard"}, "click": "1"}])");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Contains(r.out, "cvs -z8 commit")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "(1/2)")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "(2/2)")) << r.out;
+    for (const char* file : {"clean.c", "src/util.c"})
+        EXPECT_TRUE(Contains(cvs.Cvs({"log", file}).out, "from the wizard")) << file;
+}
+
+TEST_P(OrvixWizardTest, AddOnAnUnknownFileRunsCvsAdd) {
+    const RunResult r = Wizard(R"([{"dialog": "188", "do": [)" + AllFiles() + R"(,
+        {"select": {"1127": ["unknown.c"]}}, {"click": "32828"}]}])");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Contains(r.out, "cvs -z8 add unknown.c")) << r.out;
+    EXPECT_TRUE(Contains(ReadFile(cvs.Path("CVS/Entries.Log")) + ReadFile(cvs.Path("CVS/Entries")),
+                         "/unknown.c/0/"))
+        << r.out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Workspaces, OrvixWizardTest,
                          ::testing::Values(Kind::Folder, Kind::Solution),
                          [](const ::testing::TestParamInfo<Kind>& p) {
