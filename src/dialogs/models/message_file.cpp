@@ -1,32 +1,16 @@
 #include "dialogs/models/message_file.h"
 
-#include "platform/unique_fd.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/read_file.h"
 
 namespace orvix::dialogs {
 
 bool ReadMessageFile(const std::string& path, std::string& message) {
-    // A plain file only: a pipe in place of the template must not block the dialog.
-    platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat st {};
-    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+    // A plain file within the limit only: a pipe in place of the template must not block
+    // the dialog, nor a huge file fill the memory.
     std::string content;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
+    if (platform::ReadPlainFile(path, kMaxMessageFileBytes, content) !=
+        platform::ReadFileResult::Done)
+        return false;
     std::string text;
     std::size_t start = 0;
     bool first = true;

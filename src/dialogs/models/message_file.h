@@ -3,11 +3,17 @@
 // the message. Any thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace orvix::dialogs {
 
-// False when the file cannot be opened or read; message is then left alone.
+// The largest file read: far above any log message (cvs takes at most 128 KiB as one
+// argument), so that only a runaway file is refused.
+inline constexpr std::size_t kMaxMessageFileBytes = 4 * 1024 * 1024;
+
+// False when the file cannot be opened or read, is no plain file or is larger than
+// kMaxMessageFileBytes; message is then left alone.
 [[nodiscard]] bool ReadMessageFile(const std::string& path, std::string& message);
 
 // The message's lines with LF line ends, for an editor widget, and back with CR LF.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sys/stat.h>
+
 namespace orvix::dialogs {
 namespace {
 
@@ -179,6 +182,17 @@ TEST(MessageFile, ReadsLinesWithCrLfBetweenThem) {
     }
     std::string message = "old";
     EXPECT_FALSE(ReadMessageFile(temp / "missing", message));
+    EXPECT_EQ(message, "old");
+    // A FIFO, a folder or a runaway file in place of CVS/Template is refused at once.
+    ASSERT_EQ(::mkfifo((temp / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadMessageFile(temp / "fifo", message));
+    EXPECT_FALSE(ReadMessageFile(temp.path(), message));
+    {
+        std::ofstream huge(temp / "huge");
+        huge.seekp(std::streamoff(kMaxMessageFileBytes) + 1);
+        huge.put('x');
+    }
+    EXPECT_FALSE(ReadMessageFile(temp / "huge", message));
     EXPECT_EQ(message, "old");
     EXPECT_EQ(MessageToDisplay("a\r\nb\rc\n"), "a\nb\rc\n");
     EXPECT_EQ(MessageFromDisplay("a\nb\r\n"), "a\r\nb\r\n");
