@@ -20,9 +20,10 @@ protected:
     // orvix with the test's registry named on the command line and no ORVIX_REGISTRY.
     test::RunResult Orvix(const std::string& program, std::vector<std::string> args,
                           std::vector<std::string> environment = {}) {
-        std::vector<std::string> argv = {"/usr/bin/env", "-u", "ORVIX_REGISTRY",
-                                         "XDG_RUNTIME_DIR=" + dir_.path()};
+        // env takes its -u options before any NAME=VALUE.
+        std::vector<std::string> argv = {"/usr/bin/env", "-u", "ORVIX_REGISTRY"};
         argv.insert(argv.end(), environment.begin(), environment.end());
+        argv.push_back("XDG_RUNTIME_DIR=" + dir_.path());
         argv.push_back(program);
         argv.push_back("--registry");
         argv.push_back(dir_ / "registry.db");
@@ -73,6 +74,21 @@ TEST_F(SeamTest, APlainExecMapsNoQtAndAUiScriptDoes) {
     ASSERT_EQ(scripted.exitCode, 0) << scripted.out;
     EXPECT_THAT(scripted.out, HasSubstr("liborvix_ui_part.so"));
     EXPECT_THAT(scripted.out, HasSubstr("libQt6Widgets"));
+}
+
+TEST_F(SeamTest, TheFirstDialogLoadsTheUiPartOnDemand) {
+    // No --ui-script and no display: the Wizard's dialog loads the UI part, runs offscreen
+    // and, with nothing to answer it, is cancelled with a line.
+    const std::string workspace = dir_ / "workspace";
+    test::WriteFile(workspace + "/main.c", "int x;\n");
+    const test::RunResult run =
+        Orvix(ORVIX_CLI_FILE, {"exec", "OrvixWizard", "--workspace", workspace},
+              {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "LD_DEBUG=files"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("liborvix_ui_part.so"));
+    EXPECT_THAT(run.out, HasSubstr("dialog 188"));
+    EXPECT_THAT(run.out, HasSubstr("cancelled"));
+    EXPECT_THAT(run.out, HasSubstr("Orvix: Bye bye!"));
 }
 
 TEST_F(SeamTest, TheInstalledTreeRuns) {
