@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -134,6 +137,8 @@ void BM_GetFileStatusWarm(benchmark::State& state) {
     benchmark::DoNotOptimize(flags);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(shape.files.size()));
     state.counters["cache_MB"] = static_cast<double>(heapCached - heapBefore) / (1024.0 * 1024.0);
+    state.counters["bytes_per_entry"] =
+        static_cast<double>(heapCached - heapBefore) / static_cast<double>(shape.files.size());
     state.counters["VmHWM_MB"] = static_cast<double>(StatusKb("VmHWM")) / 1024.0;
     state.counters["dirs"] = static_cast<double>(info->CachedDirectories());
 }
@@ -146,6 +151,119 @@ void BM_GetFileStatusCold(benchmark::State& state) {
             benchmark::DoNotOptimize(info.GetFileStatus(path));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(shape.files.size()));
+}
+
+// Paired runs: each iteration times Orvix and its anchor back to back, in alternating
+// order, and the counters give the medians and the median of the per-pair ratios, so that
+// a busy machine slows both sides of a pair alike.
+class PairedTimes {
+public:
+    template <typename Orvix, typename Anchor>
+    void Run(Orvix&& orvix, Anchor&& anchor) {
+        const bool orvixFirst = orvix_.wall.size() % 2 == 0;
+        if (orvixFirst)
+            Time(orvix, orvix_);
+        Time(anchor, anchor_);
+        if (!orvixFirst)
+            Time(orvix, orvix_);
+        const double a = anchor_.wall.back();
+        const double ac = anchor_.cpu.back();
+        ratios_.push_back(a > 0 ? orvix_.wall.back() / a : 0);
+        cpuRatios_.push_back(ac > 0 ? orvix_.cpu.back() / ac : 0);
+    }
+
+    // Times in milliseconds, divided by divisor; the ratios by wall and by thread CPU time.
+    void Report(benchmark::State& state, const std::string& unit, double divisor) {
+        state.counters["orvix_" + unit] = Median(orvix_.wall) / divisor;
+        state.counters["anchor_" + unit] = Median(anchor_.wall) / divisor;
+        state.counters["ratio"] = Median(ratios_);
+        state.counters["cpu_ratio"] = Median(cpuRatios_);
+    }
+
+private:
+    struct Times {
+        std::vector<double> wall;
+        std::vector<double> cpu;
+    };
+
+    static double ThreadCpuMs() {
+        struct timespec ts {};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+    }
+
+    template <typename Work>
+    static void Time(Work&& work, Times& into) {
+        const double cpuStart = ThreadCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        into.wall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        into.cpu.push_back(ThreadCpuMs() - cpuStart);
+    }
+    static double Median(std::vector<double> values) {
+        if (values.empty())
+            return 0;
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    }
+
+    Times orvix_;
+    Times anchor_;
+    std::vector<double> ratios_;
+    std::vector<double> cpuRatios_;
+};
+
+void StatLoop(const std::vector<std::string>& files) {
+    for (const std::string& path : files) {
+        struct stat st {};
+        benchmark::DoNotOptimize(::stat(path.c_str(), &st));
+        benchmark::DoNotOptimize(st.st_mtim.tv_sec);
+    }
+}
+
+// Batched status of every file, warm, against a bare stat loop over the same files.
+void BM_StatusBatchedVsStatLoop(benchmark::State& state) {
+    const Shape& shape = ShapeOf(state);
+    CCvsFileInfo info;
+    benchmark::DoNotOptimize(info.GetFileStatuses(shape.files)); // warm the cache
+    PairedTimes times;
+    for (auto _ : state) {
+        times.Run(
+            [&] {
+                std::vector<CFileStatus> statuses = info.GetFileStatuses(shape.files);
+                benchmark::DoNotOptimize(statuses.data());
+            },
+            [&] { StatLoop(shape.files); });
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(shape.files.size()));
+    times.Report(state, "ms", 1.0);
+}
+
+// One file's status, warm, against one stat of that file: rounds of many lookups each,
+// since one lookup is close to the clock's resolution.
+void BM_StatusSingleVsOneStat(benchmark::State& state) {
+    const std::string& path = TheTrees().wide.files[12345];
+    constexpr int kRound = 2000;
+    CCvsFileInfo info;
+    benchmark::DoNotOptimize(info.GetFileStatus(path));
+    PairedTimes times;
+    for (auto _ : state) {
+        times.Run(
+            [&] {
+                for (int i = 0; i < kRound; ++i)
+                    benchmark::DoNotOptimize(info.GetFileStatus(path));
+            },
+            [&] {
+                for (int i = 0; i < kRound; ++i) {
+                    struct stat st {};
+                    benchmark::DoNotOptimize(::stat(path.c_str(), &st));
+                }
+            });
+    }
+    state.SetItemsProcessed(state.iterations() * kRound);
+    times.Report(state, "us", kRound / 1000.0); // per lookup
 }
 
 // The real client's answer for a 2,000-file working copy of a local repository.
@@ -196,6 +314,13 @@ void BM_CvsQueryUpdate2000(benchmark::State& state) {
 
 BENCHMARK(BM_BareStatLoop)->ArgName("flat")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetFileStatusWarm)->ArgName("flat")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusBatchedVsStatLoop)
+    ->ArgName("flat")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(11);
+BENCHMARK(BM_StatusSingleVsOneStat)->Unit(benchmark::kMillisecond)->Iterations(101);
 BENCHMARK(BM_GetFileStatusCold)->ArgName("flat")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CvsQueryUpdate2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -86,11 +86,13 @@ const QIcon& SolutionExplorer::stateIcon(int image) {
 }
 
 void SolutionExplorer::refreshStates() {
+    // One batch for the whole tree: each folder's Entries is checked once per refresh.
+    CEntriesBatch batch(CvsFileInfo());
     for (QTreeWidgetItemIterator it(this); *it; ++it) {
         const QString path = (*it)->data(0, kPathRole).toString();
         if (path.isEmpty())
             continue;
-        const CFileStatus status = CvsFileInfo().GetFileStatus(path.toStdString());
+        const CFileStatus status = CvsFileInfo().GetFileStatus(path.toStdString(), batch);
         (*it)->setData(0, kStateRole, status.image);
         (*it)->setIcon(0, stateIcon(status.image));
         const QString label = QString::fromStdString(status.label);

@@ -122,8 +122,22 @@ int CWizard::FindScopeEntry(std::string_view text) const {
     return -1;
 }
 
-CFileStatus CWizard::ReadStatus(const std::string& path) const {
-    return hooks_.fileStatus ? hooks_.fileStatus(path) : CvsFileInfo().GetFileStatus(path);
+CFileStatus CWizard::ReadStatus(const std::string& path) {
+    if (hooks_.fileStatus)
+        return hooks_.fileStatus(path);
+    return statusBatch_ ? CvsFileInfo().GetFileStatus(path, *statusBatch_)
+                        : CvsFileInfo().GetFileStatus(path);
+}
+
+CWizard::StatusBatchScope::StatusBatchScope(CWizard& wizard)
+    : wizard_(wizard), opened_(!wizard.statusBatch_) {
+    if (opened_)
+        wizard_.statusBatch_ = std::make_unique<CEntriesBatch>(CvsFileInfo());
+}
+
+CWizard::StatusBatchScope::~StatusBatchScope() {
+    if (opened_)
+        wizard_.statusBatch_.reset();
 }
 
 int CWizard::AddFileRow(const std::string& path, const std::string& remark) {
@@ -133,6 +147,7 @@ int CWizard::AddFileRow(const std::string& path, const std::string& remark) {
 }
 
 int CWizard::Reload(IWizardView& view) {
+    const StatusBatchScope batch(*this);
     int scrollRow = -1;
     if (state.scopeIndex == kScopeResourceIndex) {
         LoadResourceScope(view);
@@ -303,6 +318,7 @@ void CWizard::LoadResourceScope(IWizardView& view) {
 }
 
 void CWizard::RefreshStatus(IWizardView& view) {
+    const StatusBatchScope batch(*this);
     IWizardProgress& progress = view.Progress();
     progress.Open(kProgressCaption, std::max(list.GetRowCount(), 1));
     list.ResetCounters();

@@ -7,8 +7,10 @@
 #pragma once
 
 #include "wizard/wizard_model.h"
+#include "workingcopy/entries_info.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace orvix {
@@ -65,7 +67,21 @@ private:
                    const std::string& filter, const std::string& current, int& currentRow,
                    IWizardView& view);
     int AddFileRow(const std::string& path, const std::string& remark);
-    CFileStatus ReadStatus(const std::string& path) const;
+    // Through the load's batch when one is open, so that each folder's Entries is checked
+    // once per load.
+    CFileStatus ReadStatus(const std::string& path);
+    // Opens a status batch for one load or refresh; an inner scope keeps the outer batch.
+    class StatusBatchScope {
+    public:
+        explicit StatusBatchScope(CWizard& wizard);
+        ~StatusBatchScope();
+        StatusBatchScope(const StatusBatchScope&) = delete;
+        StatusBatchScope& operator=(const StatusBatchScope&) = delete;
+
+    private:
+        CWizard& wizard_;
+        bool opened_;
+    };
 
     bool DiffLimitCheck() const;
     // Calls the kind's builder; -1 when this build has none for it.
@@ -77,6 +93,7 @@ private:
     wwhiz::WWhizInterface* workspace_;
     CCmdExec* executor_;
     Hooks hooks_;
+    std::unique_ptr<CEntriesBatch> statusBatch_;
 };
 
 // The Wizard command: a fresh Wizard on the connection's workspace interface and executor,

@@ -131,16 +131,25 @@ void CCvsEntriesInfo::ReportTooLarge(const std::string& path) const {
                                true);
 }
 
+bool CCvsEntriesInfo::SplitPath(std::string_view path, std::string_view& directory,
+                                std::string_view& name) const {
+    return SplitAtLastSeparator(path, platform::PathSeparator(style_), directory, name);
+}
+
 std::shared_ptr<const CEntriesSnapshot> CCvsEntriesInfo::GetEntries(const std::string& path,
                                                                     std::string& name) {
     std::string_view directory;
     std::string_view fileName;
-    if (!SplitAtLastSeparator(path, platform::PathSeparator(style_), directory, fileName)) {
+    if (!SplitPath(path, directory, fileName)) {
         name = path;
         return nullptr;
     }
     name.assign(fileName);
+    return GetDirectoryEntries(directory);
+}
 
+std::shared_ptr<const CEntriesSnapshot>
+CCvsEntriesInfo::GetDirectoryEntries(std::string_view directory) {
     std::string key = EntriesKey(directory);
     std::string logPath;
     logPath.reserve(key.size() + 4);
@@ -179,13 +188,17 @@ std::string CCvsEntriesInfo::FindEntryLine(const std::string& path) {
 }
 
 CEntryInfo CCvsEntriesInfo::ParseEntry(const std::string& path) {
+    std::string name;
+    std::shared_ptr<const CEntriesSnapshot> snapshot = GetEntries(path, name);
+    return ParseEntryIn(path, name, snapshot.get());
+}
+
+CEntryInfo CCvsEntriesInfo::ParseEntryIn(const std::string& path, std::string_view name,
+                                         const CEntriesSnapshot* snapshot) {
     CEntryInfo info;
     info.file = ReadFileStamp(path);
     const bool exists = info.file.present || PathExists(path.c_str());
     info.kind = exists ? EntryUnknown : EntryAbsent;
-
-    std::string name;
-    std::shared_ptr<const CEntriesSnapshot> snapshot = GetEntries(path, name);
     if (!snapshot)
         return info;
     const std::string_view line = snapshot->FindLine(name);
@@ -205,6 +218,26 @@ CEntryInfo CCvsEntriesInfo::ParseEntry(const std::string& path) {
     if (info.timestampCheck != TimeSame && !info.revision.empty() && info.revision.front() == '-')
         info.timestampCheck = TimeRemoved;
     return info;
+}
+
+const CEntriesSnapshot* CEntriesBatch::SnapshotOf(std::string_view directory) {
+    if (hasLast_ && directory == lastDirectory_)
+        return last_;
+    auto it = checked_.find(std::string(directory));
+    if (it == checked_.end())
+        it = checked_.emplace(std::string(directory), info_.GetDirectoryEntries(directory)).first;
+    lastDirectory_.assign(directory);
+    last_ = it->second.get();
+    hasLast_ = true;
+    return last_;
+}
+
+CEntryInfo CEntriesBatch::ParseEntry(const std::string& path) {
+    std::string_view directory;
+    std::string_view name;
+    if (!info_.SplitPath(path, directory, name))
+        return CCvsEntriesInfo::ParseEntryIn(path, path, nullptr);
+    return CCvsEntriesInfo::ParseEntryIn(path, name, SnapshotOf(directory));
 }
 
 } // namespace orvix

@@ -67,6 +67,20 @@ public:
 
     CEntryInfo ParseEntry(const std::string& path);
 
+    // The snapshot of one directory, read again when Entries or Entries.log changed, or null
+    // when Entries cannot be read. Stats both files.
+    std::shared_ptr<const CEntriesSnapshot> GetDirectoryEntries(std::string_view directory);
+
+    // Splits a path into its directory and file name at the style's last separator; false
+    // when the path has no directory.
+    bool SplitPath(std::string_view path, std::string_view& directory,
+                   std::string_view& name) const;
+
+    // The entry of a file found in a directory's snapshot (null: none), with the file's
+    // own stat read now.
+    static CEntryInfo ParseEntryIn(const std::string& path, std::string_view name,
+                                   const CEntriesSnapshot* snapshot);
+
     // The cache key of a path's directory: the directory followed by "/CVS/Entries".
     std::string EntriesKey(std::string_view directory) const;
 
@@ -83,6 +97,29 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const CEntriesSnapshot>> cache_;
     mutable std::mutex reportMutex_;
     mutable std::unordered_set<std::string> reportedTooLarge_;
+};
+
+// Lookups of many files at once. Each directory's Entries and Entries.log are checked once
+// per batch, at its first file, instead of at every file; each file itself is still read
+// at its own lookup. A batch is a moment's view: a change to Entries after a directory's
+// first lookup shows in the next batch or single lookup, not in this one. Used on one
+// thread, for one listing; it keeps the snapshots it met alive until it ends.
+class CEntriesBatch {
+public:
+    explicit CEntriesBatch(CCvsEntriesInfo& info) : info_(info) {}
+
+    CEntryInfo ParseEntry(const std::string& path);
+
+private:
+    const CEntriesSnapshot* SnapshotOf(std::string_view directory);
+
+    CCvsEntriesInfo& info_;
+    // Directory -> snapshot (null when Entries could not be read). Listings walk a folder's
+    // files together, so the last directory is kept apart and tried first.
+    std::unordered_map<std::string, std::shared_ptr<const CEntriesSnapshot>> checked_;
+    std::string lastDirectory_;
+    const CEntriesSnapshot* last_ = nullptr;
+    bool hasLast_ = false;
 };
 
 } // namespace orvix

@@ -55,21 +55,16 @@ int ImageFor(TimestampCheck check, bool added, bool binary) {
     }
     return ImageUnchangedText;
 }
-} // namespace
 
-CCvsFileInfo::CCvsFileInfo(platform::PathStyle style) : CCvsEntriesInfo(style) {}
-
-CCvsFileInfo::~CCvsFileInfo() = default;
-
-CFileStatus CCvsFileInfo::GetFileStatus(const std::string& path) {
+CFileStatus NoFileStatus() {
     CFileStatus status;
-    if (path.empty()) {
-        status.flags = CVSFILE_NO_FILE;
-        status.image = ImageNoFile;
-        return status;
-    }
+    status.flags = CVSFILE_NO_FILE;
+    status.image = ImageNoFile;
+    return status;
+}
 
-    CEntryInfo entry = ParseEntry(path);
+CFileStatus StatusOf(CEntryInfo entry) {
+    CFileStatus status;
     if (entry.file.present)
         status.attributeImage = entry.file.ownerWritable ? AttributeWritable : AttributeReadOnly;
 
@@ -123,6 +118,28 @@ CFileStatus CCvsFileInfo::GetFileStatus(const std::string& path) {
     status.options = std::move(entry.options);
     status.timestamp = std::move(entry.timestamp);
     return status;
+}
+} // namespace
+
+CCvsFileInfo::CCvsFileInfo(platform::PathStyle style) : CCvsEntriesInfo(style) {}
+
+CCvsFileInfo::~CCvsFileInfo() = default;
+
+CFileStatus CCvsFileInfo::GetFileStatus(const std::string& path) {
+    return path.empty() ? NoFileStatus() : StatusOf(ParseEntry(path));
+}
+
+CFileStatus CCvsFileInfo::GetFileStatus(const std::string& path, CEntriesBatch& batch) {
+    return path.empty() ? NoFileStatus() : StatusOf(batch.ParseEntry(path));
+}
+
+std::vector<CFileStatus> CCvsFileInfo::GetFileStatuses(const std::vector<std::string>& paths) {
+    std::vector<CFileStatus> statuses;
+    statuses.reserve(paths.size());
+    CEntriesBatch batch(*this);
+    for (const std::string& path : paths)
+        statuses.push_back(GetFileStatus(path, batch));
+    return statuses;
 }
 
 std::string CCvsFileInfo::GetFileRevision(const std::string& path) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvix {
 
@@ -79,7 +80,12 @@ public:
     explicit CCvsFileInfo(platform::PathStyle style = platform::PathStyle::Native);
     ~CCvsFileInfo() override;
 
+    // One file's status; Entries and Entries.log are checked at every call.
     CFileStatus GetFileStatus(const std::string& path);
+    // One file's status within a batch, which checks each directory's Entries once.
+    CFileStatus GetFileStatus(const std::string& path, CEntriesBatch& batch);
+    // The statuses of many files, in the order given, as one batch.
+    std::vector<CFileStatus> GetFileStatuses(const std::vector<std::string>& paths);
     // The entry's revision, empty when there is none.
     std::string GetFileRevision(const std::string& path);
     std::string GetFileDescription(const std::string& path);

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 namespace orvix {
 namespace {
@@ -143,6 +147,96 @@ TEST(FileStatusEdgeTest, ImageCacheHook) {
     info.CreateImageLists();
     EXPECT_EQ(builds, 1);
     EXPECT_TRUE(info.GetImageCache()->HasImageList(CCvsFileInfo::ImageList::Status));
+}
+
+// Batches: the same answers as single lookups, and no change missed between two batches.
+class FileStatusBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        a = temp / "a";
+        b = temp / "b";
+        test::WriteEntries(a, "/same/1.1/" + kStamp + "//\n/changed/1.2/" + kStamp +
+                                  "/-kb/\n/gone/1.3/" + kStamp + "//\nD\n",
+                           "A /added/0/dummy timestamp//\n");
+        test::WriteEntries(b, "/same/1.4/" + kStamp + "//Tbr\nD\n");
+        for (const std::string& path : {a + "/same", a + "/changed", a + "/added", a + "/stray",
+                                        b + "/same"}) {
+            test::WriteFile(path, "x");
+            test::SetMtime(path, kFeb5th2006);
+        }
+        test::SetMtime(a + "/changed", kFeb5th2006 + 5);
+    }
+
+    static void ExpectSame(const CFileStatus& batch, const CFileStatus& single,
+                           const std::string& path) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(batch.description, single.description);
+        EXPECT_EQ(batch.label, single.label);
+        EXPECT_EQ(batch.revision, single.revision);
+        EXPECT_EQ(batch.tagdate, single.tagdate);
+        EXPECT_EQ(batch.options, single.options);
+        EXPECT_EQ(batch.timestamp, single.timestamp);
+        EXPECT_EQ(batch.flags, single.flags);
+        EXPECT_EQ(batch.image, single.image);
+        EXPECT_EQ(batch.attributeImage, single.attributeImage);
+    }
+
+    test::TempDir temp;
+    std::string a;
+    std::string b;
+};
+
+TEST_F(FileStatusBatchTest, GivesTheStatusesOfSingleLookups) {
+    // Folders interleaved, a folder without Entries, a bare name and an empty path.
+    const std::vector<std::string> paths = {
+        a + "/same", b + "/same",  a + "/changed", a + "/gone", temp / "none/x",
+        a + "/added", b + "/nothing", a + "/stray", "bare",  "",  a + "/same"};
+    CCvsFileInfo batched;
+    const std::vector<CFileStatus> statuses = batched.GetFileStatuses(paths);
+    ASSERT_EQ(statuses.size(), paths.size());
+    CCvsFileInfo single;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        ExpectSame(statuses[i], single.GetFileStatus(paths[i]), paths[i]);
+    EXPECT_EQ(statuses[0].flags, 0u);
+    EXPECT_EQ(statuses[2].label, "Modified");
+    EXPECT_EQ(statuses[3].label, "Missing");
+    EXPECT_NE(statuses[5].flags & CVSFILE_ADDED, 0u);
+    EXPECT_EQ(statuses[7].label, "Unknown");
+}
+
+TEST_F(FileStatusBatchTest, AChangeToEntriesBetweenTwoBatchesIsSeen) {
+    CCvsFileInfo info;
+    const std::vector<std::string> paths = {a + "/same", a + "/stray", b + "/same"};
+    ASSERT_EQ(info.GetFileStatuses(paths)[0].revision, "1.1");
+
+    // Entries replaced by rename, as cvs does, and an Entries.log written in place.
+    test::ReplaceByRename(a + "/CVS/Entries", "/same/1.5/" + kStamp + "//\nD\n");
+    test::WriteFile(b + "/CVS/Entries.log", "R /same/1.4/" + kStamp + "//Tbr\n");
+    std::vector<CFileStatus> after = info.GetFileStatuses(paths);
+    EXPECT_EQ(after[0].revision, "1.5");
+    EXPECT_EQ(after[1].label, "Unknown");
+    EXPECT_EQ(after[2].label, "Unknown");
+
+    // A single lookup after a change inside a batch's life sees it at once.
+    CEntriesBatch batch(info);
+    EXPECT_EQ(info.GetFileStatus(a + "/same", batch).revision, "1.5");
+    test::ReplaceByRename(a + "/CVS/Entries", "/same/1.6/" + kStamp + "//\nD\n");
+    EXPECT_EQ(info.GetFileStatus(a + "/same").revision, "1.6");
+    EXPECT_EQ(info.GetFileStatuses({a + "/same"})[0].revision, "1.6");
+}
+
+TEST_F(FileStatusBatchTest, AFileChangedInBetweenIsSeen) {
+    CCvsFileInfo info;
+    CEntriesBatch batch(info);
+    EXPECT_EQ(info.GetFileStatus(a + "/same", batch).label, "");
+    test::SetMtime(a + "/same", kFeb5th2006 + 60);
+    EXPECT_EQ(info.GetFileStatus(a + "/same", batch).label, "Modified");
+    ASSERT_EQ(::unlink((a + "/same").c_str()), 0);
+    EXPECT_EQ(info.GetFileStatus(a + "/same", batch).label, "Missing");
+    EXPECT_EQ(info.GetFileStatuses({a + "/same"})[0].label, "Missing");
+    test::WriteFile(a + "/same", "back");
+    test::SetMtime(a + "/same", kFeb5th2006);
+    EXPECT_EQ(info.GetFileStatuses({a + "/same"})[0].label, "");
 }
 
 } // namespace
