@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 namespace orvix {
 namespace {
@@ -102,6 +103,85 @@ void BM_RunnerThroughput(benchmark::State& state) {
     state.SetItemsProcessed(kLines * state.iterations());
 }
 BENCHMARK(BM_RunnerThroughput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The runner as the bottleneck: a child that writes 200 MB of short lines from a ready
+// buffer in 1 MiB writes, through the runner into a counting pane, paired in each iteration
+// with the same child piped into a reader that only counts (the pipe's limit). The order
+// alternates; counters give both rates and the median of the per-pair ratios.
+constexpr long kBlobBytes = 200'000'000;
+
+std::size_t PipeBlob() {
+    platform::UniqueFd readEnd, writeEnd;
+    if (!platform::MakePipe(readEnd, writeEnd))
+        return 0;
+    platform::SpawnRequest request;
+    request.argv = {ORVIX_TEST_CHILD, "--blob", std::to_string(kBlobBytes)};
+    request.stdoutFd = writeEnd.get();
+    platform::ProcessHandle child;
+    if (platform::Spawn(request, child) != 0)
+        return 0;
+    writeEnd.reset();
+    static char buffer[1 << 16];
+    std::size_t total = 0;
+    ssize_t n;
+    while ((n = ::read(readEnd.get(), buffer, sizeof buffer)) > 0)
+        total += static_cast<std::size_t>(n);
+    child.Wait();
+    return total;
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+void BM_RunnerBlobVsPipe(benchmark::State& state) {
+    CountingPane pane;
+    OutputServices::Attach(&pane);
+    CCvsGlue glue;
+    glue.SetRunPause(std::chrono::milliseconds(0));
+    const std::string line = ChildLine({"--blob", std::to_string(kBlobBytes)});
+    std::vector<double> runnerMBps, pipeMBps, ratios;
+    auto runOnce = [&]() -> double {
+        pane.bytes = pane.lines = 0;
+        const auto start = std::chrono::steady_clock::now();
+        glue.AddEntry(line, ".");
+        if (glue.Start(false, 0, false, false, false) != 1 ||
+            !glue.WaitUntilIdle(std::chrono::minutes(10)) ||
+            pane.bytes < static_cast<std::size_t>(kBlobBytes))
+            return -1;
+        return Seconds(start);
+    };
+    auto pipeOnce = [&]() -> double {
+        const auto start = std::chrono::steady_clock::now();
+        return PipeBlob() == static_cast<std::size_t>(kBlobBytes) ? Seconds(start) : -1;
+    };
+    for (auto _ : state) {
+        const bool runnerFirst = ratios.size() % 2 == 0;
+        double runner = runnerFirst ? runOnce() : 0;
+        const double pipe = pipeOnce();
+        if (!runnerFirst)
+            runner = runOnce();
+        if (runner <= 0 || pipe <= 0) {
+            state.SkipWithError("run or pipe failed, or bytes lost");
+            break;
+        }
+        runnerMBps.push_back(kBlobBytes / runner / 1e6);
+        pipeMBps.push_back(kBlobBytes / pipe / 1e6);
+        ratios.push_back(pipe / runner);
+    }
+    OutputServices::Attach(nullptr);
+    if (ratios.empty())
+        return;
+    state.counters["runner_MBps"] = Median(runnerMBps);
+    state.counters["pipe_MBps"] = Median(pipeMBps);
+    state.counters["ratio"] = Median(ratios); // the runner's share of the pipe's limit
+}
+BENCHMARK(BM_RunnerBlobVsPipe)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
 // The time a run takes beyond the life of a child that exits at once (the pause after
 // each run excluded): a run through the runner minus the same child spawned and waited

@@ -5,6 +5,9 @@
 //   --err-lines N [TEXT] the same on standard error
 //   --bytes N            N bytes on standard output: 'x', with a line end after every 99
 //   --err-bytes N        the same on standard error
+//   --blob N             N bytes of 80-byte lines on standard output, written from one
+//                        ready buffer in writes of about 1 MiB, so that the child costs
+//                        next to nothing per byte
 //   --unended N          N bytes 'y' on standard output and no line end at all
 //   --write TEXT         TEXT on standard output, "\n" and "\r" written as escapes
 //   --write-err TEXT     the same on standard error
@@ -117,6 +120,19 @@ void Bytes(int fd, long count) {
     }
 }
 
+void Blob(int fd, long count) {
+    constexpr std::size_t kLine = 80;
+    std::string chunk(kLine * 13107, 'x'); // just under 1 MiB of whole lines
+    for (std::size_t end = kLine - 1; end < chunk.size(); end += kLine)
+        chunk[end] = '\n';
+    auto left = static_cast<std::size_t>(count > 0 ? count : 0);
+    while (left > 0) {
+        const std::size_t n = std::min(left, chunk.size());
+        WriteAll(fd, chunk.data(), n);
+        left -= n;
+    }
+}
+
 long Number(int argc, char** argv, int& i) {
     if (i + 1 >= argc) {
         std::fprintf(stderr, "missing number after %s\n", argv[i]);
@@ -179,6 +195,8 @@ int main(int argc, char** argv) {
             Lines(flag == "--lines" ? 1 : 2, n, OptionalText(argc, argv, i, "line"));
         } else if (flag == "--bytes" || flag == "--err-bytes") {
             Bytes(flag == "--bytes" ? 1 : 2, Number(argc, argv, i));
+        } else if (flag == "--blob") {
+            Blob(1, Number(argc, argv, i));
         } else if (flag == "--unended") {
             Buffer buffer(1);
             const char c = 'y';
