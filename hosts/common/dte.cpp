@@ -427,7 +427,7 @@ private:
     Model model_;
 };
 
-class ApplicationObject final : public com::ComObject<ide::IDTE2, ide::IHostServices> {
+class ApplicationObject final : public com::ComObject<ide::IDTE2> {
 public:
     explicit ApplicationObject(DteParts parts) : parts_(std::move(parts)) {}
 
@@ -465,8 +465,6 @@ public:
         *out = parts_.model.get();
         return S_OK;
     }
-
-    platform::IPrompts* Prompts() override { return parts_.prompts; }
 
     void DropRouter() {
         std::lock_guard lock(routerMutex_);

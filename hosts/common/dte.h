@@ -1,6 +1,5 @@
 // The automation objects a host gives its add-ins: the application object (IDTE2) and
-// everything reachable from it, all over one IdeModel. The application object also answers
-// IHostServices with the host's prompts.
+// everything reachable from it, all over one IdeModel.
 #pragma once
 
 #include "platform/com/com_ptr.h"

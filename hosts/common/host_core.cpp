@@ -6,6 +6,7 @@
 #include "platform/ide/extensions.h"
 #include "platform/ide/host_channel.h"
 #include "platform/path_style.h"
+#include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
 
 #include <cctype>
@@ -91,12 +92,21 @@ HostCore::HostCore(platform::Registry& registry, platform::IPrompts* prompts)
         return Route(name, args);
     };
     application_ = CreateApplicationObject(std::move(parts));
+    // The add-ins share the platform layer with the host: its prompts are theirs.
+    if (prompts_)
+        previousPrompts_ = platform::SetPrompts(prompts_);
 }
 
 HostCore::~HostCore() {
     StopChannel();
     DisconnectAll();
     DetachRouter(application_.get());
+    // Back to what was there, unless another core installed its own meanwhile.
+    if (prompts_) {
+        platform::IPrompts* current = platform::SetPrompts(previousPrompts_);
+        if (current != prompts_)
+            platform::SetPrompts(current);
+    }
 }
 
 bool HostCore::ConnectAddIn(const std::string& progId, std::string& error,

@@ -105,6 +105,7 @@ private:
 
     platform::Registry& registry_;
     platform::IPrompts* prompts_;
+    platform::IPrompts* previousPrompts_ = nullptr;
     std::shared_ptr<IdeModel> model_;
     com::ComPtr<ide::IDTE2> application_;
     std::map<std::string, std::unique_ptr<Connection>> connections_; // by ProgID

@@ -69,13 +69,6 @@ HRESULT CCommands::OnConnection(com::IUnknown* application, ide::ext_ConnectMode
         std::lock_guard lock(ideMutex_);
         sharedApplication_ = application_;
     }
-    // The module keeps its own copy of the platform layers: take over the host's prompts.
-    ComPtr<ide::IHostServices> services;
-    if (application && Query(application, services) == S_OK && services->Prompts()) {
-        previousPrompts_ = platform::SetPrompts(services->Prompts());
-        promptsInstalled_ = true;
-    }
-
     // 2. HOME as it is now, the settings and the file-status images.
     CaptureHome();
     LoadAddInSettings(COrvixApp::Instance().ApplicationName());
@@ -427,11 +420,6 @@ void CCommands::ReleaseIdeObjects() {
     }
     addIn_.Reset();
     application_.Reset();
-    if (promptsInstalled_) {
-        platform::SetPrompts(previousPrompts_);
-        promptsInstalled_ = false;
-        previousPrompts_ = nullptr;
-    }
 }
 
 } // namespace orvix

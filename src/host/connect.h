@@ -94,8 +94,6 @@ private:
     com::ComPtr<ide::IOrvixPaneText> paneText_; // the same pane, when it takes blocks
     com::ComPtr<ide::IDTE2> sharedApplication_;
 
-    platform::IPrompts* previousPrompts_ = nullptr;
-    bool promptsInstalled_ = false;
     bool attached_ = false;
     // The process-wide objects are this connection's (a stray instance leaves them alone).
     bool ownsProcessObjects_ = false;

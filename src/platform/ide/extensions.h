@@ -1,8 +1,6 @@
 // Our own additions to the IDE model, each with an identifier of its own:
 // - IOrvixRunWait, answered by the Orvix connect object: a host waits until no CVS run is
 //   active and learns the last run's exit code (the command-line host exits with it).
-// - IHostServices, answered by a host's application object: what an add-in module, which
-//   keeps its own copy of the platform layers, takes over from the host at connection.
 // - IOrvixPaneText, answered by our hosts' output panes: a block of text in one call, as
 //   bytes, without the conversion to and from a BSTR that OutputString costs per line.
 #pragma once
@@ -37,16 +35,6 @@ public:
 
 protected:
     ~IOrvixPaneText() = default;
-};
-
-class IHostServices : public IUnknown {
-public:
-    static constexpr IID kIid = GuidLiteral("{9C4B1F60-2D8E-4A57-B3C1-6E0F4D2A7B86}");
-    // The host's prompts (message boxes, password); borrowed, lives as long as the host.
-    virtual platform::IPrompts* Prompts() = 0;
-
-protected:
-    ~IHostServices() = default;
 };
 
 } // namespace orvix::ide
