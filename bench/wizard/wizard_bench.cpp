@@ -6,7 +6,7 @@
 #include "platform/ide/workspace_source.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/application.h"
-#include "workingcopy/entry_time.h"
+#include "support/working_copy_files.h"
 #include "workingcopy/file_info.h"
 #include "wizard/ui/progress_dlg.h"
 #include "wizard/ui/wizard_list_ctrl.h"
@@ -32,29 +32,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace orvix;
-
-constexpr std::int64_t kFileTime = 1139134272; // Sun Feb  5 10:11:12 2006
-
-std::string CvsTime(std::int64_t seconds) {
-    std::string text = FormatEntryTime(seconds).value_or("");
-    if (text[8] == '0')
-        text[8] = ' ';
-    return text;
-}
-
-std::string TempRoot() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvix-wizard-bench-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data()))
-        std::abort();
-    return buffer.data();
-}
+using bench::CvsTime;
+using bench::kFileTime;
 
 // 100 folders of 100 files with real Entries lines; every tenth file modified.
 struct Workspace {
-    std::string root = TempRoot();
+    std::string root = bench::TempRoot("orvix-wizard-bench");
     std::vector<std::string> files;
     Workspace() {
         for (int d = 0; d < 100; ++d) {
@@ -67,9 +50,7 @@ struct Workspace {
                 entries += "/" + name + "/1." + std::to_string(1 + f % 7) + "/" + CvsTime(t) + "//\n";
                 const std::string path = dir + "/" + name;
                 std::ofstream(path) << "int x;\n";
-                struct timespec times[2] = {};
-                times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(f % 10 == 0 ? t + 3 : t);
-                ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+                bench::SetTime(path, f % 10 == 0 ? t + 3 : t);
                 files.push_back(path);
             }
             std::ofstream(dir + "/CVS/Entries") << entries << "D\n";

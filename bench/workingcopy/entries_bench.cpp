@@ -4,7 +4,7 @@
 // Shapes: 100,000 files in 1,000 folders, and 10,000 files in one folder, with real
 // CVS/Entries lines whose timestamps match the files. Built once at start in $TMPDIR.
 #include "platform/spawn.h"
-#include "workingcopy/entry_time.h"
+#include "support/working_copy_files.h"
 #include "workingcopy/file_info.h"
 
 #include <benchmark/benchmark.h>
@@ -26,31 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace orvix;
-
-constexpr std::int64_t kFileTime = 1139134272; // Sun Feb  5 10:11:12 2006
-
-std::string CvsTime(std::int64_t seconds) {
-    std::string text = FormatEntryTime(seconds).value_or("");
-    if (text[8] == '0')
-        text[8] = ' ';
-    return text;
-}
-
-void SetTime(const std::string& path, std::int64_t seconds) {
-    struct timespec times[2] = {};
-    times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
-    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
-
-std::string TempRoot() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvix-wc-bench-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data()))
-        std::abort();
-    return buffer.data();
-}
+using bench::CvsTime;
+using bench::kFileTime;
+using bench::SetTime;
 
 // A synthetic working copy: folders of files, each file's time the one in its entry.
 struct Shape {
@@ -81,7 +59,7 @@ struct Shape {
 };
 
 struct Trees {
-    std::string root = TempRoot();
+    std::string root = bench::TempRoot("orvix-wc-bench");
     Shape wide{root + "/wide", 1000, 100};
     Shape flat{root + "/flat", 1, 10000};
     ~Trees() {
