@@ -215,4 +215,10 @@ bool ProcessRunning(int pid) {
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
+std::string WorkspaceModuleRegistration(const std::string& moduleFile) {
+    const std::string folder = std::filesystem::path(moduleFile).parent_path().string();
+    return "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WWhizInterface\\NET]\n\"Path\"=\"" +
+           folder + "\"\n";
+}
+
 } // namespace orvix::test

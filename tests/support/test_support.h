@@ -67,6 +67,10 @@ std::vector<int> ChildProcesses();
 // time is up; true when it appeared (or the end came).
 bool ReadUntil(int fd, std::string& out, const std::string& until, int limitMs = 60000);
 
+// REGEDIT4 text that registers the folder of the workspace module file for the add-in
+// (HKEY_LOCAL_MACHINE\SOFTWARE\WWhizInterface\NET "Path"); more keys may follow it.
+std::string WorkspaceModuleRegistration(const std::string& moduleFile);
+
 // Full path of a program on PATH, or empty.
 std::string Which(const std::string& program);
 

@@ -30,11 +30,7 @@ protected:
         environment.Set("ORVIX_REGISTRY", state / "registry.db");
         environment.Set("HOME", state.path());
         // The workspace module is found through its registered folder.
-        const std::string moduleDir = std::filesystem::path(WWHIZ_MODULE_FILE).parent_path();
-        WriteFile(state / "wwhiz.reg",
-                  "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WWhizInterface\\NET]\n"
-                  "\"Path\"=\"" +
-                      moduleDir + "\"\n");
+        WriteFile(state / "wwhiz.reg", test::WorkspaceModuleRegistration(WWHIZ_MODULE_FILE));
         test::RunOk({ORVIX_CLI, "reg", "import", state / "wwhiz.reg"});
     }
     void TearDown() override { platform::ChildEnvironment::Instance().Reset(); }

@@ -63,12 +63,9 @@ protected:
         test::MakeDirs(state / "ws");
         WriteFile(state / "ws/main.c", "int main;\n");
 
-        const std::string moduleDir = std::filesystem::path(WWHIZ_MODULE_FILE).parent_path();
         WriteFile(state / "setup.reg",
-                  "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WWhizInterface\\NET]\n"
-                  "\"Path\"=\"" +
-                      moduleDir +
-                      "\"\n\n[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n"
+                  test::WorkspaceModuleRegistration(WWHIZ_MODULE_FILE) +
+                      "\n[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n"
                       "\"CVSUseCvsguiProtocol\"=dword:00000001\n"
                       "\"CVSCvsCommandLine\"=\"" PEER_LAUNCHER "\"\n");
         test::RunOk({ORVIX_CLI, "reg", "import", state / "setup.reg"});

@@ -52,12 +52,9 @@ protected:
         environment.Set("ORVIX_E2E_CHILD_PIDFILE", pidFile);
         test::MakeDirs(state / "ws");
         WriteFile(state / "ws/main.c", "int main;\n");
-        const std::string moduleDir = std::filesystem::path(WWHIZ_MODULE_FILE).parent_path();
         WriteFile(state / "setup.reg",
-                  "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WWhizInterface\\NET]\n"
-                  "\"Path\"=\"" +
-                      moduleDir +
-                      "\"\n\n[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n"
+                  test::WorkspaceModuleRegistration(WWHIZ_MODULE_FILE) +
+                      "\n[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n"
                       "\"CVSCvsCommandLine\"=\"" CHILD_LAUNCHER "\"\n");
         test::RunOk({ORVIX_CLI, "reg", "import", state / "setup.reg"});
     }

@@ -36,11 +36,7 @@ public:
         environment.Set("HOME", state.path());
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.Unset(name);
-        const std::string moduleDir = std::filesystem::path(WWHIZ_MODULE_FILE).parent_path();
-        WriteFile(state / "wwhiz.reg",
-                  "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WWhizInterface\\NET]\n"
-                  "\"Path\"=\"" +
-                      moduleDir + "\"\n");
+        WriteFile(state / "wwhiz.reg", test::WorkspaceModuleRegistration(WWHIZ_MODULE_FILE));
         test::RunOk({ORVIX_CLI, "reg", "import", state / "wwhiz.reg"});
         // Edited, then changed.
         test::RunOk({"cvs", "-Q", "-d", cvs.root(), "edit", "main.c"}, cvs.work());

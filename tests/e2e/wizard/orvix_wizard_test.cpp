@@ -68,11 +68,7 @@ protected:
         auto& environment = platform::ChildEnvironment::Instance();
         environment.Set("ORVIX_REGISTRY", state / "registry.db");
         environment.Set("HOME", state.path());
-        const std::string moduleDir = std::filesystem::path(WWHIZ_MODULE_FILE).parent_path();
-        WriteFile(state / "wwhiz.reg",
-                  "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WWhizInterface\\NET]\n"
-                  "\"Path\"=\"" +
-                      moduleDir + "\"\n");
+        WriteFile(state / "wwhiz.reg", test::WorkspaceModuleRegistration(WWHIZ_MODULE_FILE));
         test::RunOk({ORVIX_CLI, "reg", "import", state / "wwhiz.reg"});
         MakeStates();
         workspace = cvs.work();
