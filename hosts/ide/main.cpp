@@ -4,6 +4,7 @@
 #include "host_prompts.h"
 #include "ide_options.h"
 #include "main_window.h"
+#include "settle_probe.h"
 
 #include "hosts/common/host_core.h"
 #include "platform/ide/host_channel.h"
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    // For start-up measurements only: quit once painting has settled (see settle_probe.h).
+    ide::InstallSettleProbeFromEnvironment();
     QApplication::setApplicationName("orvix-ide");
     QApplication::setApplicationDisplayName("Orvix IDE");
     QApplication::setApplicationVersion(ORVIX_VERSION);
