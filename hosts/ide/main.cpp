@@ -1,6 +1,8 @@
 // orvix-ide: the GUI host. A Qt main window around the host core that loads the registered
 // add-ins as the IDE does; see main_window.h.
 #include "bundled_addin.h"
+#include "document_tabs.h"
+#include "explorer_contents.h"
 #include "host_prompts.h"
 #include "ide_options.h"
 #include "main_window.h"
@@ -214,7 +216,15 @@ int main(int argc, char** argv) {
     if (!ide::EnsureBundledAddInRegistered(registry, registered, error))
         std::fprintf(stderr, "orvix-ide: %s\n", error.c_str());
 
+    // The workspace is read on a thread of its own while the window is made and the add-ins
+    // connect; the Solution Explorer takes what it read.
+    std::unique_ptr<ide::ExplorerPreload> preload;
+    if (!options.workspace.empty())
+        preload = std::make_unique<ide::ExplorerPreload>(
+            ide::NormalDocumentPath(QString::fromStdString(Absolute(options.workspace)))
+                .toStdString());
     ide::MainWindow window(core, &prompts);
+    window.setExplorerPreload(std::move(preload));
     window.show();
     CloseOnSignals(window);
     QStringList fileList;

@@ -5,13 +5,13 @@
 #include "command_icons.h"
 #include "command_window.h"
 #include "document_tabs.h"
+#include "explorer_contents.h"
 #include "host_prompts.h"
 #include "keyboard_dialog.h"
 #include "output_window.h"
 #include "shortcut_scheme.h"
 #include "solution_explorer.h"
 #include "window_settings.h"
-#include "workspace_index.h"
 
 #include "platform/com/bstr.h"
 #include "platform/ide/addin.h"
@@ -102,7 +102,6 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
       settings_(std::make_unique<WindowSettings>(core.registry())),
       icons_(std::make_unique<CommandIcons>(core.registry())),
       shortcuts_(std::make_unique<ShortcutScheme>(core.registry())),
-      workspace_(std::make_unique<wwhiz::WorkspaceIndex>(&core.model())),
       dialogs_(std::make_unique<platform::ui::ScopedQtDialogHost>([this]() -> QWidget* {
           if (QWidget* modal = QApplication::activeModalWidget())
               return modal;
@@ -110,7 +109,9 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
       })) {
     setObjectName("mainWindow");
     InitIdeResources();
-    setWindowIcon(QIcon::fromTheme("orvix-ide", QIcon(":/orvix-ide.svg")));
+    // The icon built in, which the installed theme icon is a copy of; asking the theme first
+    // would cost a search of the icon folders at every start.
+    setWindowIcon(QIcon(":/orvix-ide.svg"));
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     resize(1100, 720);
 
@@ -678,8 +679,12 @@ void MainWindow::refreshExplorer() {
         explorer_->showEmpty();
         return;
     }
-    explorer_->rebuild(*workspace_);
-    const std::vector<std::string>& messages = workspace_->GetLoadMessages();
+    ExplorerContents contents = explorerPreload_ && explorerPreload_->location() == shownSolution_
+                                    ? explorerPreload_->take()
+                                    : ReadExplorerContents(shownSolution_);
+    explorerPreload_.reset();
+    const std::vector<std::string> messages = contents.messages;
+    explorer_->showContents(std::move(contents));
     for (const std::string& message : messages)
         note(QString::fromStdString(message));
     // What went wrong in reading the workspace is shown, not left in a pane behind another.
@@ -929,6 +934,10 @@ void MainWindow::startUp(const QString& workspace, const QStringList& files) {
         openWorkspace(workspace);
     for (const QString& file : files)
         openFile(file);
+}
+
+void MainWindow::setExplorerPreload(std::unique_ptr<ExplorerPreload> preload) {
+    explorerPreload_ = std::move(preload);
 }
 
 bool MainWindow::shutDown() {

@@ -31,16 +31,13 @@ class QProgressBar;
 class QMenu;
 class QToolBar;
 
-namespace orvix::wwhiz {
-class WorkspaceIndex;
-}
-
 namespace orvix::ide {
 
 class CommandBarsView;
 class CommandIcons;
 class CommandWindow;
 class DocumentTabs;
+class ExplorerPreload;
 class HostPrompts;
 class OutputWindow;
 class ShortcutScheme;
@@ -58,6 +55,9 @@ public:
     // workspace (may be empty) and the files. Problems go to the status bar and the
     // "General" pane.
     void startUp(const QString& workspace, const QStringList& files);
+    // A read of the workspace begun while the window was made; the Solution Explorer uses it
+    // when that workspace is opened first, and waits for it then.
+    void setExplorerPreload(std::unique_ptr<ExplorerPreload> preload);
 
     bool openWorkspace(const QString& path);
     // False when the user kept unsaved documents open.
@@ -154,7 +154,7 @@ private:
     std::unique_ptr<WindowSettings> settings_;
     std::unique_ptr<CommandIcons> icons_;
     std::unique_ptr<ShortcutScheme> shortcuts_;
-    std::unique_ptr<wwhiz::WorkspaceIndex> workspace_;
+    std::unique_ptr<ExplorerPreload> explorerPreload_;
     // The add-ins' dialogs, modal to this window (or to the dialog open over it).
     std::unique_ptr<platform::ui::ScopedQtDialogHost> dialogs_;
 

@@ -101,7 +101,12 @@ OutputWindow::OutputWindow(QWidget* parent)
 
     findBox_->setObjectName("findText");
     findBox_->setPlaceholderText(tr("Find (Ctrl+F)"));
-    findBox_->setClearButtonEnabled(true);
+    // The clear button shows only while there is text; its image is costly to make, so it
+    // is made when the first text is typed rather than at every start.
+    connect(findBox_, &QLineEdit::textChanged, this, [this] {
+        if (!findBox_->isClearButtonEnabled())
+            findBox_->setClearButtonEnabled(true);
+    });
     findBox_->setMaximumWidth(260);
     findBox_->installEventFilter(this);
     bar->addWidget(findBox_);

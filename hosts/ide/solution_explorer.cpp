@@ -1,15 +1,12 @@
 #include "solution_explorer.h"
 
-#include "wwhiz_interface.h"
 
 #include "workingcopy/file_info.h"
 #include "workingcopy/ui/image_cache.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
-#include <QSet>
-#include <QHeaderView>
+#include <QSocketNotifier>
 #include <QStyle>
 #include <QTreeWidgetItemIterator>
 
@@ -19,23 +16,8 @@ namespace orvix::ide {
 
 namespace {
 
-const std::string* Attribute(const wwhiz::XmlNode& node, const char* name) {
-    return node.FindAttribute(name);
-}
-
-const wwhiz::XmlNode* FindFirst(const wwhiz::XmlNode& root, const std::string& name) {
-    if (root.GetName() == name)
-        return &root;
-    for (const wwhiz::XmlNode* child = root.GetFirstChild(); child; child = child->GetNextSibling())
-        if (const wwhiz::XmlNode* found = FindFirst(*child, name))
-            return found;
-    return nullptr;
-}
-
 // A change is read once the writer (a CVS run replacing several files) is likely done.
 constexpr int kRefreshDelayMs = 250;
-// Beyond this many files only their folders are watched.
-constexpr int kMaxWatchedFiles = 4000;
 
 QString ProjectTitle(const std::string& name) {
     const QFileInfo info(QString::fromStdString(name));
@@ -66,9 +48,6 @@ SolutionExplorer::SolutionExplorer(QWidget* parent) : QTreeWidget(parent) {
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(kRefreshDelayMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &SolutionExplorer::refreshStates);
-    auto later = [this] { refreshTimer_.start(); };
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, later);
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, later);
     showEmpty();
 }
 
@@ -85,6 +64,17 @@ const QIcon& SolutionExplorer::stateIcon(int image) {
     return stateIcons_[image >= 0 && std::size_t(image) < stateIcons_.size() ? image : 0];
 }
 
+void SolutionExplorer::showState(QTreeWidgetItem& item, const QString& path, int image,
+                                 const std::string& label) {
+    const QString tip = label.empty() ? path : path + "\n" + QString::fromStdString(label);
+    const QVariant shown = item.data(0, kStateRole);
+    if (shown.isValid() && shown.toInt() == image && item.toolTip(0) == tip)
+        return; // unchanged: nothing to repaint
+    item.setData(0, kStateRole, image);
+    item.setIcon(0, stateIcon(image));
+    item.setToolTip(0, tip);
+}
+
 void SolutionExplorer::refreshStates() {
     // One batch for the whole tree: each folder's Entries is checked once per refresh.
     CEntriesBatch batch(CvsFileInfo());
@@ -93,10 +83,7 @@ void SolutionExplorer::refreshStates() {
         if (path.isEmpty())
             continue;
         const CFileStatus status = CvsFileInfo().GetFileStatus(path.toStdString(), batch);
-        (*it)->setData(0, kStateRole, status.image);
-        (*it)->setIcon(0, stateIcon(status.image));
-        const QString label = QString::fromStdString(status.label);
-        (*it)->setToolTip(0, label.isEmpty() ? path : path + "\n" + label);
+        showState(**it, path, status.image, status.label);
     }
 }
 
@@ -105,120 +92,91 @@ int SolutionExplorer::stateImage(const QString& path) const {
     return item ? item->data(0, kStateRole).toInt() : -1;
 }
 
-void SolutionExplorer::watchListedFiles() {
-    if (const QStringList old = watcher_.files() + watcher_.directories(); !old.isEmpty())
-        watcher_.removePaths(old);
-    QSet<QString> folders;
-    QStringList files;
-    for (QTreeWidgetItemIterator it(this); *it; ++it) {
-        const QString path = (*it)->data(0, kPathRole).toString();
-        if (path.isEmpty())
-            continue;
-        const QString folder = QFileInfo(path).absolutePath();
-        folders.insert(folder);
-        folders.insert(QDir(folder).filePath("CVS"));
-        if (files.size() < kMaxWatchedFiles && QFileInfo::exists(path))
-            files << path;
-    }
-    QStringList watched;
-    for (const QString& folder : folders)
-        if (QFileInfo(folder).isDir())
-            watched << folder;
-    if (!watched.isEmpty())
-        watcher_.addPaths(watched);
-    if (!files.isEmpty())
-        watcher_.addPaths(files);
+void SolutionExplorer::stopWatching() {
+    refreshTimer_.stop();
+    delete watchNotifier_;
+    watchNotifier_ = nullptr;
+    watch_.reset();
 }
 
 void SolutionExplorer::showEmpty() {
     clear();
-    if (const QStringList old = watcher_.files() + watcher_.directories(); !old.isEmpty())
-        watcher_.removePaths(old);
+    stopWatching();
     auto* item = new QTreeWidgetItem(this, {tr("No solution or folder open")});
     item->setFlags(Qt::ItemIsEnabled);
     item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
 }
 
-void SolutionExplorer::rebuild(wwhiz::WWhizInterface& workspace) {
-    workspace.RefreshFileList();
-    const std::string& name = workspace.GetWorkspaceName();
-    if (name.empty()) {
+void SolutionExplorer::showContents(ExplorerContents contents) {
+    if (contents.name.empty()) {
         showEmpty();
         return;
     }
     setUpdatesEnabled(false);
     clear();
+    stopWatching();
     QStyle* s = style();
     const QIcon folderIcon = s->standardIcon(QStyle::SP_DirIcon);
-    const QIcon fileIcon = s->standardIcon(QStyle::SP_FileIcon);
     const QIcon projectIcon = s->standardIcon(QStyle::SP_DirHomeIcon);
-    const QFileInfo solutionInfo(QString::fromStdString(name));
-    const wwhiz::WWhizProjectList& projects = workspace.GetProjectList();
+    const QFileInfo solutionInfo(QString::fromStdString(contents.name));
+    const int projectCount = int(contents.projects.size());
+    // The tree is put together before it joins the view, which then takes it in at once.
     auto* root = new QTreeWidgetItem(
-        this,
-        {QString("%1 (%2 project%3)")
-             .arg(solutionInfo.isDir() ? solutionInfo.fileName() : solutionInfo.completeBaseName())
-             .arg(projects.GetCount())
-             .arg(projects.GetCount() == 1 ? "" : "s")});
+        QStringList{QString("%1 (%2 project%3)")
+                        .arg(solutionInfo.isDir() ? solutionInfo.fileName()
+                                                  : solutionInfo.completeBaseName())
+                        .arg(projectCount)
+                        .arg(projectCount == 1 ? "" : "s")});
     root->setIcon(0, s->standardIcon(QStyle::SP_DriveHDIcon));
     root->setToolTip(0, solutionInfo.absoluteFilePath());
 
-    for (int p = 0; p < projects.GetCount(); ++p) {
-        const wwhiz::WWhizProject* project = projects.Get(p);
-        if (!project)
-            continue;
-        auto* projectItem = new QTreeWidgetItem(root, {ProjectTitle(project->GetName())});
+    auto addNodes = [&](auto&& self, QTreeWidgetItem* parent,
+                        const std::vector<ExplorerNode>& nodes) -> void {
+        QList<QTreeWidgetItem*> items;
+        items.reserve(qsizetype(nodes.size()));
+        for (const ExplorerNode& node : nodes) {
+            if (node.kind == ExplorerNode::Kind::Filter) {
+                auto* filter = new QTreeWidgetItem(QStringList{QString::fromStdString(node.text)});
+                filter->setIcon(0, folderIcon);
+                self(self, filter, node.children);
+                items.append(filter);
+                continue;
+            }
+            const QString path = QString::fromStdString(node.text);
+            auto* item = new QTreeWidgetItem(QStringList{path.mid(path.lastIndexOf('/') + 1)});
+            item->setData(0, kPathRole, path);
+            showState(*item, path, node.image, node.label);
+            items.append(item);
+        }
+        parent->addChildren(items);
+    };
+    QList<QTreeWidgetItem*> projectItems;
+    for (const ExplorerProject& project : contents.projects) {
+        auto* projectItem = new QTreeWidgetItem(QStringList{ProjectTitle(project.name)});
         projectItem->setIcon(0, projectIcon);
-        projectItem->setToolTip(0, QString::fromStdString(project->GetName()));
-        if (!project->IsActive()) {
+        projectItem->setToolTip(0, QString::fromStdString(project.name));
+        if (!project.active) {
             projectItem->setText(0, projectItem->text(0) + tr(" (unavailable)"));
             projectItem->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
-            continue;
-        }
-        const std::string projectDir =
-            QFileInfo(QString::fromStdString(project->GetName())).absolutePath().toStdString();
-        auto addFile = [&](QTreeWidgetItem* parent, const std::string& fullPath) {
-            const QString path = QString::fromStdString(fullPath);
-            auto* item = new QTreeWidgetItem(parent, {QFileInfo(path).fileName()});
-            item->setIcon(0, fileIcon);
-            item->setToolTip(0, path);
-            item->setData(0, kPathRole, path);
-        };
-        // The project file's tree: Filters become folders, Files their items, in order.
-        auto addChildren = [&](auto&& self, QTreeWidgetItem* parent,
-                               const wwhiz::XmlNode& node) -> void {
-            for (const wwhiz::XmlNode* child = node.GetFirstChild(); child;
-                 child = child->GetNextSibling()) {
-                if (child->GetName() == "Filter") {
-                    const std::string* filterName = Attribute(*child, "Name");
-                    auto* filter = new QTreeWidgetItem(
-                        parent, {QString::fromStdString(filterName ? *filterName : "")});
-                    filter->setIcon(0, folderIcon);
-                    self(self, filter, *child);
-                } else if (child->GetName() == "File") {
-                    if (const std::string* relative = Attribute(*child, "RelativePath")) {
-                        std::string path = *relative;
-                        workspace.ResolveFilename(projectDir, path);
-                        addFile(parent, path);
-                    }
-                }
-            }
-        };
-        const wwhiz::XmlNode* xmlRoot = project->GetXmlRoot();
-        const wwhiz::XmlNode* files = xmlRoot ? FindFirst(*xmlRoot, "Files") : nullptr;
-        if (files) {
-            addChildren(addChildren, projectItem, *files);
         } else {
-            const wwhiz::WWhizFileList& list = project->GetFileList();
-            for (int f = 0; f < list.GetCount(); ++f)
-                if (const wwhiz::WWhizFile* file = list.Get(f))
-                    addFile(projectItem, file->GetFullName());
+            addNodes(addNodes, projectItem, project.children);
+            projectItems.append(projectItem);
         }
-        projectItem->setExpanded(true);
+        root->addChild(projectItem);
     }
+    addTopLevelItem(root);
     root->setExpanded(true);
-    refreshStates();
-    watchListedFiles();
+    for (QTreeWidgetItem* projectItem : projectItems)
+        projectItem->setExpanded(true);
+
+    watch_ = std::move(contents.watch);
+    if (watch_ && watch_->valid()) {
+        watchNotifier_ = new QSocketNotifier(watch_->fd(), QSocketNotifier::Read, this);
+        connect(watchNotifier_, &QSocketNotifier::activated, this, [this] {
+            if (watch_ && watch_->Drain())
+                refreshTimer_.start();
+        });
+    }
     setUpdatesEnabled(true);
 }
 

@@ -5,20 +5,19 @@
 //
 // Each file shows its CVS state with the status images of the file status model, read from
 // CVS/Entries as the Wizard reads them. refreshStates() reads them again; the explorer does
-// so by itself shortly after a listed folder, its CVS folder or a listed file changes.
+// so by itself shortly after anything changes in a listed file's folder or its CVS folder.
 // UI thread only.
 #pragma once
 
-#include <QFileSystemWatcher>
+#include "explorer_contents.h"
+
 #include <QIcon>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <vector>
 
-namespace orvix::wwhiz {
-class WWhizInterface;
-}
+class QSocketNotifier;
 
 namespace orvix::ide {
 
@@ -32,8 +31,9 @@ public:
 
     explicit SolutionExplorer(QWidget* parent = nullptr);
 
-    // Rebuilds the tree from what the interface holds now (it is refreshed first).
-    void rebuild(wwhiz::WWhizInterface& workspace);
+    // Shows the workspace read into contents (nothing open when its name is empty) and
+    // watches its folders with the contents' watch.
+    void showContents(ExplorerContents contents);
     // Shows that nothing is open.
     void showEmpty();
     // The item of a file, null when the tree does not hold it.
@@ -41,7 +41,7 @@ public:
     // Selects the file's item, opening the filters above it; nothing when it is not listed.
     void revealFile(const QString& path);
 
-    // Reads every listed file's CVS state again and shows it.
+    // Reads every listed file's CVS state again and shows what changed.
     void refreshStates();
     // The status image index shown for a file (-1 when the file is not listed).
     int stateImage(const QString& path) const;
@@ -51,11 +51,13 @@ signals:
     void fileContextMenuRequested(const QString& path, const QPoint& globalPos);
 
 private:
-    void watchListedFiles();
+    void stopWatching();
     const QIcon& stateIcon(int image);
+    void showState(QTreeWidgetItem& item, const QString& path, int image, const std::string& label);
 
     std::vector<QIcon> stateIcons_; // by status image index, made once
-    QFileSystemWatcher watcher_;
+    std::unique_ptr<FolderWatch> watch_;
+    QSocketNotifier* watchNotifier_ = nullptr;
     QTimer refreshTimer_;
 };
 

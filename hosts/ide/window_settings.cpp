@@ -66,6 +66,8 @@ void WindowSettings::storeRecent(const QStringList& list) {
 
 void WindowSettings::addRecentWorkspace(const QString& path) {
     QStringList list = recentWorkspaces();
+    if (!list.isEmpty() && list.front() == path)
+        return; // already the first: nothing to write (the usual start)
     list.removeAll(path);
     list.prepend(path);
     storeRecent(list);

@@ -11,6 +11,7 @@
 #include "platform/ui/automation.h"
 #include "main_window.h"
 #include "output_window.h"
+#include "explorer_contents.h"
 #include "solution_explorer.h"
 
 #include "hosts/common/addin_module.h"
@@ -43,6 +44,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <filesystem>
 #include <future>
 
@@ -110,11 +116,13 @@ protected:
     }
 
     void Start(const QString& workspace = {}, const QStringList& files = {},
-               hosting::IIdeObserver* observer = nullptr) {
+               hosting::IIdeObserver* observer = nullptr,
+               std::unique_ptr<ExplorerPreload> preload = nullptr) {
         core_ = std::make_unique<hosting::HostCore>(registry(), &prompts_);
         if (observer)
             core_->model().AddObserver(observer);
         window_ = std::make_unique<MainWindow>(*core_, &prompts_);
+        window_->setExplorerPreload(std::move(preload));
         window_->show();
         window_->startUp(workspace, files);
         if (observer)
@@ -700,6 +708,43 @@ TEST_F(MainWindowTest, SolutionExplorerShowsProjectsFiltersAndFiles) {
     EXPECT_EQ(tree->currentItem(), vector);
     EXPECT_TRUE(vector->parent()->isExpanded());
     EXPECT_EQ(core_->model().SolutionFullPath(), copy / "Demo.sln");
+}
+
+// The workspace read ahead while the window starts (as orvix-ide does) is the one shown, with
+// its states; a file then written in place, as an editor outside does, shows its new state
+// without anything else changing in its folder. A read ahead of another workspace is not used.
+TEST_F(MainWindowTest, AWorkspaceReadAheadIsShownAndWatched) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}, {"util.c", "int u;\n"}});
+    orvix::test::TempDir other;
+    orvix::test::WriteFile(other / "other.c", "int o;\n");
+    const QString main = QString::fromStdString(cvs.Path("main.c"));
+    const QString util = QString::fromStdString(cvs.Path("util.c"));
+    for (const bool matching : {true, false}) {
+        SCOPED_TRACE(matching ? "read ahead of this workspace" : "read ahead of another");
+        Start(QString::fromStdString(cvs.work()), {}, nullptr,
+              std::make_unique<ExplorerPreload>(matching ? cvs.work() : other.path()));
+        SolutionExplorer* tree = window_->explorer();
+        EXPECT_EQ(tree->stateImage(main), ImageUnchangedText);
+        EXPECT_EQ(tree->stateImage(util), ImageUnchangedText);
+        EXPECT_FALSE(tree->findFile(QString::fromStdString(other / "other.c")));
+
+        // The states compare whole seconds: the write must fall into a later one.
+        struct stat before {};
+        ASSERT_EQ(::stat(cvs.Path("util.c").c_str(), &before), 0);
+        while (std::time(nullptr) <= before.st_mtime)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int fd = ::open(cvs.Path("util.c").c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "int v;\n", 7), 7);
+        ::close(fd);
+        EXPECT_TRUE(idetest::WaitUntil([&] { return tree->stateImage(util) == ImageModifiedText; },
+                                       std::chrono::seconds(10)));
+        EXPECT_EQ(tree->stateImage(main), ImageUnchangedText);
+        Stop();
+        // Back to the checked-out text for the second round.
+        ASSERT_EQ(cvs.Cvs({"update", "-C", "util.c"}).exitCode, 0);
+        ASSERT_EQ(orvix::test::ReadFile(cvs.Path("util.c")), "int u;\n");
+    }
 }
 
 TEST_F(MainWindowTest, TheCommandWindowRunsCommandsByName) {

@@ -5,6 +5,8 @@
 #include "command_icons.h"
 #include "command_window.h"
 #include "document_tabs.h"
+#include "explorer_contents.h"
+#include "folder_watch.h"
 #include "host_prompts.h"
 #include "ide_options.h"
 #include "ide_test_support.h"
@@ -19,8 +21,18 @@
 
 #include <gtest/gtest.h>
 
+#include "workingcopy/file_info.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <future>
+#include <map>
+#include <poll.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace orvix::ide {
 namespace {
@@ -386,6 +398,150 @@ TEST(CommandIconsTest, ADarkPaletteGivesIconsALightRim) {
     dark.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x30));
     EXPECT_TRUE(PaletteIsDark(dark));
     EXPECT_FALSE(PaletteIsDark(QPalette(QColor(0xef, 0xef, 0xef))));
+}
+
+} // namespace
+} // namespace orvix::ide
+
+namespace orvix::ide {
+namespace {
+
+// One change in a watched folder (or its CVS folder) of a working copy, and whether it
+// must be noticed.
+struct FolderChangeCase {
+    std::string name;
+    std::function<void(const orvix::test::TempDir&)> change;
+    bool noticed;
+};
+
+class FolderWatchTest : public ::testing::TestWithParam<FolderChangeCase> {};
+
+bool Readable(int fd, int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) == 1;
+}
+
+TEST_P(FolderWatchTest, NoticesWhatChangesAFilesState) {
+    orvix::test::TempDir dir;
+    orvix::test::MakeDirs(dir / "src/CVS");
+    orvix::test::WriteFile(dir / "src/a.c", "int a;\n");
+    orvix::test::WriteFile(dir / "src/CVS/Entries", "/a.c/1.1/Sun Feb  5 10:11:12 2006//\nD\n");
+    FolderWatch watch;
+    ASSERT_TRUE(watch.valid());
+    ASSERT_TRUE(watch.Watch(dir / "src"));
+    ASSERT_TRUE(watch.Watch(dir / "src/CVS"));
+    EXPECT_FALSE(watch.Drain());
+
+    GetParam().change(dir);
+    EXPECT_EQ(Readable(watch.fd(), GetParam().noticed ? 5000 : 300), GetParam().noticed);
+    EXPECT_EQ(watch.Drain(), GetParam().noticed);
+    EXPECT_FALSE(watch.Drain());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FolderWatchTest,
+    ::testing::Values(
+        // An editor that writes the file where it is (no new file, no rename).
+        FolderChangeCase{"WrittenInPlace",
+                         [](const orvix::test::TempDir& d) {
+                             const int fd = ::open((d / "src/a.c").c_str(), O_WRONLY | O_APPEND);
+                             ASSERT_GE(fd, 0);
+                             ASSERT_EQ(::write(fd, "int b;\n", 7), 7);
+                             ::close(fd);
+                         },
+                         true},
+        FolderChangeCase{"Touched",
+                         [](const orvix::test::TempDir& d) {
+                             ASSERT_EQ(::utimensat(AT_FDCWD, (d / "src/a.c").c_str(), nullptr, 0), 0);
+                         },
+                         true},
+        FolderChangeCase{"ReplacedByRename",
+                         [](const orvix::test::TempDir& d) {
+                             orvix::test::WriteFile(d / "a.c.new", "int c;\n");
+                             ASSERT_EQ(std::rename((d / "a.c.new").c_str(), (d / "src/a.c").c_str()), 0);
+                         },
+                         true},
+        FolderChangeCase{"Deleted",
+                         [](const orvix::test::TempDir& d) {
+                             ASSERT_EQ(::unlink((d / "src/a.c").c_str()), 0);
+                         },
+                         true},
+        FolderChangeCase{"Created",
+                         [](const orvix::test::TempDir& d) {
+                             orvix::test::WriteFile(d / "src/b.c", "int b;\n");
+                         },
+                         true},
+        FolderChangeCase{"EntriesLogAppended",
+                         [](const orvix::test::TempDir& d) {
+                             orvix::test::WriteFile(d / "src/CVS/Entries.Log", "A /b.c/0/dummy//\n");
+                         },
+                         true},
+        FolderChangeCase{"FileOnlyRead",
+                         [](const orvix::test::TempDir& d) {
+                             EXPECT_EQ(orvix::test::ReadFile(d / "src/a.c"), "int a;\n");
+                         },
+                         false},
+        FolderChangeCase{"OtherFolderWritten",
+                         [](const orvix::test::TempDir& d) {
+                             orvix::test::WriteFile(d / "elsewhere.c", "int e;\n");
+                         },
+                         false}),
+    orvix::test::NameFrom<&FolderChangeCase::name>);
+
+TEST(FolderWatchTest, AFolderThatIsNotThereIsNotWatched) {
+    orvix::test::TempDir dir;
+    orvix::test::WriteFile(dir / "file.c", "int f;\n");
+    FolderWatch watch;
+    EXPECT_FALSE(watch.Watch(dir / "missing"));
+    EXPECT_FALSE(watch.Watch(dir / "file.c"));
+    EXPECT_TRUE(watch.folders().empty());
+}
+
+// What the Solution Explorer is given for a working copy read ahead (on another thread):
+// every file with its state, and a watch on its folder and CVS folder that was set before
+// the states were read.
+TEST(ExplorerContentsTest, APreloadReadsTheFilesTheirStatesAndWatchesTheirFolders) {
+    orvix::test::CvsFixture cvs(std::vector<std::pair<std::string, std::string>>{
+        {"main.c", "int x;\n"}, {"lib/util.c", "int u;\n"}});
+    orvix::test::WriteFile(cvs.Path("main.c"), "int x = 2;\n");
+    // Another time than the checkout's (the states compare whole seconds).
+    const timespec old[2] = {{1139134272, 0}, {1139134272, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, cvs.Path("main.c").c_str(), old, 0), 0);
+    ExplorerPreload preload(cvs.work());
+    EXPECT_EQ(preload.location(), cvs.work());
+    ExplorerContents contents = preload.take();
+    EXPECT_EQ(contents.name, cvs.work());
+    EXPECT_TRUE(contents.messages.empty());
+    std::map<std::string, int> images;
+    std::function<void(const std::vector<ExplorerNode>&)> collect =
+        [&](const std::vector<ExplorerNode>& nodes) {
+            for (const ExplorerNode& node : nodes) {
+                if (node.kind == ExplorerNode::Kind::File)
+                    images[node.text] = node.image;
+                collect(node.children);
+            }
+        };
+    for (const ExplorerProject& project : contents.projects)
+        collect(project.children);
+    EXPECT_EQ(images[cvs.Path("main.c")], ImageModifiedText);
+    EXPECT_EQ(images[cvs.Path("lib/util.c")], ImageUnchangedText);
+    EXPECT_EQ(contents.fileCount, images.size());
+
+    ASSERT_TRUE(contents.watch);
+    const std::vector<std::string>& folders = contents.watch->folders();
+    for (const std::string& folder : {cvs.work(), cvs.work() + "/CVS", cvs.Path("lib"),
+                                      cvs.Path("lib/CVS")})
+        EXPECT_NE(std::find(folders.begin(), folders.end(), folder), folders.end()) << folder;
+    // Nothing changed since the watch was set; a change now is noticed.
+    EXPECT_FALSE(contents.watch->Drain());
+    orvix::test::WriteFile(cvs.Path("lib/util.c"), "int u = 1;\n");
+    EXPECT_TRUE(Readable(contents.watch->fd(), 5000));
+}
+
+TEST(ExplorerContentsTest, NothingOpenReadsNothing) {
+    ExplorerContents contents = ReadExplorerContents("");
+    EXPECT_TRUE(contents.name.empty());
+    EXPECT_TRUE(contents.projects.empty());
 }
 
 } // namespace
