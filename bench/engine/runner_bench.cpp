@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
@@ -30,18 +31,29 @@ public:
     // Called under the output services' lock.
     std::size_t bytes = 0;
     std::size_t lines = 0;
+    bool countLines = true;
 
 private:
+    // Counting must cost far less than the runner does, or it measures itself.
     void Count(std::string_view text) {
         bytes += text.size();
-        lines += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        if (!countLines)
+            return;
+        const char* at = text.data();
+        const char* end = at + text.size();
+        while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr) {
+            ++lines;
+            ++at;
+        }
     }
 };
 
 std::string ChildLine(std::initializer_list<std::string> flags) {
     std::string line = platform::QuoteArgument(ORVIX_TEST_CHILD);
-    for (const auto& f : flags)
-        line += " " + platform::QuoteArgument(f);
+    for (const auto& f : flags) {
+        line += ' ';
+        line += platform::QuoteArgument(f);
+    }
     return line;
 }
 
@@ -141,6 +153,7 @@ double Median(std::vector<double> values) {
 
 void BM_RunnerBlobVsPipe(benchmark::State& state) {
     CountingPane pane;
+    pane.countLines = false; // the pipe's reader only counts bytes as well
     OutputServices::Attach(&pane);
     CCvsGlue glue;
     glue.SetRunPause(std::chrono::milliseconds(0));

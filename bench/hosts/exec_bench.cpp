@@ -2,8 +2,8 @@
 // run, one after the other, so that the machine's load hits both alike:
 // - `orvix exec OrvixStatus --file F` against `cvs status F` on the same file of a real
 //   working copy (the median difference is Orvix's own cost);
-// - 200 MB of short lines from a client through `orvix exec` against the same client
-//   piped through `cat`, both read to their end by `cat > /dev/null`.
+// - 200 MB of short lines from a client through `orvix exec` against `cat FILE | cat` of the
+//   same bytes, both read to their end by `cat > /dev/null`.
 #include "platform/spawn.h"
 #include "platform/unique_fd.h"
 
@@ -134,38 +134,54 @@ void BM_ExecStatusAgainstCvs(benchmark::State& state) {
 }
 BENCHMARK(BM_ExecStatusAgainstCvs)->Arg(2000)->Iterations(15)->Unit(benchmark::kMillisecond);
 
+// 200 MB of 80-byte lines through `orvix exec`, from a client that writes them from a ready
+// buffer (so that Orvix, not the client, is the bottleneck), against `cat FILE | cat` of the
+// same bytes; both read to their end by `cat > /dev/null`.
 void BM_ExecFloodAgainstCat(benchmark::State& state) {
     Scratch scratch;
     const std::string registry = scratch.path + "/registry.db";
     const std::string file = scratch.path + "/a.c";
     std::ofstream(file) << "int a;\n";
-    // About 200 MB: "line <i>" for 15 million lines.
-    const std::string lines = std::to_string(state.range(0));
+    const long bytes = state.range(0);
+    const std::string flood = scratch.path + "/flood.txt";
+    {
+        std::string line(79, 'x');
+        line += '\n';
+        std::ofstream out(flood, std::ios::binary);
+        for (long written = 0; written < bytes; written += static_cast<long>(line.size()))
+            out.write(line.data(), static_cast<std::streamsize>(
+                                       std::min<long>(static_cast<long>(line.size()), bytes - written)));
+    }
     RunQuiet(Orvix(registry, {"exec", "OrvixStatus", "--file", file}));
     const std::string key = "HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8";
     const std::string settings = scratch.path + "/client.reg";
     std::ofstream(settings) << "REGEDIT4\n\n[" << key << "]\n\"CVSCvsCommandLine\"=\""
-                            << ORVIX_TEST_CHILD << "\"\n\"CVSOtherOptions\"=\"--lines " << lines
+                            << ORVIX_TEST_CHILD << "\"\n\"CVSOtherOptions\"=\"--blob " << bytes
                             << " --exit 0\"\n\"CVSTCP_IP\"=dword:00000000\n";
     RunQuiet(Orvix(registry, {"reg", "import", settings}));
-    std::vector<double> orvix, piped;
+    std::vector<double> orvix, cats, ratios;
     for (auto _ : state) {
-        const double anchor =
-            Run({ORVIX_TEST_CHILD, "--lines", lines, "--exit", "0"}, scratch.path, true);
-        const double measured =
-            Run(Orvix(registry, {"exec", "OrvixStatus", "--file", file}), scratch.path, true);
+        const bool orvixFirst = ratios.size() % 2 == 0;
+        const auto runOrvix = [&] {
+            return Run(Orvix(registry, {"exec", "OrvixStatus", "--file", file}), scratch.path, true);
+        };
+        double measured = orvixFirst ? runOrvix() : 0;
+        const double anchor = Run({"cat", flood}, scratch.path, true);
+        if (!orvixFirst)
+            measured = runOrvix();
         if (anchor < 0 || measured < 0) {
             state.SkipWithError("a run failed");
             return;
         }
-        piped.push_back(anchor);
+        cats.push_back(anchor);
         orvix.push_back(measured);
+        ratios.push_back(measured / anchor);
     }
     state.counters["orvix_s"] = Median(orvix);
-    state.counters["client_into_cat_s"] = Median(piped);
-    state.counters["ratio"] = Median(orvix) / Median(piped);
+    state.counters["cat_into_cat_s"] = Median(cats);
+    state.counters["ratio"] = Median(ratios);
 }
-BENCHMARK(BM_ExecFloodAgainstCat)->Arg(15'000'000)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ExecFloodAgainstCat)->Arg(200'000'000)->Iterations(5)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -1,14 +1,48 @@
 #include "hosts/cli/console_writer.h"
 
 #include <climits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvix::cli {
 
+ssize_t ConsoleWriter::WriteSome(std::string_view text) {
+    if (way_ == Way::WithoutWaiting) {
+        const ssize_t written = platform::WriteWithoutWaiting(fd_, text.data(), text.size());
+        if (!(written < 0 && errno == EOPNOTSUPP))
+            return written;
+        // A file never waits for a reader. A terminal is opened again without blocking;
+        // anything else, once it has room, takes a pipe's atomic size without blocking.
+        struct stat info{};
+        if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+            way_ = Way::Whole;
+        } else {
+            reopened_ = platform::ReopenWithoutBlocking(fd_);
+            way_ = reopened_.valid() ? Way::Reopened : Way::AtomicPieces;
+        }
+    }
+    if (way_ == Way::Whole || way_ == Way::Reopened) {
+        const int fd = way_ == Way::Whole ? fd_ : reopened_.get();
+        return platform::RetryOnEintr([&] { return ::write(fd, text.data(), text.size()); });
+    }
+    errno = EAGAIN; // AtomicPieces write only once poll says there is room
+    return -1;
+}
+
 bool ConsoleWriter::Write(std::string_view text) {
     std::lock_guard lock(mutex_);
     while (!givenUp_ && !text.empty()) {
-        pollfd fds[2] = {{fd_, POLLOUT, 0}, {stopFd_, POLLIN, 0}};
+        const ssize_t taken = WriteSome(text);
+        if (taken > 0) {
+            text.remove_prefix(static_cast<std::size_t>(taken));
+            continue;
+        }
+        if (taken == 0 || errno != EAGAIN) {
+            givenUp_ = true; // a closed reader (SIGPIPE is ignored) or a failing stream
+            break;
+        }
+        const int watched = way_ == Way::Reopened ? reopened_.get() : fd_;
+        pollfd fds[2] = {{watched, POLLOUT, 0}, {stopFd_, POLLIN, 0}};
         const std::size_t count = stopped_ || stopFd_ < 0 ? 1 : 2;
         const int ready = platform::PollWithDeadline(std::span(fds, count), giveUpAt_);
         if (ready <= 0) {
@@ -23,7 +57,7 @@ bool ConsoleWriter::Write(std::string_view text) {
             givenUp_ = true;
             break;
         }
-        if (!(fds[0].revents & (POLLOUT | POLLHUP)))
+        if (way_ != Way::AtomicPieces || !(fds[0].revents & (POLLOUT | POLLHUP)))
             continue;
         // No more than a pipe takes at once once it says it has room: never blocks.
         const std::size_t chunk = text.size() < PIPE_BUF ? text.size() : PIPE_BUF;
@@ -32,7 +66,7 @@ bool ConsoleWriter::Write(std::string_view text) {
         if (written < 0 && errno == EAGAIN)
             continue;
         if (written <= 0) {
-            givenUp_ = true; // a closed reader (SIGPIPE is ignored) or a failing stream
+            givenUp_ = true;
             break;
         }
         text.remove_prefix(static_cast<std::size_t>(written));

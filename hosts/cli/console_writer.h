@@ -4,6 +4,10 @@
 // readable) a stream that does not take its text within kGiveUpAfterStop is given up, so
 // that orvix can end even when nobody reads its output.
 //
+// Text goes out in as few writes as the stream takes: a pipe or socket is written without
+// waiting (as much as it has room for), a file as a whole, a terminal through a second,
+// non-blocking open of it; any other stream a pipe's atomic size at a time once it has room.
+//
 // Called from the add-in's threads; one lock serialises the writes of one stream.
 #pragma once
 
@@ -29,7 +33,14 @@ public:
     bool Write(std::string_view text);
 
 private:
+    enum class Way { WithoutWaiting, Whole, Reopened, AtomicPieces };
+
+    // Writes what the stream takes now: the count, or -1 with errno (EAGAIN: nothing now).
+    ssize_t WriteSome(std::string_view text);
+
     std::mutex mutex_;
+    Way way_ = Way::WithoutWaiting; // until the stream says it cannot
+    platform::UniqueFd reopened_;   // the non-blocking second open, for Way::Reopened
     const int fd_;
     const int stopFd_;
     bool stopped_ = false;

@@ -6,6 +6,7 @@
 #include "platform/system_error.h"
 #include "platform/unique_fd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -13,10 +14,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace orvix {
 
@@ -25,7 +28,10 @@ using platform::FormatSystemError;
 namespace {
 
 constexpr int kPollMs = 100;            // how long a reader waits for data at a time
-constexpr std::size_t kReadSize = 8191; // bytes per read; one more for the terminating zero
+constexpr std::size_t kReadSize = 8191; // bytes per chunk handed on; one more for the terminating zero
+// Chunks filled by one scatter read: a pipe's default capacity, so that a fast client costs
+// one read per pipeful rather than eight.
+constexpr std::size_t kChunksPerRead = 8;
 // After the child has ended, a grandchild may still hold the pipe and keep writing: what
 // is there is drained, but not for longer than this. Time spent handing text to the pane
 // does not count.
@@ -343,12 +349,28 @@ bool CRedirect::CreatePipe(CRedirect* owner, CSmartHandle* childRead, CSmartHand
 }
 
 void CRedirect::ReadPipe(Stream which, int fd, int pidfd, pid_t pid) {
-    char buffer[kReadSize + 1];
+    // Each chunk keeps a byte after its data for the terminating zero.
+    std::vector<char> buffer(kChunksPerRead * (kReadSize + 1));
+    iovec chunks[kChunksPerRead];
+    for (std::size_t i = 0; i < kChunksPerRead; ++i)
+        chunks[i] = {buffer.data() + i * (kReadSize + 1), kReadSize};
     bool ended = false;
     std::chrono::steady_clock::time_point drainUntil;
     auto noticeEnd = [&] {
         ended = true;
         drainUntil = std::chrono::steady_clock::now() + kDrainLimit;
+    };
+    auto deliver = [&](std::size_t total) {
+        for (std::size_t i = 0; total > 0; ++i) {
+            char* chunk = static_cast<char*>(chunks[i].iov_base);
+            const std::size_t length = std::min(total, kReadSize);
+            chunk[length] = '\0';
+            if (which == Stream::Out)
+                OnStdOut(chunk, length);
+            else
+                OnStdErr(chunk, length);
+            total -= length;
+        }
     };
     while (true) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {pidfd, POLLIN, 0}};
@@ -366,14 +388,10 @@ void CRedirect::ReadPipe(Stream which, int fd, int pidfd, pid_t pid) {
             return;
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            const ssize_t n = ::read(fd, buffer, kReadSize);
+            const ssize_t n = ::readv(fd, chunks, static_cast<int>(kChunksPerRead));
             if (n > 0) {
-                buffer[n] = '\0';
                 const auto delivering = std::chrono::steady_clock::now();
-                if (which == Stream::Out)
-                    OnStdOut(buffer, static_cast<std::size_t>(n));
-                else
-                    OnStdErr(buffer, static_cast<std::size_t>(n));
+                deliver(static_cast<std::size_t>(n));
                 // The limit is for a descendant holding the pipe, not for a slow pane.
                 const auto now = std::chrono::steady_clock::now();
                 drainUntil += now - delivering;

@@ -43,9 +43,17 @@ bool Admit(State& s, std::string_view trimmed) {
     return true;
 }
 
+// Lines queued one after the other go to the pane in one call, up to this size.
+constexpr std::size_t kMaxMergedLines = 1024 * 1024;
+
 // Needs s.mutex.
 void Push(State& s, Item::Kind kind, std::string text) {
     s.queuedBytes += text.size();
+    if (kind == Item::Kind::Lines && !s.queue.empty() && s.queue.back().kind == kind &&
+        s.queue.back().text.size() + text.size() <= kMaxMergedLines) {
+        s.queue.back().text += text;
+        return;
+    }
     s.queue.push_back({kind, std::move(text)});
 }
 
@@ -62,11 +70,37 @@ void QueueLineLocked(State& s, std::string_view text, bool withPrefix) {
     Push(s, Item::Kind::Line, std::move(line));
 }
 
+bool IsTrailingSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The length of the block's longest start made of whole lines that are neither blank nor
+// end in white space: such lines go to the pane as they stand.
+std::size_t CleanLinesLength(std::string_view block) {
+    const char* const begin = block.data();
+    const char* const end = begin + block.size();
+    const char* lineStart = begin;
+    while (lineStart < end) {
+        const char* newline =
+            static_cast<const char*>(std::memchr(lineStart, '\n', static_cast<std::size_t>(end - lineStart)));
+        if (!newline || newline == lineStart || IsTrailingSpace(newline[-1]))
+            break;
+        lineStart = newline + 1;
+    }
+    return static_cast<std::size_t>(lineStart - begin);
+}
+
 void QueueLinesLocked(State& s, std::string_view block) {
     if (!s.target)
         return;
     std::string lines;
     while (!block.empty()) {
+        if (const std::size_t clean = CleanLinesLength(block); clean > 0) {
+            lines.append(block.substr(0, clean));
+            s.lastLineBlank = false;
+            block.remove_prefix(clean);
+            continue;
+        }
         const char* newline =
             static_cast<const char*>(std::memchr(block.data(), '\n', block.size()));
         const size_t length = newline ? static_cast<size_t>(newline - block.data()) : block.size();
@@ -119,10 +153,7 @@ void DeliverLocked(State& s, std::unique_lock<std::mutex>& lock) {
 } // namespace
 
 std::string_view OutputServices::TrimLine(std::string_view text) {
-    const auto isSpace = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    };
-    while (!text.empty() && isSpace(text.back()))
+    while (!text.empty() && IsTrailingSpace(text.back()))
         text.remove_suffix(1);
     return text;
 }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fcntl.h>
+#include <string>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace orvix::platform {
@@ -22,6 +25,17 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
         size -= static_cast<std::size_t>(w);
     }
     return true;
+}
+
+ssize_t WriteWithoutWaiting(int fd, const void* data, std::size_t size) {
+    iovec part{const_cast<void*>(data), size};
+    return RetryOnEintr([&] { return ::pwritev2(fd, &part, 1, -1, RWF_NOWAIT); });
+}
+
+UniqueFd ReopenWithoutBlocking(int fd) {
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    return UniqueFd(RetryOnEintr(
+        [&] { return ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }));
 }
 
 ssize_t ReadSome(int fd, void* buffer, std::size_t size) {

@@ -30,6 +30,17 @@ template <class Call> auto RetryOnEintr(Call call) {
 // set when a write fails (EPIPE included; guard against SIGPIPE with SigpipeGuard).
 [[nodiscard]] bool WriteAll(int fd, const void* data, std::size_t size);
 
+// Writes as much of data as the descriptor takes without waiting for a reader, retrying
+// after interruptions, whether or not the descriptor is non-blocking: the count written,
+// or -1 with errno EAGAIN when it takes nothing now, EOPNOTSUPP when this kind of
+// descriptor (or this kernel) cannot write without waiting, or the write's own error.
+ssize_t WriteWithoutWaiting(int fd, const void* data, std::size_t size);
+
+// A second, non-blocking open of what fd is open on (a terminal, a FIFO), which leaves fd's
+// own flags alone: they are shared with whoever else holds the stream. Invalid when the
+// stream cannot be opened again (a socket, no /proc).
+UniqueFd ReopenWithoutBlocking(int fd);
+
 // Reads up to size bytes once, retrying after interruptions.
 ssize_t ReadSome(int fd, void* buffer, std::size_t size);
 

@@ -62,6 +62,51 @@ TEST(OutputServicesTest, BlockOfLinesGoesOutInOneCallWithTheSameRules) {
     EXPECT_EQ(pane.Lines().size(), 6u);
 }
 
+// Blocks in which lines that go out as they stand meet lines the rules change: the pane
+// shows what single lines would have shown, and the blank-line rule carries across blocks.
+struct BlockCase {
+    const char* name;
+    std::vector<std::string> blocks;
+    std::string expected; // the pane's bytes
+};
+
+class OutputBlockTest : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(OutputBlockTest, ShowsWhatSingleLinesWould) {
+    RecordingOutputTarget pane;
+    for (const auto& block : GetParam().blocks)
+        OutputServices::OutputLines(block);
+    EXPECT_EQ(pane.Raw(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputBlockTest,
+    ::testing::Values(
+        BlockCase{"PlainLinesUnchanged", {"one\ntwo\nthree\n"}, "one\ntwo\nthree\n"},
+        BlockCase{"BlankInTheMiddle", {"one\n\n\n\ntwo\n"}, "one\n\ntwo\n"},
+        BlockCase{"BlankFirst", {"\none\n"}, "\none\n"},
+        BlockCase{"WhiteSpaceOnlyLineIsBlank", {"one\n \t\r\n\ntwo\n"}, "one\n\ntwo\n"},
+        BlockCase{"TrailingSpaceAfterPlainLines", {"one\ntwo  \nthree\r\nfour\n"},
+                  "one\ntwo\nthree\nfour\n"},
+        BlockCase{"LastLineWithoutLineFeed", {"one\ntwo"}, "one\ntwo\n"},
+        BlockCase{"LastLineWithoutLineFeedTrimmed", {"one\ntwo \t"}, "one\ntwo\n"},
+        BlockCase{"BlankStateCarriesAcrossBlocks", {"one\n\n", "\ntwo\n", "three\n", "\n"},
+                  "one\n\ntwo\nthree\n\n"},
+        BlockCase{"PlainBlockEndsTheBlankState", {"\n", "one\n", "\n"}, "\none\n\n"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(OutputServicesTest, LinesQueuedOneAfterTheOtherReachThePaneInOneCall) {
+    RecordingOutputTarget pane;
+    OutputServices::QueueLines("first\n");
+    OutputServices::QueueLines("second\nthird\n");
+    OutputServices::QueueLine("single", false);
+    OutputServices::QueueLines("fourth\n");
+    OutputServices::Flush();
+    EXPECT_EQ(pane.Raw(), "first\nsecond\nthird\nsingle\nfourth\n");
+    // The blocks go together; the single line keeps its own call, and so does what follows.
+    EXPECT_EQ(pane.PaneCalls(), 3);
+}
+
 // A pane that only implements the single-line entry gets a block line by line.
 class SingleLinePane final : public IOutputTarget {
 public:
