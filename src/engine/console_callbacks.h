@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace orvix {
 
@@ -21,6 +23,18 @@ public:
     virtual int consoleOut(const char* text, std::size_t length, CvsProcess* process) = 0;
     // Text the child wrote to standard error, or an error text of the add-in.
     virtual int consoleErr(const char* text, std::size_t length, CvsProcess* process) = 0;
+    // The text of one read of a pipe, in chunks as consoleOut or consoleErr take them
+    // (each followed by a terminating zero). The default hands them over one by one; a
+    // receiver that can take them together overrides it.
+    virtual void consoleChunks(std::span<const std::string_view> chunks, bool error,
+                               CvsProcess* process) {
+        for (const std::string_view chunk : chunks) {
+            if (error)
+                consoleErr(chunk.data(), chunk.size(), process);
+            else
+                consoleOut(chunk.data(), chunk.size(), process);
+        }
+    }
     // The value of an environment variable the client asks for; none when unset.
     virtual std::optional<std::string> getEnv(const std::string& name, CvsProcess* process) = 0;
     // The client reported its end (protocol mode only).

@@ -372,8 +372,14 @@ void CCvsGlue::ReportHeader(const std::string& commandLine, const std::string& d
     std::string text = commandLine + " (in directory \"" + directory + "\") [" +
                        FormatTimestamp(nullptr, true) + "]";
     const int count = queueSize_;
-    if (count > 1)
-        text = "(" + std::to_string(index + 1) + "/" + std::to_string(count) + ") " + text;
+    if (count > 1) {
+        std::string position = "(";
+        position += std::to_string(index + 1);
+        position += '/';
+        position += std::to_string(count);
+        position += ") ";
+        text.insert(0, position);
+    }
     EscapeNewlines(text);
     OutputServices::OutputLine("", false);
     OutputServices::OutputLine(text, true);
@@ -433,13 +439,19 @@ void CCvsGlue::Pause(std::chrono::milliseconds duration) const {
 // ---- console text ---------------------------------------------------------------------
 
 int CCvsGlue::consoleOut(const char* text, std::size_t length, CvsProcess*) {
-    OnConsole(text, length, false);
+    const std::string_view chunk(text ? text : "", text ? length : 0);
+    OnConsole(std::span(&chunk, 1), false);
     return static_cast<int>(length);
 }
 
 int CCvsGlue::consoleErr(const char* text, std::size_t length, CvsProcess*) {
-    OnConsole(text, length, true);
+    const std::string_view chunk(text ? text : "", text ? length : 0);
+    OnConsole(std::span(&chunk, 1), true);
     return static_cast<int>(length);
+}
+
+void CCvsGlue::consoleChunks(std::span<const std::string_view> chunks, bool error, CvsProcess*) {
+    OnConsole(chunks, error);
 }
 
 std::optional<std::string> CCvsGlue::getEnv(const std::string& name, CvsProcess*) {
@@ -451,18 +463,20 @@ int CCvsGlue::onExit(int code, CvsProcess*) {
     return 0;
 }
 
-void CCvsGlue::OnConsole(const char* text, std::size_t length, bool error) {
-    if (!text || length == 0)
-        return;
+void CCvsGlue::OnConsole(std::span<const std::string_view> chunks, bool error) {
     {
         std::lock_guard lock(lineMutex_);
-        if (!error && !outputFileName_.empty()) {
-            WriteToFile(text, length);
-            return;
+        for (const std::string_view chunk : chunks) {
+            if (chunk.empty())
+                continue;
+            if (!error && !outputFileName_.empty()) {
+                WriteToFile(chunk.data(), chunk.size());
+                continue;
+            }
+            if (!HasIdeConnection())
+                return;
+            AppendConsole(chunk);
         }
-        if (!HasIdeConnection())
-            return;
-        AppendConsole(std::string_view(text, length));
     }
     // The pane is written outside the line lock: a slow pane holds up this reader (and so
     // the client), never Stop or the exit report.

@@ -63,6 +63,9 @@ public:
     // ConsoleCallbacks.
     int consoleOut(const char* text, std::size_t length, CvsProcess* process) override;
     int consoleErr(const char* text, std::size_t length, CvsProcess* process) override;
+    // All chunks of a read under one lock, and one delivery to the pane for them.
+    void consoleChunks(std::span<const std::string_view> chunks, bool error,
+                       CvsProcess* process) override;
     std::optional<std::string> getEnv(const std::string& name, CvsProcess* process) override;
     int onExit(int code, CvsProcess* process) override;
 
@@ -99,7 +102,7 @@ private:
     void ReportExit(int code, bool killed);
     // ReportExit, at most once per run.
     void ReportExitOnce(int code, bool killed);
-    void OnConsole(const char* text, std::size_t length, bool error);
+    void OnConsole(std::span<const std::string_view> chunks, bool error);
     void FlushLine();
     // Needs lineMutex_.
     void AppendConsole(std::string_view text);

@@ -360,17 +360,17 @@ void CRedirect::ReadPipe(Stream which, int fd, int pidfd, pid_t pid) {
         ended = true;
         drainUntil = std::chrono::steady_clock::now() + kDrainLimit;
     };
+    std::string_view filled[kChunksPerRead];
     auto deliver = [&](std::size_t total) {
-        for (std::size_t i = 0; total > 0; ++i) {
-            char* chunk = static_cast<char*>(chunks[i].iov_base);
+        std::size_t count = 0;
+        for (; total > 0; ++count) {
+            char* chunk = static_cast<char*>(chunks[count].iov_base);
             const std::size_t length = std::min(total, kReadSize);
             chunk[length] = '\0';
-            if (which == Stream::Out)
-                OnStdOut(chunk, length);
-            else
-                OnStdErr(chunk, length);
+            filled[count] = std::string_view(chunk, length);
             total -= length;
         }
+        OnReadChunks(std::span(filled, count), which == Stream::Err);
     };
     while (true) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {pidfd, POLLIN, 0}};
@@ -411,6 +411,15 @@ void CRedirect::ReadPipe(Stream which, int fd, int pidfd, pid_t pid) {
             return; // the child is gone and the pipe is empty
         if (count == 1 && HasEnded(pid))
             noticeEnd();
+    }
+}
+
+void CRedirect::OnReadChunks(std::span<const std::string_view> chunks, bool error) {
+    for (const std::string_view chunk : chunks) {
+        if (error)
+            OnStdErr(chunk.data(), chunk.size());
+        else
+            OnStdOut(chunk.data(), chunk.size());
     }
 }
 
@@ -527,6 +536,11 @@ void CCvsRedirect::OnStdOut(const char* text, std::size_t length) {
 void CCvsRedirect::OnStdErr(const char* text, std::size_t length) {
     if (callbacks_)
         callbacks_->consoleErr(text, length, nullptr);
+}
+
+void CCvsRedirect::OnReadChunks(std::span<const std::string_view> chunks, bool error) {
+    if (callbacks_)
+        callbacks_->consoleChunks(chunks, error, nullptr);
 }
 
 void CCvsRedirect::OnError(const std::string& text) {

@@ -21,7 +21,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -91,6 +93,9 @@ public:
     virtual int GetStartupFlags() const { return kStartfUseShowWindow | kStartfUseStdHandles; }
     virtual void OnStdOut(const char* text, std::size_t length) = 0;
     virtual void OnStdErr(const char* text, std::size_t length) = 0;
+    // The chunks of one read (each zero-terminated, at most 8191 bytes); the default
+    // passes them to OnStdOut or OnStdErr one by one.
+    virtual void OnReadChunks(std::span<const std::string_view> chunks, bool error);
     // Writes to the child's standard input (a negative length: up to the terminating
     // zero). Bytes written, or -1 after reporting "Write StdIn".
     virtual int WriteStdIn(const char* data, int length);
@@ -164,6 +169,7 @@ public:
     int GetStartupFlags() const override;
     void OnStdOut(const char* text, std::size_t length) override;
     void OnStdErr(const char* text, std::size_t length) override;
+    void OnReadChunks(std::span<const std::string_view> chunks, bool error) override;
     void OnError(const std::string& text) override;
 
     bool IsRunning() const { return IsChildRunning(); }

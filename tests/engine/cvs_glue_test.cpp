@@ -490,6 +490,18 @@ TEST_F(RunnerTest, DestroyingTheRunnerStopsTheQueue) {
     EXPECT_TRUE(test::ChildProcesses().empty());
 }
 
+TEST_F(RunnerTest, TheChunksOfOneReadReachThePaneTogetherAsSingleChunksWould) {
+    // Lines split across chunk ends, a blank run and trailing blanks across a boundary.
+    const std::string_view chunks[] = {"first li", "ne\nsecond  ", "\n\n\n\nthird\nfour",
+                                       "th\r\n", "fifth"};
+    glue.consoleChunks(chunks, false, nullptr);
+    EXPECT_EQ(pane.Raw(), "first line\nsecond\n\nthird\nfourth\n");
+    EXPECT_EQ(pane.PaneCalls(), 1);
+    // The unfinished line stays for the next read.
+    glue.consoleOut("\n", 1, nullptr);
+    EXPECT_EQ(pane.Lines().back(), "fifth");
+}
+
 TEST_F(RunnerTest, ConsoleTextFromSeveralThreadsIsAssembledUnderTheLineLock) {
     constexpr int kThreads = 4;
     constexpr int kLines = 2000;

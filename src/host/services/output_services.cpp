@@ -1,5 +1,6 @@
 #include "host/services/output_services.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -24,6 +25,7 @@ struct State {
     std::size_t queuedBytes = 0;
     bool delivering = false;
     std::thread::id deliverer;
+    std::string spareLines; // a delivered block's room, kept for the next block
 };
 
 State& Shared() {
@@ -45,16 +47,27 @@ bool Admit(State& s, std::string_view trimmed) {
 
 // Lines queued one after the other go to the pane in one call, up to this size.
 constexpr std::size_t kMaxMergedLines = 1024 * 1024;
+// Room made at once for bulk output, so that a pipeful of chunks is not copied again as
+// the text grows.
+constexpr std::size_t kBulkRoom = 64 * 1024;
 
 // Needs s.mutex.
 void Push(State& s, Item::Kind kind, std::string text) {
     s.queuedBytes += text.size();
-    if (kind == Item::Kind::Lines && !s.queue.empty() && s.queue.back().kind == kind &&
-        s.queue.back().text.size() + text.size() <= kMaxMergedLines) {
-        s.queue.back().text += text;
-        return;
-    }
     s.queue.push_back({kind, std::move(text)});
+}
+
+// The text that lines of about `size` bytes are added to: the last queued block of lines
+// while it has room, else a new one. Needs s.mutex.
+std::string& LinesToAddTo(State& s, std::size_t size) {
+    if (!s.queue.empty() && s.queue.back().kind == Item::Kind::Lines &&
+        s.queue.back().text.size() + size <= kMaxMergedLines)
+        return s.queue.back().text;
+    s.queue.push_back({Item::Kind::Lines, std::move(s.spareLines)});
+    std::string& text = s.queue.back().text;
+    text.clear();
+    text.reserve(size > kBulkRoom / 16 ? std::max(size, kBulkRoom) : size);
+    return text;
 }
 
 void QueueLineLocked(State& s, std::string_view text, bool withPrefix) {
@@ -91,9 +104,10 @@ std::size_t CleanLinesLength(std::string_view block) {
 }
 
 void QueueLinesLocked(State& s, std::string_view block) {
-    if (!s.target)
+    if (!s.target || block.empty())
         return;
-    std::string lines;
+    std::string& lines = LinesToAddTo(s, block.size());
+    const std::size_t before = lines.size();
     while (!block.empty()) {
         if (const std::size_t clean = CleanLinesLength(block); clean > 0) {
             lines.append(block.substr(0, clean));
@@ -111,8 +125,9 @@ void QueueLinesLocked(State& s, std::string_view block) {
         lines.append(line);
         lines.push_back('\n');
     }
-    if (!lines.empty())
-        Push(s, Item::Kind::Lines, std::move(lines));
+    s.queuedBytes += lines.size() - before;
+    if (lines.empty())
+        s.queue.pop_back(); // every line was a second blank one
 }
 
 // Hands the queue to the target, outside the lock, unless a delivery is going on.
@@ -143,6 +158,8 @@ void DeliverLocked(State& s, std::unique_lock<std::mutex>& lock) {
         }
         lock.lock();
         s.queuedBytes -= item.text.size();
+        if (item.kind == Item::Kind::Lines && item.text.capacity() > s.spareLines.capacity())
+            s.spareLines = std::move(item.text);
         s.delivered.notify_all();
     }
     s.delivering = false;
