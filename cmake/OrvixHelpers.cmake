@@ -40,18 +40,29 @@ function(orvix_shared_library name)
   if(ARG_MAP)
     set(map ${ARG_MAP})
   endif()
+  # $ORIGIN serves the build tree as well (bin/ holds the layers and the module), so the
+  # library is built with it and never edited at installation (see orvix_installed_program).
   set_target_properties(${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     INSTALL_RPATH "$ORIGIN"
+    BUILD_WITH_INSTALL_RPATH ON
     LINK_DEPENDS ${map})
   target_link_options(${name} PRIVATE -Wl,--version-script=${map} -Wl,--no-undefined)
   orvix_warnings(${name})
   install(TARGETS ${name} LIBRARY DESTINATION lib/orvix)
 endfunction()
 
-# A program installed into bin/ finds the shared layers and the module in lib/orvix/.
+# A program installed into bin/ finds the shared layers and the module in lib/orvix/; in
+# the build tree they are beside it.
+#
+# The run paths of what lands in bin/ are the installed ones from the start. A build-tree
+# run path that CMake edits at installation ends in an empty entry (room for the edit), and
+# the dynamic loader takes an empty entry for the current folder: each library would be
+# looked for, and could be picked up, wherever the program happens to be started.
 function(orvix_installed_program name)
-  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/orvix")
+  set_target_properties(${name} PROPERTIES
+    INSTALL_RPATH "$ORIGIN/../lib/orvix:$ORIGIN"
+    BUILD_WITH_INSTALL_RPATH ON)
 endfunction()
 
 # orvix_dialog_views(<name> SOURCES <files...> [DEPS <targets...>])

@@ -1,6 +1,7 @@
 // What the add-in and its hosts share as one process: the module's exports, the registry
 // the module writes and the host reads without any hand-over, Qt mapped only when a
-// dialog needs it, and the installed tree with its relative library paths.
+// dialog needs it, and library paths relative to the programs, in the installed tree and
+// the build tree alike.
 #include "support/test_support.h"
 
 #include <gmock/gmock.h>
@@ -105,6 +106,38 @@ TEST_F(SeamTest, TheInstalledTreeRuns) {
     // Nothing of the build tree is needed: the libraries are found beside each other.
     const test::RunResult libraries = test::Run({"ldd", prefix + "/bin/orvix"});
     EXPECT_THAT(libraries.out, HasSubstr(prefix + "/bin/../lib/orvix/liborvix_platform.so"));
+    // ssh starts the helper from lib/orvix/, beside the shared layers it needs.
+    for (const std::string program :
+         {"/bin/orvix", "/bin/orvix-ide", "/lib/orvix/orvix-askpass", "/lib/orvix/ORVIXVC8.so"}) {
+        const test::RunResult resolved = test::Run({"ldd", prefix + program});
+        EXPECT_EQ(resolved.exitCode, 0) << program << "\n" << resolved.out;
+        EXPECT_THAT(resolved.out, Not(HasSubstr("not found"))) << program;
+    }
+}
+
+TEST_F(SeamTest, TheBuiltProgramsLookForNoLibraryInTheCurrentFolder) {
+    // The dynamic loader names every file it tries: each must be a path of its own, never
+    // one relative to wherever the program is started (here the test's folder).
+    const auto relativeTries = [](const std::string& log) {
+        std::vector<std::string> relative;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t at = line.find("trying file=");
+            if (at != std::string::npos && line.compare(at + 12, 1, "/") != 0)
+                relative.push_back(line.substr(at + 12));
+        }
+        return relative;
+    };
+    // exec loads the module and its layers as well.
+    const test::RunResult host =
+        Orvix(ORVIX_CLI_FILE, {"exec", "OrvixForceEdit"}, {"LD_DEBUG=libs"});
+    ASSERT_EQ(host.exitCode, 0) << host.out;
+    EXPECT_THAT(host.out, HasSubstr("ORVIXVC8.so"));
+    EXPECT_THAT(relativeTries(host.out), ::testing::IsEmpty());
+    const test::RunResult helper =
+        test::Run({"/usr/bin/env", "LD_DEBUG=libs", ORVIX_ASKPASS_FILE, "Password:"}, dir_.path());
+    EXPECT_THAT(helper.out, HasSubstr("liborvix_platform.so"));
+    EXPECT_THAT(relativeTries(helper.out), ::testing::IsEmpty());
 }
 
 } // namespace
