@@ -9,7 +9,10 @@
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <utility>
 
 namespace orvix::hosting {
 
@@ -42,16 +45,29 @@ std::string Lower(std::string s) {
 } // namespace
 
 void EnsureStandardKeys(platform::Registry& registry) {
+    const std::pair<Hive, std::string> keys[] = {
+        {Hive::ClassesRoot, "CLSID"},
+        {Hive::ClassesRoot, "TypeLib"},
+        {Hive::CurrentUser, AddInsKey()},
+    };
+    // They are there but the first time: a read costs far less than a write transaction,
+    // which waits for every other writer.
+    {
+        platform::Registry::ReadSnapshot snapshot(registry);
+        if (std::all_of(std::begin(keys), std::end(keys),
+                        [&](const auto& key) { return registry.KeyExists(key.first, key.second); }))
+            return;
+    }
     platform::Registry::Batch batch(registry);
-    registry.CreateKey(Hive::ClassesRoot, "CLSID");
-    registry.CreateKey(Hive::ClassesRoot, "TypeLib");
-    registry.CreateKey(Hive::CurrentUser, AddInsKey());
+    for (const auto& [hive, key] : keys)
+        registry.CreateKey(hive, key);
 }
 
 bool ReadAddInRegistration(platform::Registry& registry, const std::string& progId,
                            AddInRegistration& out, std::string& error) {
     out = {};
     out.progId = progId;
+    const platform::Registry::ReadSnapshot snapshot(registry); // one read transaction
     const std::string key = AddInsKey() + "\\" + progId;
     if (!registry.KeyExists(Hive::CurrentUser, key)) {
         error =

@@ -88,11 +88,11 @@ void IdeModel::Load() {
     std::lock_guard lock(mutex_);
     // One read transaction and one query per key, rather than one per value.
     platform::Registry::ReadSnapshot snapshot(registry_);
-    for (const std::string& name : registry_.EnumSubkeys(Hive::CurrentUser, CommandsKey())) {
+    for (const auto& [name, values] :
+         registry_.EnumSubkeyValues(Hive::CurrentUser, CommandsKey())) {
         NamedCommand c;
         c.name = name;
-        for (const auto& [valueName, value] :
-             registry_.EnumValues(Hive::CurrentUser, CommandsKey() + "\\" + name)) {
+        for (const auto& [valueName, value] : values) {
             auto is = [&](const char* wanted) {
                 return platform::CompareNoCase(valueName, wanted) == 0;
             };

@@ -123,7 +123,7 @@ void LoadAddInSettings(const std::string& applicationName) {
 }
 
 void SaveAddInSettings() {
-    (void)settings::SaveSettings();
+    (void)settings::SaveChangedSettings();
 }
 
 std::string IntegrationDisplayText() {

@@ -55,5 +55,9 @@ void LoadSettings(platform::Registry& registry);
 // as text. False when the batch could not be written; callers may ignore it.
 bool SaveSettings();
 bool SaveSettings(platform::Registry& registry);
+// The same, unless the key holds every setting with its type and value already: then
+// nothing is written. For the save at disconnection, which mostly changes nothing.
+bool SaveChangedSettings();
+bool SaveChangedSettings(platform::Registry& registry);
 
 } // namespace orvix::settings

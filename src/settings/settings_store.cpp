@@ -3,6 +3,7 @@
 
 #include "platform/registry/registry.h"
 
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
@@ -19,6 +20,42 @@ std::string FoldCase(std::string text) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return text;
+}
+
+// The values of the settings key by their case-folded names, in one read.
+using StoredValues = std::unordered_map<std::string, platform::RegValue>;
+
+StoredValues ReadStoredValues(platform::Registry& registry) {
+    StoredValues stored;
+    for (auto& [name, value] : registry.EnumValues(platform::Hive::CurrentUser, SettingsKey()))
+        stored.emplace(FoldCase(name), std::move(value));
+    return stored;
+}
+
+const platform::RegValue* FindStored(const StoredValues& stored, const char* name,
+                                     platform::RegValueType type) {
+    auto found = stored.find(FoldCase(name));
+    return found != stored.end() && found->second.type == type ? &found->second : nullptr;
+}
+
+// True when the key holds every setting with its type and its current value.
+bool StoredAsNow(platform::Registry& registry) {
+    using platform::RegValueType;
+    const StoredValues stored = ReadStoredValues(registry);
+    std::size_t count = 0;
+    const IntSetting* ints = IntSettings(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto* value = FindStored(stored, ints[i].name, RegValueType::Dword);
+        if (!value || value->dword != static_cast<std::uint32_t>(*ints[i].variable))
+            return false;
+    }
+    const StringSetting* strings = StringSettings(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto* value = FindStored(stored, strings[i].name, RegValueType::String);
+        if (!value || value->text != *strings[i].variable)
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -44,15 +81,15 @@ bool SaveSettings() {
     return SaveSettings(platform::Registry::Default());
 }
 
+bool SaveChangedSettings() {
+    return SaveChangedSettings(platform::Registry::Default());
+}
+
 void LoadSettings(platform::Registry& registry) {
     using platform::RegValueType;
-    // One read of the key; value names compare without regard to case.
-    std::unordered_map<std::string, platform::RegValue> stored;
-    for (auto& [name, value] : registry.EnumValues(platform::Hive::CurrentUser, SettingsKey()))
-        stored.emplace(FoldCase(name), std::move(value));
+    const StoredValues stored = ReadStoredValues(registry);
     auto find = [&](const char* name, RegValueType type) -> const platform::RegValue* {
-        auto found = stored.find(FoldCase(name));
-        return found != stored.end() && found->second.type == type ? &found->second : nullptr;
+        return FindStored(stored, name, type);
     };
 
     std::size_t count = 0;
@@ -81,6 +118,13 @@ bool SaveSettings(platform::Registry& registry) {
     for (std::size_t i = 0; i < count; ++i)
         registry.SetString(Hive::CurrentUser, key, strings[i].name, *strings[i].variable);
     return batch.Commit();
+}
+
+bool SaveChangedSettings(platform::Registry& registry) {
+    // A read costs far less than a write transaction, which waits for every other writer.
+    if (StoredAsNow(registry))
+        return true;
+    return SaveSettings(registry);
 }
 
 } // namespace orvix::settings

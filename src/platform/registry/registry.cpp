@@ -428,6 +428,14 @@ std::vector<std::pair<std::string, RegValue>> Registry::Impl::ValuesOf(std::int6
     return values;
 }
 
+std::vector<Registry::SubkeyValues> Registry::EnumSubkeyValues(Hive hive, const std::string& key) {
+    ReadSnapshot snapshot(*this);
+    std::vector<SubkeyValues> subkeys;
+    for (auto& [id, name] : impl_->SubkeysOf(impl_->FindKey(hive, key)))
+        subkeys.emplace_back(std::move(name), impl_->ValuesOf(id));
+    return subkeys;
+}
+
 std::vector<std::pair<std::string, RegValue>> Registry::EnumValues(Hive hive,
                                                                    const std::string& key) {
     std::lock_guard lock(impl_->mutex);

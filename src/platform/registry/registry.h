@@ -81,6 +81,10 @@ public:
     }
     bool DeleteValue(Hive hive, const std::string& key, const std::string& name);
     std::vector<std::pair<std::string, RegValue>> EnumValues(Hive hive, const std::string& key);
+    // Every direct subkey of key with its values, in the orders of EnumSubkeys and
+    // EnumValues, as one read: the key's path is looked up once, not once per subkey.
+    using SubkeyValues = std::pair<std::string, std::vector<std::pair<std::string, RegValue>>>;
+    std::vector<SubkeyValues> EnumSubkeyValues(Hive hive, const std::string& key);
 
     // A batch of writes that lands as one transaction. Nested batches join the outer one.
     // The batch holds the registry's lock for its lifetime, so other threads wait for it;

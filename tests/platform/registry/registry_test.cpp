@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace orvix::platform {
 namespace {
@@ -102,6 +104,45 @@ TEST(RegistryTest, KeysAndTrees) {
     EXPECT_FALSE(reg.DeleteValue(Hive::CurrentUser, "Software\\Missing", "v"));
     EXPECT_TRUE(reg.EnumValues(Hive::CurrentUser, "Software\\Missing").empty());
     EXPECT_TRUE(reg.EnumSubkeys(Hive::CurrentUser, "Software\\Missing").empty());
+}
+
+TEST(RegistryTest, SubkeysWithTheirValuesReadAsTheSeparateCallsDo) {
+    TempDir dir;
+    Registry reg(dir / "registry.db");
+    ASSERT_TRUE(reg.SetDword(Hive::CurrentUser, "Software\\Top\\b", "two", 2));
+    ASSERT_TRUE(reg.SetString(Hive::CurrentUser, "Software\\Top\\b", "one", "1"));
+    ASSERT_TRUE(reg.SetString(Hive::CurrentUser, "Software\\Top\\A", "", "default"));
+    ASSERT_TRUE(reg.CreateKey(Hive::CurrentUser, "Software\\Top\\Empty"));
+    ASSERT_TRUE(reg.SetString(Hive::CurrentUser, "Software\\Top\\A\\Deeper", "x", "not direct"));
+    ASSERT_TRUE(reg.SetString(Hive::LocalMachine, "Software\\Top\\Other", "x", "other hive"));
+    const auto separately = [&](const std::string& key) {
+        std::vector<Registry::SubkeyValues> subkeys;
+        for (const std::string& name : reg.EnumSubkeys(Hive::CurrentUser, key))
+            subkeys.emplace_back(name, reg.EnumValues(Hive::CurrentUser, key + "\\" + name));
+        return subkeys;
+    };
+    const auto names = [](const std::vector<Registry::SubkeyValues>& subkeys) {
+        std::vector<std::string> listed;
+        for (const auto& [name, values] : subkeys) {
+            listed.push_back(name + ":");
+            for (const auto& [valueName, value] : values)
+                listed.back() +=
+                    " " + valueName + "=" +
+                    (value.type == RegValueType::Dword ? std::to_string(value.dword) : value.text);
+        }
+        return listed;
+    };
+    EXPECT_EQ(names(reg.EnumSubkeyValues(Hive::CurrentUser, "software\\TOP")),
+              (std::vector<std::string>{"A: =default", "b: two=2 one=1", "Empty:"}));
+    for (const std::string key :
+         {"Software\\Top", "Software", "Software\\Top\\Empty", "Software\\Missing", ""}) {
+        EXPECT_EQ(names(reg.EnumSubkeyValues(Hive::CurrentUser, key)), names(separately(key)))
+            << key;
+    }
+    // Inside a batch it reads the batch's own writes.
+    Registry::Batch batch(reg);
+    ASSERT_TRUE(reg.SetDword(Hive::CurrentUser, "Software\\Top\\New", "n", 5));
+    EXPECT_EQ(names(reg.EnumSubkeyValues(Hive::CurrentUser, "Software\\Top")).size(), 4u);
 }
 
 TEST(RegistryTest, PersistsAndCreatesFolders) {

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
 namespace orvix::settings {
 namespace {
 
@@ -182,6 +187,63 @@ TEST_F(SettingsStoreTest, MistypedValuesLoadAsDefaultAndAreSavedWithTheirType) {
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->type, RegValueType::String);
     EXPECT_EQ(editor->text, "xterm -e editor");
+}
+
+// The save at disconnection writes only when the key differs from the settings; a file that
+// takes no writes shows whether a write was tried.
+TEST_F(SettingsStoreTest, SaveChangedSettingsWritesOnlyWhenTheKeyDiffers) {
+    struct Case {
+        const char* what;
+        std::function<void(Registry&)> changeKey; // while the file still takes writes
+        std::function<void()> changeSettings;
+        bool writes;
+    };
+    const std::string key = SettingsKey();
+    const std::vector<Case> cases = {
+        {"the key holds every setting as it is", nullptr, nullptr, false},
+        {"a value's name in another case",
+         [&](Registry& r) {
+             r.DeleteValue(Hive::CurrentUser, key, "CVSCompressionLevel");
+             r.SetDword(Hive::CurrentUser, key, "cvscompressionlevel", 8);
+         },
+         nullptr, false},
+        {"a number changed", nullptr, [] { CVSCompressionLevel = 3; }, true},
+        {"a text changed", nullptr, [] { MRUPreviousMessage = "other"; }, true},
+        {"a value missing",
+         [&](Registry& r) { r.DeleteValue(Hive::CurrentUser, key, "CVSEditorPath"); }, nullptr,
+         true},
+        {"a value of the other type",
+         [&](Registry& r) { r.SetString(Hive::CurrentUser, key, "CVSCompressionLevel", "8"); },
+         nullptr, true},
+        {"the key missing", [&](Registry& r) { r.DeleteKeyTree(Hive::CurrentUser, key); }, nullptr,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetSettingsToDefaults();
+        const std::string file = dir_ / (std::string(c.what) + ".db");
+        {
+            Registry writable(file);
+            ASSERT_TRUE(SaveSettings(writable));
+            if (c.changeKey)
+                c.changeKey(writable);
+        }
+        if (c.changeSettings)
+            c.changeSettings();
+        ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+        Registry readOnly(file);
+        ASSERT_FALSE(readOnly.WriteProblem().empty());
+        // True when nothing had to be written; a write that was tried fails here.
+        EXPECT_EQ(SaveChangedSettings(readOnly), !c.writes);
+    }
+    // Where it writes, it writes every row, as SaveSettings does.
+    ResetSettingsToDefaults();
+    ASSERT_TRUE(reg_.SetString(Hive::CurrentUser, key, "CVSCompressionLevel", "3"));
+    CVSShowTTY = 1;
+    ASSERT_TRUE(SaveChangedSettings(reg_));
+    EXPECT_EQ(reg_.EnumValues(Hive::CurrentUser, key).size(), 65u);
+    EXPECT_EQ(reg_.GetValue(Hive::CurrentUser, key, "CVSCompressionLevel")->dword, 8u);
+    EXPECT_EQ(reg_.GetValue(Hive::CurrentUser, key, "CVSShowTTY")->dword, 1u);
 }
 
 TEST_F(SettingsStoreTest, SaveThenLoadRoundTrips) {
