@@ -1,7 +1,8 @@
 // What a user of the command-line host feels, each measure paired with its anchor in the same
 // run, one after the other, so that the machine's load hits both alike:
-// - `orvix exec OrvixStatus --file F` against `cvs status F` on the same file of a real
-//   working copy (the median difference is Orvix's own cost);
+// - `orvix exec OrvixStatus --file F` against `cvs status F`, and `orvix exec OrvixUpdate
+//   --file F` against `cvs -q update F`, on the same file of one real working copy (the
+//   median difference is Orvix's own cost);
 // - 200 MB of short lines from a client through `orvix exec` against `cat FILE | cat` of the
 //   same bytes, both read to their end by `cat > /dev/null`.
 #include "platform/spawn.h"
@@ -89,7 +90,8 @@ struct WorkingCopy {
             std::ofstream(import + "/file" + std::to_string(i) + ".c") << "int v" << i << ";\n";
         root = scratch.path + "/repository";
         ok = RunQuiet({"cvs", "-Q", "-d", root, "init"}) &&
-             RunQuiet({"cvs", "-Q", "-d", root, "import", "-m", "files", "proj", "v", "r"}, import) &&
+             RunQuiet({"cvs", "-Q", "-d", root, "import", "-m", "files", "proj", "v", "r"},
+                      import) &&
              RunQuiet({"cvs", "-Q", "-d", root, "checkout", "-d", "work", "proj"}, scratch.path);
         work = scratch.path + "/work";
     }
@@ -105,34 +107,74 @@ std::vector<std::string> Orvix(const std::string& registry, std::vector<std::str
     return argv;
 }
 
-void BM_ExecStatusAgainstCvs(benchmark::State& state) {
-    WorkingCopy copy(int(state.range(0)));
-    if (!copy.ok) {
+// The working copy of 2,000 files the command pairs share, made on first use; its add-in
+// registry has the add-in registered already.
+struct SharedCopy {
+    SharedCopy() : copy(2000) {
+        registry = copy.scratch.path + "/registry.db";
+        file = copy.work + "/file7.c";
+        if (copy.ok)
+            RunQuiet(Orvix(registry, {"exec", "OrvixStatus", "--file", file}));
+    }
+    WorkingCopy copy;
+    std::string registry;
+    std::string file;
+};
+
+SharedCopy& Shared() {
+    static SharedCopy shared;
+    return shared;
+}
+
+// `orvix exec command` on the file against `cvs cvsArguments... file7.c` in the working
+// copy, in pairs whose order alternates, so that neither side always runs on a warmer cache.
+void ExecAgainstCvs(benchmark::State& state, const char* command,
+                    std::vector<std::string> cvsArguments) {
+    SharedCopy& shared = Shared();
+    if (!shared.copy.ok) {
         state.SkipWithError("could not make the working copy");
         return;
     }
-    const std::string registry = copy.scratch.path + "/registry.db";
-    const std::string file = copy.work + "/file7.c";
-    // The first run registers the add-in.
-    RunQuiet(Orvix(registry, {"exec", "OrvixStatus", "--file", file}));
-    std::vector<double> orvix, cvs;
+    std::vector<std::string> anchorArgv = {"cvs", "-d", shared.copy.root};
+    anchorArgv.insert(anchorArgv.end(), cvsArguments.begin(), cvsArguments.end());
+    anchorArgv.push_back("file7.c");
+    const std::vector<std::string> orvixArgv =
+        Orvix(shared.registry, {"exec", command, "--file", shared.file});
+    std::vector<double> orvix, cvs, beyond;
+    bool anchorFirst = true;
     for (auto _ : state) {
-        const double anchor = Run({"cvs", "-d", copy.root, "status", "file7.c"}, copy.work, false);
-        const double measured =
-            Run(Orvix(registry, {"exec", "OrvixStatus", "--file", file}), copy.work, false);
+        double anchor = -1, measured = -1;
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == anchorFirst)
+                anchor = Run(anchorArgv, shared.copy.work, false);
+            else
+                measured = Run(orvixArgv, shared.copy.work, false);
+        }
+        anchorFirst = !anchorFirst;
         if (anchor < 0 || measured < 0) {
             state.SkipWithError("a run failed");
             return;
         }
         cvs.push_back(anchor);
         orvix.push_back(measured);
+        beyond.push_back(measured - anchor);
     }
     state.counters["orvix_ms"] = Median(orvix) * 1e3;
     state.counters["cvs_ms"] = Median(cvs) * 1e3;
     state.counters["beyond_cvs_ms"] = (Median(orvix) - Median(cvs)) * 1e3;
+    state.counters["pair_beyond_ms"] = Median(beyond) * 1e3;
     state.counters["ratio"] = Median(orvix) / Median(cvs);
 }
-BENCHMARK(BM_ExecStatusAgainstCvs)->Arg(2000)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void BM_ExecStatusAgainstCvs(benchmark::State& state) {
+    ExecAgainstCvs(state, "OrvixStatus", {"status"});
+}
+BENCHMARK(BM_ExecStatusAgainstCvs)->Iterations(41)->Unit(benchmark::kMillisecond);
+
+void BM_ExecUpdateAgainstCvs(benchmark::State& state) {
+    ExecAgainstCvs(state, "OrvixUpdate", {"-q", "update"});
+}
+BENCHMARK(BM_ExecUpdateAgainstCvs)->Iterations(41)->Unit(benchmark::kMillisecond);
 
 // 200 MB of 80-byte lines through `orvix exec`, from a client that writes them from a ready
 // buffer (so that Orvix, not the client, is the bottleneck), against `cat FILE | cat` of the
