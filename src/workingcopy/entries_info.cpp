@@ -3,9 +3,12 @@
 #include "host/services/output_services.h"
 #include "platform/read_file.h"
 #include "platform/unique_fd.h"
+#include "workingcopy/entries_watch.h"
 #include "workingcopy/entry_line.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -51,6 +54,23 @@ FileStamp PlainFileStamp(const std::string& path) {
     return stamp.isRegular ? stamp : FileStamp{};
 }
 
+std::int64_t RealTimeNanos() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Whether the stamps of a snapshot read from readStart on will show any later write: both
+// files were last changed well before the read. A write within the same tick of the file
+// system's clock as the one read would otherwise leave every stamp as it was.
+bool StampsWillShowChanges(const CEntriesSnapshot& snapshot, std::int64_t readStart) {
+    const auto settled = [&](const FileStamp& stamp) {
+        return !stamp.present || std::max(stamp.mtimeNanos, stamp.ctimeNanos) <
+                                     readStart - CCvsEntriesInfo::kSettledNanos;
+    };
+    return settled(snapshot.EntriesTime()) && settled(snapshot.LogTime());
+}
+
 // Splits a path at its last separator; false when it has none.
 bool SplitAtLastSeparator(std::string_view path, char separator, std::string_view& directory,
                           std::string_view& name) {
@@ -63,8 +83,12 @@ bool SplitAtLastSeparator(std::string_view path, char separator, std::string_vie
 }
 } // namespace
 
-CCvsEntriesInfo::CCvsEntriesInfo(platform::PathStyle style)
-    : style_(style), cache_(kCacheBuckets) {}
+CCvsEntriesInfo::CCvsEntriesInfo(platform::PathStyle style, ChangeNotification notification,
+                                 std::size_t watchLimit)
+    : style_(style), cache_(kCacheBuckets) {
+    if (notification == ChangeNotification::Watch && style == platform::PathStyle::Native)
+        watch_ = std::make_unique<CEntriesWatch>(watchLimit);
+}
 
 CCvsEntriesInfo::~CCvsEntriesInfo() = default;
 
@@ -80,6 +104,30 @@ std::string CCvsEntriesInfo::EntriesKey(std::string_view directory) const {
 std::size_t CCvsEntriesInfo::CachedDirectories() const {
     std::lock_guard lock(mutex_);
     return cache_.size();
+}
+
+bool CCvsEntriesInfo::IsWatched(std::string_view directory) {
+    const std::string key = EntriesKey(directory);
+    std::lock_guard lock(mutex_);
+    CollectChangesLocked();
+    const auto it = cache_.find(key);
+    return it != cache_.end() && it->second.watched;
+}
+
+void CCvsEntriesInfo::CollectChangesLocked() {
+    if (!watch_)
+        return;
+    const bool othersKept = watch_->Collect([this](const std::string& key) {
+        cache_.erase(key);
+        if (const auto it = reading_.find(key); it != reading_.end())
+            it->second.changed = true;
+    });
+    if (othersKept)
+        return;
+    // Events were lost or a path changed: nothing read before can be trusted.
+    cache_.clear();
+    for (auto& [key, reading] : reading_)
+        reading.changed = true;
 }
 
 std::shared_ptr<const CEntriesSnapshot>
@@ -151,31 +199,59 @@ std::shared_ptr<const CEntriesSnapshot> CCvsEntriesInfo::GetEntries(const std::s
 std::shared_ptr<const CEntriesSnapshot>
 CCvsEntriesInfo::GetDirectoryEntries(std::string_view directory) {
     std::string key = EntriesKey(directory);
+    if (watch_) {
+        // Every change whose write has returned is queued by now: a watched snapshot that
+        // no event made stale is what is on disk.
+        std::lock_guard lock(mutex_);
+        CollectChangesLocked();
+        const auto it = cache_.find(key);
+        if (it != cache_.end() && it->second.watched)
+            return it->second.snapshot;
+    }
+
     std::string logPath;
     logPath.reserve(key.size() + 4);
     logPath.append(key).append(".log");
-
     const FileStamp entriesNow = PlainFileStamp(key);
     const FileStamp logNow = PlainFileStamp(logPath);
     {
         std::lock_guard lock(mutex_);
-        auto it = cache_.find(key);
+        const auto it = cache_.find(key);
         if (it != cache_.end()) {
-            const CEntriesSnapshot& cached = *it->second;
-            if (entriesNow.SameVersion(cached.EntriesTime()) &&
-                logNow.SameVersion(cached.LogTime()))
-                return it->second;
+            const Cached& cached = it->second;
+            if (cached.watched || (entriesNow.SameVersion(cached.snapshot->EntriesTime()) &&
+                                   logNow.SameVersion(cached.snapshot->LogTime())))
+                return cached.snapshot;
             cache_.erase(it);
         }
     }
     if (!entriesNow.present)
         return nullptr;
 
+    // Armed before the read, so that a change during the read is reported.
+    bool watched = false;
+    if (watch_) {
+        std::lock_guard lock(mutex_);
+        watched = watch_->Arm(directory, key);
+        if (watched)
+            ++reading_[key].readers;
+    }
+    const std::int64_t readStart = RealTimeNanos();
     std::shared_ptr<const CEntriesSnapshot> fresh = ReadSnapshot(key, logPath);
-    if (!fresh)
-        return nullptr;
+
     std::lock_guard lock(mutex_);
-    cache_.insert_or_assign(std::move(key), fresh);
+    if (watched) {
+        CollectChangesLocked();
+        const auto it = reading_.find(key);
+        const bool changed = it->second.changed;
+        if (--it->second.readers == 0)
+            reading_.erase(it);
+        if (changed)
+            return fresh; // a moment's view; the next lookup reads again
+    }
+    if (!fresh || (!watched && !StampsWillShowChanges(*fresh, readStart)))
+        return fresh;
+    cache_.insert_or_assign(std::move(key), Cached{fresh, watched});
     return fresh;
 }
 

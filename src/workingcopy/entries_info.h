@@ -2,16 +2,22 @@
 // what it read per directory until either file changes on disk, and finds and splits the
 // line that describes the file. It decides no status; CCvsFileInfo does.
 //
+// A change is learnt from the kernel's change notification where it reports every change
+// (CEntriesWatch), so that a lookup of a watched directory makes no stat at all; elsewhere
+// from both files' stamps, compared at every lookup.
+//
 // The cache may be used from any thread: lookups of different directories run in parallel,
 // and a snapshot handed out stays valid for as long as the caller holds it.
 #pragma once
 
+#include "platform/directory_watcher.h"
 #include "platform/path_style.h"
 #include "workingcopy/entries_snapshot.h"
 #include "workingcopy/entry_time.h"
 #include "workingcopy/file_stamp.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,6 +47,14 @@ struct CEntryInfo {
     FileStamp file;
 };
 
+class CEntriesWatch;
+
+// How the cache learns that a directory's Entries or Entries.log changed.
+enum class ChangeNotification {
+    Watch,      // change notification where it reports every change; stamps elsewhere
+    StampsOnly, // both files' stamps at every lookup, everywhere
+};
+
 class CCvsEntriesInfo {
 public:
     // The largest Entries or Entries.log read. A real Entries file takes about 60 bytes a
@@ -49,8 +63,17 @@ public:
     // once in the pane and its folder's files have no known status.
     static constexpr std::size_t kMaxEntriesBytes = 32 * 1024 * 1024;
 
-    // The style decides the separator of the paths given and how names compare.
-    explicit CCvsEntriesInfo(platform::PathStyle style = platform::PathStyle::Native);
+    // A snapshot judged by stamps is kept only when both files are older than this when
+    // they are read: a later write then shows in the stamps, whatever the granularity of
+    // the file system's times (a kernel clock tick, a second, FAT's two seconds).
+    static constexpr std::int64_t kSettledNanos = 2'000'000'000;
+
+    // The style decides the separator of the paths given and how names compare; paths in
+    // the Windows style are never watched. watchLimit caps the watches the cache holds.
+    explicit CCvsEntriesInfo(
+        platform::PathStyle style = platform::PathStyle::Native,
+        ChangeNotification notification = ChangeNotification::Watch,
+        std::size_t watchLimit = platform::DirectoryWatcher::kKernelLimit);
     virtual ~CCvsEntriesInfo();
     CCvsEntriesInfo(const CCvsEntriesInfo&) = delete;
     CCvsEntriesInfo& operator=(const CCvsEntriesInfo&) = delete;
@@ -68,7 +91,7 @@ public:
     CEntryInfo ParseEntry(const std::string& path);
 
     // The snapshot of one directory, read again when Entries or Entries.log changed, or null
-    // when Entries cannot be read. Stats both files.
+    // when Entries cannot be read. Stats both files unless the directory is watched.
     std::shared_ptr<const CEntriesSnapshot> GetDirectoryEntries(std::string_view directory);
 
     // Splits a path into its directory and file name at the style's last separator; false
@@ -86,15 +109,33 @@ public:
 
     // The number of directories cached (for tests and measurements).
     std::size_t CachedDirectories() const;
+    // Whether the directory's snapshot is cached and trusted through change notification
+    // (for tests and measurements).
+    bool IsWatched(std::string_view directory);
 
 private:
+    struct Cached {
+        std::shared_ptr<const CEntriesSnapshot> snapshot;
+        bool watched = false; // trusted until a change is reported; else judged by stamps
+    };
+    // Snapshots being read while their directory is watched: whether a change was
+    // reported meanwhile, which makes what was read unfit to keep.
+    struct Reading {
+        int readers = 0;
+        bool changed = false;
+    };
+
     std::shared_ptr<const CEntriesSnapshot> ReadSnapshot(const std::string& entriesPath,
                                                          const std::string& logPath) const;
     void ReportTooLarge(const std::string& path) const;
+    // Applies the changes reported since the last call. Called with mutex_ held.
+    void CollectChangesLocked();
 
     platform::PathStyle style_;
     mutable std::mutex mutex_;
-    std::unordered_map<std::string, std::shared_ptr<const CEntriesSnapshot>> cache_;
+    std::unordered_map<std::string, Cached> cache_;
+    std::unique_ptr<CEntriesWatch> watch_; // null: stamps only
+    std::unordered_map<std::string, Reading> reading_;
     mutable std::mutex reportMutex_;
     mutable std::unordered_set<std::string> reportedTooLarge_;
 };

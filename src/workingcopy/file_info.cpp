@@ -121,7 +121,9 @@ CFileStatus StatusOf(CEntryInfo entry) {
 }
 } // namespace
 
-CCvsFileInfo::CCvsFileInfo(platform::PathStyle style) : CCvsEntriesInfo(style) {}
+CCvsFileInfo::CCvsFileInfo(platform::PathStyle style, ChangeNotification notification,
+                           std::size_t watchLimit)
+    : CCvsEntriesInfo(style, notification, watchLimit) {}
 
 CCvsFileInfo::~CCvsFileInfo() = default;
 

@@ -77,10 +77,13 @@ public:
         virtual void ReleaseImageLists() {}
     };
 
-    explicit CCvsFileInfo(platform::PathStyle style = platform::PathStyle::Native);
+    explicit CCvsFileInfo(platform::PathStyle style = platform::PathStyle::Native,
+                          ChangeNotification notification = ChangeNotification::Watch,
+                          std::size_t watchLimit = platform::DirectoryWatcher::kKernelLimit);
     ~CCvsFileInfo() override;
 
-    // One file's status; Entries and Entries.log are checked at every call.
+    // One file's status, right after any change: a watched directory's snapshot is kept
+    // until a change is reported, another's Entries and Entries.log stamps are checked.
     CFileStatus GetFileStatus(const std::string& path);
     // One file's status within a batch, which checks each directory's Entries once.
     CFileStatus GetFileStatus(const std::string& path, CEntriesBatch& batch);

@@ -12,6 +12,8 @@ FileStamp StampOf(const struct stat& st) {
     s.ownerWritable = (st.st_mode & S_IWUSR) != 0;
     s.mtimeSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
     s.mtimeNanos = s.mtimeSeconds * 1000000000 + static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    s.ctimeNanos = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 +
+                   static_cast<std::int64_t>(st.st_ctim.tv_nsec);
     s.device = static_cast<std::uint64_t>(st.st_dev);
     s.inode = static_cast<std::uint64_t>(st.st_ino);
     s.size = static_cast<std::int64_t>(st.st_size);

@@ -16,16 +16,21 @@ struct FileStamp {
     bool ownerWritable = false;
     std::int64_t mtimeSeconds = 0; // whole seconds since 1970 (UTC)
     std::int64_t mtimeNanos = 0;   // full last-write time in nanoseconds since 1970
+    std::int64_t ctimeNanos = 0;   // last status change, which no program can set back
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t size = 0;
 
     // Equal when the file is the same file, unchanged: a rewrite within the file system's
-    // time granularity still changes the inode (replaced by rename) or usually the size.
+    // time granularity still changes the inode (replaced by rename) or usually the size,
+    // and a last-write time set back still changes the status change time. A rewrite in
+    // place within one clock tick can only be told by the times being that recent (see
+    // the Entries cache).
     bool SameVersion(const FileStamp& other) const {
         return present == other.present &&
-               (!present || (mtimeNanos == other.mtimeNanos && inode == other.inode &&
-                             device == other.device && size == other.size));
+               (!present || (mtimeNanos == other.mtimeNanos && ctimeNanos == other.ctimeNanos &&
+                             inode == other.inode && device == other.device &&
+                             size == other.size));
     }
 };
 
