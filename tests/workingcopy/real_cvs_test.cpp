@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace orvix {
 namespace {
@@ -238,6 +239,63 @@ TEST_F(RealCvsTest, CvsRewritesEntriesWithinOneSecondAndTheCacheFollows) {
         CvsOk({"-Q", "add", "n" + std::to_string(round) + ".c"});
         for (int i = 0; i <= round; ++i)
             EXPECT_EQ(Status("n" + std::to_string(i) + ".c").revision, "0") << round;
+    }
+}
+
+// Each cvs run changes Entries or Entries.log between two warm lookups of a watched folder;
+// the next lookup gives what a status object that never saw the folder gives.
+TEST_F(RealCvsTest, EachCvsRunBetweenTwoWarmLookupsIsSeen) {
+    const std::string other = cvs_.CheckoutAgain("other");
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        const char* file;
+        const char* revision;
+        const char* label;
+    } steps[] = {
+        {"add",
+         [&] {
+             test::WriteFile(cvs_.Path("n.c"), "n\r\n");
+             CvsOk({"-Q", "add", "n.c"});
+         },
+         "n.c", "0", "Modified"},
+        {"commit", [&] { CvsOk({"-Q", "commit", "-m", "n", "n.c"}); }, "n.c", "1.1", ""},
+        {"update bringing another's commit",
+         [&] {
+             test::WriteFile(other + "/b.c", "theirs\r\n");
+             CvsOk({"-Q", "commit", "-m", "theirs", "b.c"}, other);
+             CvsOk({"-Q", "update"});
+         },
+         "b.c", "1.2", ""},
+        {"remove",
+         [&] {
+             ASSERT_EQ(std::remove(cvs_.Path("c.c").c_str()), 0);
+             CvsOk({"-Q", "remove", "c.c"});
+         },
+         "c.c", "-1.1.1.1", "Removed"},
+        {"update in a subfolder",
+         [&] {
+             test::WriteFile(other + "/sub/d.c", "theirs\r\n");
+             CvsOk({"-Q", "commit", "-m", "theirs", "sub/d.c"}, other);
+             CvsOk({"-Q", "update", "d.c"}, cvs_.Path("sub"));
+         },
+         "sub/d.c", "1.2", ""},
+        {"update back to the first revision",
+         [&] { CvsOk({"-Q", "update", "-r", "1.1.1.1", "d.c"}, cvs_.Path("sub")); }, "sub/d.c",
+         "1.1.1.1", ""},
+    };
+    for (const Step& step : steps) {
+        Status(step.file);
+        Status(step.file); // warm
+        const std::string folder = cvs_.Path(step.file).substr(0, cvs_.Path(step.file).rfind('/'));
+        EXPECT_TRUE(info_.IsWatched(folder)) << step.what;
+        step.run();
+        const CFileStatus s = Status(step.file);
+        EXPECT_EQ(s.revision, step.revision) << step.what << ": " << s.description;
+        EXPECT_EQ(s.label, step.label) << step.what << ": " << s.description;
+        CCvsFileInfo fresh;
+        EXPECT_EQ(s.description, fresh.GetFileStatus(cvs_.Path(step.file)).description)
+            << step.what;
     }
 }
 
