@@ -1,6 +1,7 @@
 // Change notification for folders, for a cache that must know that what it read is still
-// what is on disk. Over Linux inotify, one descriptor per watcher. No thread waits on it: the kernel queues an event inside the
-// system call that made the change, so a Drain after a write has returned always sees it.
+// what is on disk. Over Linux inotify, one descriptor per watcher. No thread waits on it: the
+// kernel queues an event inside the system call that made the change, so a Drain after a write has
+// returned always sees it.
 //
 // A DirectoryWatcher is not thread-safe; its owner serialises the calls. It owns its
 // descriptor (close-on-exec, non-blocking) and every watch on it; they end with it.
@@ -19,8 +20,9 @@ namespace orvix::platform {
 
 // What a watch reports.
 enum class WatchScope {
-    FolderItself,     // the folder renamed, deleted, its attributes changed, its file system unmounted
-    FolderAndEntries, // that, and entries created, removed, renamed, written or their attributes changed
+    FolderItself, // the folder renamed, deleted, its attributes changed, its file system unmounted
+    FolderAndEntries, // that, and entries created, removed, renamed, written or their attributes
+                      // changed
 };
 
 enum class WatchEventKind {

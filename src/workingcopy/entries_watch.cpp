@@ -102,32 +102,44 @@ bool CEntriesWatch::Arm(std::string_view directory, const std::string& key) {
 
 bool CEntriesWatch::Collect(const std::function<void(const std::string& key)>& onStale) {
     bool everything = false;
-    const bool read = watcher_.Drain([&](const WatchEvent& event) {
-        if (everything)
-            return;
-        if (event.kind == WatchEventKind::Overflow ||
-            (event.name.empty() && folderWatches_.contains(event.watch))) {
-            everything = true;
-            return;
-        }
-        const auto it = entriesWatches_.find(event.watch);
-        if (it == entriesWatches_.end() || !(event.name.empty() || IsSnapshotFile(event.name)))
-            return;
-        for (const std::string& key : it->second)
-            onStale(key);
-        if (event.kind == WatchEventKind::FolderGone) {
-            // Renamed away, the watch would follow a folder no path of ours leads to.
-            watcher_.Unwatch(event.watch);
-            entriesWatches_.erase(it);
-        } else if (event.kind == WatchEventKind::WatchEnded) {
-            entriesWatches_.erase(it);
-        }
+    // One pointer captured, so that the callback fits in place: this runs at every lookup.
+    struct Pass {
+        CEntriesWatch& self;
+        const std::function<void(const std::string& key)>& onStale;
+        bool& everything;
+    } pass{*this, onStale, everything};
+    const bool read = watcher_.Drain([&pass](const WatchEvent& event) {
+        pass.self.Apply(event, pass.onStale, pass.everything);
     });
     if (!read)
         everything = true;
     if (everything)
         Forget();
     return !everything;
+}
+
+void CEntriesWatch::Apply(const platform::WatchEvent& event,
+                          const std::function<void(const std::string& key)>& onStale,
+                          bool& everything) {
+    if (everything)
+        return;
+    if (event.kind == WatchEventKind::Overflow ||
+        (event.name.empty() && folderWatches_.contains(event.watch))) {
+        everything = true;
+        return;
+    }
+    const auto it = entriesWatches_.find(event.watch);
+    if (it == entriesWatches_.end() || !(event.name.empty() || IsSnapshotFile(event.name)))
+        return;
+    for (const std::string& key : it->second)
+        onStale(key);
+    if (event.kind == WatchEventKind::FolderGone) {
+        // Renamed away, the watch would follow a folder no path of ours leads to.
+        watcher_.Unwatch(event.watch);
+        entriesWatches_.erase(it);
+    } else if (event.kind == WatchEventKind::WatchEnded) {
+        entriesWatches_.erase(it);
+    }
 }
 
 void CEntriesWatch::Forget() {

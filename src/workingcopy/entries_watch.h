@@ -43,6 +43,8 @@ public:
 
 private:
     bool ArmFolder(const std::string& folder);
+    void Apply(const platform::WatchEvent& event,
+               const std::function<void(const std::string& key)>& onStale, bool& everything);
     void Forget();
 
     platform::DirectoryWatcher watcher_;

@@ -164,11 +164,10 @@ TEST(FileSystemReportsAllChangesTest, LocalDisksAndMemoryButNotKernelViewsOrNoth
         std::string path;
         bool reports;
     } cases[] = {
-        {temp.path(), true},           // the test's own disk
-        {"/dev/shm", true},            // tmpfs
-        {"/proc/self", false},         // contents the kernel makes up as it is read
-        {"/sys/kernel", false},
-        {temp / "missing", false},
+        {temp.path(), true},   // the test's own disk
+        {"/dev/shm", true},    // tmpfs
+        {"/proc/self", false}, // contents the kernel makes up as it is read
+        {"/sys/kernel", false}, {temp / "missing", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileSystemReportsAllChanges(c.path), c.reports) << c.path;

@@ -81,68 +81,94 @@ void Rename(const std::string& from, const std::string& to) {
 }
 
 const Change kChanges[] = {
-    {"EntriesRewrittenInPlaceSameSizeAndTimes", {},
+    {"EntriesRewrittenInPlaceSameSizeAndTimes",
+     {},
      [](WorkingFolder& w) {
          RewriteInPlaceKeepingTimes(w.Entries(), Line("f", "1.2") + Line("g", "1.1") + "D\n");
      },
-     "1.2", ""},
-    {"EntriesReplacedByRenameWithTheOldTime", {},
+     "1.2",
+     ""},
+    {"EntriesReplacedByRenameWithTheOldTime",
+     {},
      [](WorkingFolder& w) {
          const std::int64_t old = test::GetMtime(w.Entries());
          test::ReplaceByRename(w.Entries(), Line("f", "1.3") + Line("g", "1.1") + "D\n");
          test::SetMtime(w.Entries(), old);
      },
-     "1.3", ""},
-    {"EntriesLogCreated", {},
-     [](WorkingFolder& w) { test::WriteFile(w.Log(), "A " + Line("f", "1.4")); }, "1.4", ""},
+     "1.3",
+     ""},
+    {"EntriesLogCreated",
+     {},
+     [](WorkingFolder& w) { test::WriteFile(w.Log(), "A " + Line("f", "1.4")); },
+     "1.4",
+     ""},
     {"EntriesLogAppendedInPlace",
      [](WorkingFolder& w) { test::WriteFile(w.Log(), "A " + Line("h", "0")); },
      [](WorkingFolder& w) { std::ofstream(w.Log(), std::ios::app) << "R " << Line("f", "1.1"); },
      "", "Unknown"},
     {"EntriesLogRewrittenInPlaceSameSizeAndTimes",
      [](WorkingFolder& w) { test::WriteFile(w.Log(), "A " + Line("f", "1.4")); },
-     [](WorkingFolder& w) { RewriteInPlaceKeepingTimes(w.Log(), "A " + Line("f", "1.5")); },
-     "1.5", ""},
+     [](WorkingFolder& w) { RewriteInPlaceKeepingTimes(w.Log(), "A " + Line("f", "1.5")); }, "1.5",
+     ""},
     {"EntriesLogRemoved",
      [](WorkingFolder& w) { test::WriteFile(w.Log(), "A " + Line("f", "1.5")); },
      [](WorkingFolder& w) { ASSERT_EQ(std::remove(w.Log().c_str()), 0); }, "1.1", ""},
-    {"CvsFolderRemovedAndRecreated", {},
+    {"CvsFolderRemovedAndRecreated",
+     {},
      [](WorkingFolder& w) {
          fs::remove_all(w.dir() + "/CVS");
          test::WriteEntries(w.dir(), Line("f", "1.6"));
      },
-     "1.6", ""},
-    {"CvsFolderRemoved", {}, [](WorkingFolder& w) { fs::remove_all(w.dir() + "/CVS"); }, "",
+     "1.6",
+     ""},
+    {"CvsFolderRemoved",
+     {},
+     [](WorkingFolder& w) { fs::remove_all(w.dir() + "/CVS"); },
+     "",
      "Unknown"},
-    {"CvsFolderRenamedAwayAndAnotherPutInItsPlace", {},
+    {"CvsFolderRenamedAwayAndAnotherPutInItsPlace",
+     {},
      [](WorkingFolder& w) {
          Rename(w.dir() + "/CVS", w.dir() + "/CVS.old");
          test::WriteEntries(w.dir(), Line("f", "1.7"));
      },
-     "1.7", ""},
-    {"WorkingFolderRenamedAndAnotherPutInItsPlace", {},
+     "1.7",
+     ""},
+    {"WorkingFolderRenamedAndAnotherPutInItsPlace",
+     {},
      [](WorkingFolder& w) {
          Rename(w.dir(), w.top() + "/wc.old");
          WorkingFolder::Make(w.dir(), "1.8");
      },
-     "1.8", ""},
-    {"FolderAboveRenamedAndAnotherPutInItsPlace", {},
+     "1.8",
+     ""},
+    {"FolderAboveRenamedAndAnotherPutInItsPlace",
+     {},
      [](WorkingFolder& w) {
          Rename(w.top(), w.Temp("top.old"));
          WorkingFolder::Make(w.dir(), "1.9");
      },
-     "1.9", ""},
-    {"FolderAboveReplacedByASymbolicLinkToAnother", {},
+     "1.9",
+     ""},
+    {"FolderAboveReplacedByASymbolicLinkToAnother",
+     {},
      [](WorkingFolder& w) {
          WorkingFolder::Make(w.Temp("elsewhere/wc"), "1.10");
          Rename(w.top(), w.Temp("top.old"));
          fs::create_directory_symlink(w.Temp("elsewhere"), w.top());
      },
-     "1.10", ""},
-    {"FileItselfChanged", {},
-     [](WorkingFolder& w) { test::SetMtime(w.F(), test::kFeb5th2006 + 10); }, "1.1", "Modified"},
-    {"FileItselfRemoved", {}, [](WorkingFolder& w) { ASSERT_EQ(std::remove(w.F().c_str()), 0); },
-     "1.1", "Missing"},
+     "1.10",
+     ""},
+    {"FileItselfChanged",
+     {},
+     [](WorkingFolder& w) { test::SetMtime(w.F(), test::kFeb5th2006 + 10); },
+     "1.1",
+     "Modified"},
+    {"FileItselfRemoved",
+     {},
+     [](WorkingFolder& w) { ASSERT_EQ(std::remove(w.F().c_str()), 0); },
+     "1.1",
+     "Missing"},
 };
 
 // How the status object is made, and whether its warm lookups are served by notification.
@@ -153,8 +179,7 @@ struct Mode {
     bool watched;
 } const kModes[] = {
     {"Watched", ChangeNotification::Watch, platform::DirectoryWatcher::kKernelLimit, true},
-    {"StampsOnly", ChangeNotification::StampsOnly, platform::DirectoryWatcher::kKernelLimit,
-     false},
+    {"StampsOnly", ChangeNotification::StampsOnly, platform::DirectoryWatcher::kKernelLimit, false},
     // Too few watches for the folders on the path: the cache falls back to stamps.
     {"WatchLimitReached", ChangeNotification::Watch, 2, false},
 };
@@ -166,8 +191,7 @@ void PrintTo(const Change& change, std::ostream* out) {
     *out << change.name;
 }
 
-class ChangeBetweenLookupsTest
-    : public ::testing::TestWithParam<std::tuple<Mode, Change>> {};
+class ChangeBetweenLookupsTest : public ::testing::TestWithParam<std::tuple<Mode, Change>> {};
 
 TEST_P(ChangeBetweenLookupsTest, TheNextSingleLookupSeesIt) {
     const auto& [mode, c] = GetParam();
@@ -214,10 +238,10 @@ TEST(EntriesWatchTest, AnOverflowDropsEverySnapshot) {
     std::size_t queued = 16384;
     std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queued;
     // Noise in the busy folder's CVS folder, in two files so that the kernel merges nothing.
-    const int a = ::open((busy.dir() + "/CVS/Template").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC,
-                         0600);
-    const int b = ::open((busy.dir() + "/CVS/Notify").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC,
-                         0600);
+    const int a =
+        ::open((busy.dir() + "/CVS/Template").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int b =
+        ::open((busy.dir() + "/CVS/Notify").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
     for (std::size_t i = 0; i <= queued; ++i)

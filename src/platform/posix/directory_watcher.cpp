@@ -20,15 +20,8 @@ constexpr std::uint32_t kEntriesMask =
 // Local disk and memory file systems: every change goes through this kernel.
 constexpr std::uint32_t kReportingFileSystems[] = {
     EXT4_SUPER_MAGIC, // also ext2 and ext3
-    XFS_SUPER_MAGIC,
-    BTRFS_SUPER_MAGIC,
-    TMPFS_MAGIC,
-    RAMFS_MAGIC,
-    F2FS_SUPER_MAGIC,
-    REISERFS_SUPER_MAGIC,
-    NILFS_SUPER_MAGIC,
-    MSDOS_SUPER_MAGIC,
-    EXFAT_SUPER_MAGIC,
+    XFS_SUPER_MAGIC,      BTRFS_SUPER_MAGIC, TMPFS_MAGIC,       RAMFS_MAGIC,       F2FS_SUPER_MAGIC,
+    REISERFS_SUPER_MAGIC, NILFS_SUPER_MAGIC, MSDOS_SUPER_MAGIC, EXFAT_SUPER_MAGIC,
     0x2FC12FC1, // zfs
     0x3153464A, // jfs
     0xCA451A4E, // bcachefs
