@@ -220,12 +220,17 @@ void BM_StatusBatchedVsStatLoop(benchmark::State& state) {
 }
 
 // One file's status, warm, against one stat of that file: rounds of many lookups each,
-// since one lookup is close to the clock's resolution.
+// since one lookup is close to the clock's resolution. stamps:0 is the watched folder of
+// a local disk; stamps:1 the comparison of stamps used where notification is not trusted.
 void BM_StatusSingleVsOneStat(benchmark::State& state) {
     const std::string& path = TheTrees().wide.files[12345];
     constexpr int kRound = 2000;
-    CCvsFileInfo info;
+    CCvsFileInfo info(platform::PathStyle::Native, state.range(0) == 0
+                                                       ? ChangeNotification::Watch
+                                                       : ChangeNotification::StampsOnly);
     benchmark::DoNotOptimize(info.GetFileStatus(path));
+    benchmark::DoNotOptimize(info.GetFileStatus(path));
+    state.counters["watched"] = info.IsWatched(path.substr(0, path.rfind('/'))) ? 1 : 0;
     PairedTimes times;
     for (auto _ : state) {
         times.Run(
@@ -298,7 +303,12 @@ BENCHMARK(BM_StatusBatchedVsStatLoop)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(11);
-BENCHMARK(BM_StatusSingleVsOneStat)->Unit(benchmark::kMillisecond)->Iterations(101);
+BENCHMARK(BM_StatusSingleVsOneStat)
+    ->ArgName("stamps")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(101);
 BENCHMARK(BM_GetFileStatusCold)->ArgName("flat")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CvsQueryUpdate2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -88,8 +88,11 @@ TEST(DirectoryWatcherTest, ScopesAddUpOnTheSameFolder) {
     DirectoryWatcher watcher;
     const int itself = watcher.Watch(temp.path(), WatchScope::FolderItself);
     ASSERT_GE(itself, 0);
+    // Entries are not its business, nor the link count that a new subfolder changes.
     test::WriteFile(temp / "a", "");
-    EXPECT_TRUE(DrainAll(watcher, itself).empty()); // entries are not its business
+    test::MakeDirs(temp / "sub");
+    std::filesystem::remove(temp / "sub");
+    EXPECT_TRUE(DrainAll(watcher, itself).empty());
 
     EXPECT_EQ(watcher.Watch(temp.path(), WatchScope::FolderAndEntries), itself);
     EXPECT_EQ(watcher.Watch(temp.path(), WatchScope::FolderItself), itself); // not narrowed
