@@ -33,10 +33,11 @@ enum class WatchEventKind {
     FolderGone,    // the folder renamed or deleted, or its file system unmounted
     WatchEnded,    // the watch no longer exists; its id will not report again
     Overflow,      // the kernel's queue overflowed: events were lost, on any watch
+    MountsChanged, // a file system was mounted or unmounted somewhere (WatchMounts)
 };
 
 struct WatchEvent {
-    int watch = -1; // the id Watch returned; -1 for an overflow
+    int watch = -1; // the id Watch returned; -1 for an overflow or the mounts
     WatchEventKind kind = WatchEventKind::Overflow;
     std::string_view name; // the entry's name; empty for the folder itself
 };
@@ -64,6 +65,10 @@ public:
     // watched adds the scope to its watch and returns the same id. -1 with errno set on
     // failure: ENOSPC (the watch limit), EACCES, ENOENT, ENOTDIR, ...
     int Watch(const std::string& path, WatchScope scope);
+    // Also reports changes to the process's mount table: a file system mounted over a
+    // watched path hides the folder without an event on it. False when the table cannot
+    // be opened.
+    bool WatchMounts();
     // Ends a watch; a WatchEnded event for it follows.
     void Unwatch(int watch);
     // Ends every watch.
@@ -76,6 +81,7 @@ public:
 
 private:
     UniqueFd fd_;
+    UniqueFd mounts_; // /proc/self/mountinfo: POLLPRI after a change to the table
     int openError_ = 0;
     std::size_t watchLimit_;
     std::unordered_set<int> watches_;

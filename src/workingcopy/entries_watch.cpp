@@ -53,7 +53,9 @@ bool IsSnapshotFile(std::string_view name) {
 
 } // namespace
 
-CEntriesWatch::CEntriesWatch(std::size_t watchLimit) : watcher_(watchLimit) {}
+CEntriesWatch::CEntriesWatch(std::size_t watchLimit) : watcher_(watchLimit) {
+    mountsWatched_ = watcher_.WatchMounts();
+}
 
 bool CEntriesWatch::ArmFolder(const std::string& folder) {
     if (armedFolders_.contains(folder))
@@ -78,7 +80,7 @@ bool CEntriesWatch::ArmFolder(const std::string& folder) {
 }
 
 bool CEntriesWatch::Arm(std::string_view directory, const std::string& key) {
-    if (!watcher_.valid() || !IsPlainAbsolute(directory))
+    if (!watcher_.valid() || !mountsWatched_ || !IsPlainAbsolute(directory))
         return false;
     if (!ArmFolder("/"))
         return false;
@@ -123,7 +125,7 @@ void CEntriesWatch::Apply(const platform::WatchEvent& event,
                           bool& everything) {
     if (everything)
         return;
-    if (event.kind == WatchEventKind::Overflow ||
+    if (event.kind == WatchEventKind::Overflow || event.kind == WatchEventKind::MountsChanged ||
         (event.name.empty() && folderWatches_.contains(event.watch))) {
         everything = true;
         return;

@@ -7,7 +7,9 @@
 // would then lead elsewhere). A directory is armed only where every change is reported:
 // an absolute path without "." or ".." steps, no symbolic link on the way, local file
 // systems only, Entries and Entries.log neither symbolic links nor with a second hard link,
-// and every watch granted. Elsewhere Arm says no and the cache compares stamps.
+// and every watch granted. Elsewhere Arm says no and the cache compares stamps. A change to
+// the mount table (a file system mounted over a folder on a path) makes every snapshot
+// stale.
 //
 // Not thread-safe: the cache calls it under its own lock. Owns its watcher and watches.
 #pragma once
@@ -48,6 +50,7 @@ private:
     void Forget();
 
     platform::DirectoryWatcher watcher_;
+    bool mountsWatched_ = false;
     // Folders on the paths, armed and unchanged since; their watches.
     std::unordered_set<std::string> armedFolders_;
     std::unordered_set<int> folderWatches_;

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -149,6 +153,24 @@ TEST(DirectoryWatcherTest, AnOverflowingQueueIsReported) {
     EXPECT_LE(events, queued + 1);
     test::WriteFile(temp / "c", "");
     EXPECT_EQ(DrainAll(watcher, watch), (std::vector<Seen>{{WatchEventKind::EntryAdded, "c"}}));
+}
+
+// Mounting and unmounting are reported once each; made in this process's own namespace.
+TEST(DirectoryWatcherTest, MountTableChangesAreReported) {
+    if (::unshare(CLONE_NEWNS) != 0)
+        GTEST_SKIP() << "no mount namespace of our own: " << std::strerror(errno);
+    ASSERT_EQ(::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+    test::TempDir temp;
+    DirectoryWatcher watcher;
+    ASSERT_TRUE(watcher.WatchMounts());
+    const std::vector<Seen> none;
+    const std::vector<Seen> changed = {{WatchEventKind::MountsChanged, ""}};
+    EXPECT_EQ(DrainAll(watcher, -1), none);
+    ASSERT_EQ(::mount("orvix-test", temp.path().c_str(), "tmpfs", 0, "size=1m"), 0);
+    EXPECT_EQ(DrainAll(watcher, -1), changed);
+    EXPECT_EQ(DrainAll(watcher, -1), none);
+    ASSERT_EQ(::umount2(temp.path().c_str(), 0), 0);
+    EXPECT_EQ(DrainAll(watcher, -1), changed);
 }
 
 TEST(DirectoryWatcherTest, TheDescriptorIsNeitherInheritedNorBlocking) {

@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -254,6 +258,26 @@ TEST(EntriesWatchTest, AnOverflowDropsEverySnapshot) {
     EXPECT_EQ(info.GetFileStatus(quiet.F()).revision, "1.2");
     EXPECT_EQ(info.GetFileStatus(busy.F()).revision, "1.1");
     EXPECT_TRUE(info.IsWatched(quiet.dir())); // armed afresh
+}
+
+// A file system mounted over a folder on the path hides the working folder without any
+// event on the watched folders; the change to the mount table drops every snapshot. The
+// mount is made in a mount namespace of this test process's own.
+TEST(EntriesWatchTest, AFileSystemMountedOverTheWayIsSeen) {
+    if (::unshare(CLONE_NEWNS) != 0)
+        GTEST_SKIP() << "no mount namespace of our own: " << std::strerror(errno);
+    ASSERT_EQ(::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0)
+        << std::strerror(errno);
+    WorkingFolder w;
+    CCvsFileInfo info; // after the move: it watches the mount table of its namespace
+    EXPECT_EQ(info.GetFileStatus(w.F()).revision, "1.1");
+    ASSERT_TRUE(info.IsWatched(w.dir()));
+    ASSERT_EQ(::mount("orvix-test", w.top().c_str(), "tmpfs", 0, "size=1m"), 0)
+        << std::strerror(errno);
+    WorkingFolder::Make(w.dir(), "1.11");
+    EXPECT_EQ(info.GetFileStatus(w.F()).revision, "1.11");
+    ASSERT_EQ(::umount2(w.top().c_str(), MNT_DETACH), 0) << std::strerror(errno);
+    EXPECT_EQ(info.GetFileStatus(w.F()).revision, "1.1");
 }
 
 // Where a change could reach the files without an event in the watched folders, the folder

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -72,6 +74,12 @@ int DirectoryWatcher::Watch(const std::string& path, WatchScope scope) {
     return watch;
 }
 
+bool DirectoryWatcher::WatchMounts() {
+    if (!mounts_)
+        mounts_.reset(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+    return mounts_.valid();
+}
+
 void DirectoryWatcher::Unwatch(int watch) {
     if (watches_.erase(watch) != 0)
         ::inotify_rm_watch(fd_.get(), watch);
@@ -86,6 +94,19 @@ void DirectoryWatcher::UnwatchAll() {
 bool DirectoryWatcher::Drain(const std::function<void(const WatchEvent&)>& onEvent) {
     if (!fd_)
         return false;
+    if (mounts_) {
+        // One call asks both: nothing queued and the same mounts is the common case.
+        pollfd ready[2] = {{fd_.get(), POLLIN, 0}, {mounts_.get(), POLLPRI, 0}};
+        if (RetryOnEintr([&] { return ::poll(ready, 2, 0); }) < 0)
+            return false;
+        if (ready[1].revents & (POLLPRI | POLLERR)) {
+            WatchEvent changed;
+            changed.kind = WatchEventKind::MountsChanged;
+            onEvent(changed);
+        }
+        if (!(ready[0].revents & POLLIN))
+            return (ready[0].revents & (POLLERR | POLLNVAL)) == 0;
+    }
     // Room for many events at once; one event never exceeds a header and NAME_MAX + 1.
     alignas(inotify_event) char buffer[16 * 1024];
     while (true) {
