@@ -209,7 +209,10 @@ std::string DiffCopies::Create(std::string_view fileName, std::string_view revis
 }
 
 void DiffCopies::RemoveStale(const std::string& root) {
-    const std::string folderRoot = root.empty() ? TempRoot() : root;
+    RemoveStale(root.empty() ? TempRoot() : root, SessionDiffCopies().Folder());
+}
+
+void DiffCopies::RemoveStale(const std::string& folderRoot, const std::string& keep) {
     platform::UniqueFd rootFd(::open(folderRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!rootFd)
         return;
@@ -229,10 +232,9 @@ void DiffCopies::RemoveStale(const std::string& root) {
         }
     }
     const uid_t uid = ::getuid();
-    const std::string own = SessionDiffCopies().Folder();
     for (const auto& name : candidates) {
         const std::string path = folderRoot + "/" + name;
-        if (path == own)
+        if (path == keep)
             continue;
         struct stat st {};
         if (::fstatat(rootFd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||

@@ -47,6 +47,9 @@ public:
     // Removes the folders of ended connections under root ($TMPDIR when empty) that no
     // running program still shows.
     static void RemoveStale(const std::string& root = {});
+    // The same under root, leaving keep (this connection's folder, empty when it has none)
+    // alone. It touches nothing but the file system: any thread may call it.
+    static void RemoveStale(const std::string& root, const std::string& keep);
     // Ends this connection's folder: removed unless a program still shows it, and its lock
     // let go either way, so that a later connection removes it.
     void Release();

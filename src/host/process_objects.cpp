@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -32,7 +33,13 @@ constexpr int kExitCommandFailed = 1;
 constexpr const char* kAskpassHelperName = "orvix-askpass";
 
 struct ProcessObjects {
+    ~ProcessObjects() { FinishStaleCopies(); }
+    void FinishStaleCopies() {
+        if (staleCopies.joinable())
+            staleCopies.join();
+    }
     wwhiz::WWhizInterface* workspace = nullptr;
+    std::thread staleCopies; // removes the diff copies of earlier connections
     std::unique_ptr<CCvsGlue> runner;
     std::unique_ptr<CvsGlueRunner> runnerView;
     std::unique_ptr<CCmdExec> executor;
@@ -140,8 +147,17 @@ void CreateAddInObjects(CCommands&, ide::IWorkspaceSource* workspace) {
         workspace ? LoadWWhizInterface(COrvixApp::Instance().ModulePath(), workspace) : nullptr;
     o.lastExitCode = 0;
     o.lastCommandFailed = false;
-    // The diff copies of earlier connections that no program shows any more.
-    DiffCopies::RemoveStale();
+    // The diff copies of earlier connections that no program shows any more, on a thread of
+    // their own: listing the temporary folder holds up neither the connection nor a run.
+    o.FinishStaleCopies();
+    try {
+        o.staleCopies =
+            std::thread([root = DiffCopies::TempRoot(), keep = SessionDiffCopies().Folder()] {
+                DiffCopies::RemoveStale(root, keep);
+            });
+    } catch (const std::system_error&) {
+        DiffCopies::RemoveStale();
+    }
     o.runner = std::make_unique<CCvsGlue>();
     o.runner->SetAskpassHelper(AskpassHelper());
     o.runnerView = std::make_unique<CvsGlueRunner>(*o.runner);
@@ -167,6 +183,7 @@ void DestroyAddInObjects() {
     if (o.runner)
         o.lastExitCode = o.runner->LastExitCode();
     o.runner.reset();
+    o.FinishStaleCopies();
     // This connection's diff copies go unless a diff program still shows them.
     SessionDiffCopies().Release();
 }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <regex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -427,6 +428,29 @@ TEST(CliOptions, TakeWhatFollowsTwoDashesAndALoneDashAsArguments) {
     EXPECT_EQ(o.subcommand, "reg");
     EXPECT_EQ(o.arguments, (std::vector<std::string>{"import", "-", "--show-status"}));
     EXPECT_FALSE(o.showStatus);
+}
+
+TEST_F(CliTest, AConnectionClearsTheDiffCopiesOfEndedConnectionsOnly) {
+    // Two folders of earlier connections in $TMPDIR: one whose lock is free, one whose
+    // connection (here this test) still holds it.
+    const std::string tmp = dir_ / "tmp";
+    test::WriteFile(tmp + "/orvix-diff-ended/main.c.1.4.c", "old copy\n");
+    test::WriteFile(tmp + "/orvix-diff-ended/.session", "");
+    test::WriteFile(tmp + "/orvix-diff-live/main.c.1.5.c", "shown copy\n");
+    test::WriteFile(tmp + "/orvix-diff-live/.session", "");
+    platform::UniqueFd lock(
+        ::open((tmp + "/orvix-diff-live/.session").c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(lock);
+    ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
+    const test::RunResult run = test::Run({"/usr/bin/env", "ORVIX_REGISTRY=" + dir_ / "registry.db",
+                                           "XDG_RUNTIME_DIR=" + dir_.path(), "TMPDIR=" + tmp,
+                                           ORVIX_CLI_FILE, "exec", "OrvixForceEdit"},
+                                          dir_.path());
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("Orvix: Bye bye!"));
+    // Done by the time orvix has ended.
+    EXPECT_FALSE(test::FileExists(tmp + "/orvix-diff-ended"));
+    EXPECT_TRUE(test::FileExists(tmp + "/orvix-diff-live/main.c.1.5.c"));
 }
 
 } // namespace
