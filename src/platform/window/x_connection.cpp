@@ -1,6 +1,7 @@
 #include "platform/window/x_connection.h"
 
 #include "platform/window/window_system.h"
+#include "platform/window/xcb_library.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +46,8 @@ XConnection::XConnection(xcb_connection_t* connection, int screenNumber, std::st
         root_ = it.data->root;
     xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(connection_, &ewmh_);
     ewmhReady_ = xcb_ewmh_init_atoms_replies(&ewmh_, cookies, nullptr) != 0;
-    const xcb_query_extension_reply_t* res = xcb_get_extension_data(connection_, &xcb_res_id);
+    const xcb_query_extension_reply_t* res =
+        xcb_get_extension_data(connection_, ResourceExtension());
     hasResource_ = res && res->present;
     if (hasResource_) {
         // Client pids need version 1.2 of the extension.
@@ -147,6 +149,8 @@ std::shared_ptr<XConnection> AcquireConnection(std::string* reason) {
         state.connection->displayName() == display)
         return state.connection;
     state.connection.reset(); // holders keep theirs until they are done
+    if (!LoadXcbLibraries(reason))
+        return nullptr;
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(display, &screen);
     if (xcb_connection_has_error(connection)) {

@@ -69,6 +69,8 @@ TEST_F(SeamTest, APlainExecMapsNoQtAndAUiScriptDoes) {
     ASSERT_EQ(plain.exitCode, 0) << plain.out;
     EXPECT_THAT(plain.out, HasSubstr("ORVIXVC8.so"));
     EXPECT_THAT(plain.out, Not(HasSubstr("libQt6")));
+    // The window layer loads the X libraries on its first connection, which this run needs not.
+    EXPECT_THAT(plain.out, Not(HasSubstr("libxcb")));
     const test::RunResult scripted =
         Orvix(ORVIX_CLI_FILE, {"exec", "OrvixForceEdit", "--ui-script", dir_ / "script.json"},
               {"LD_DEBUG=files", "QT_QPA_PLATFORM=offscreen"});
