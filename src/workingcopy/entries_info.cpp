@@ -211,7 +211,7 @@ CCvsEntriesInfo::GetDirectoryEntries(std::string_view directory) {
 
     std::string logPath;
     logPath.reserve(key.size() + 4);
-    logPath.append(key).append(".log");
+    logPath.append(key).append(".Log"); // the name cvs writes
     const FileStamp entriesNow = PlainFileStamp(key);
     const FileStamp logNow = PlainFileStamp(logPath);
     {

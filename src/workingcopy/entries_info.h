@@ -1,4 +1,4 @@
-// CCvsEntriesInfo reads the CVS/Entries and CVS/Entries.log of a file's directory, keeps
+// CCvsEntriesInfo reads the CVS/Entries and CVS/Entries.Log of a file's directory, keeps
 // what it read per directory until either file changes on disk, and finds and splits the
 // line that describes the file. It decides no status; CCvsFileInfo does.
 //
@@ -49,7 +49,7 @@ struct CEntryInfo {
 
 class CEntriesWatch;
 
-// How the cache learns that a directory's Entries or Entries.log changed.
+// How the cache learns that a directory's Entries or Entries.Log changed.
 enum class ChangeNotification {
     Watch,      // change notification where it reports every change; stamps elsewhere
     StampsOnly, // both files' stamps at every lookup, everywhere
@@ -57,7 +57,7 @@ enum class ChangeNotification {
 
 class CCvsEntriesInfo {
 public:
-    // The largest Entries or Entries.log read. A real Entries file takes about 60 bytes a
+    // The largest Entries or Entries.Log read. A real Entries file takes about 60 bytes a
     // file (6 MB for 100,000 files in one folder); 32 MiB leaves five times that, while a
     // runaway or sparse file is refused before anything is read. A refused file is named
     // once in the pane and its folder's files have no known status.
@@ -80,7 +80,7 @@ public:
 
     platform::PathStyle Style() const { return style_; }
 
-    // The snapshot of the directory of path, read again when Entries or Entries.log changed,
+    // The snapshot of the directory of path, read again when Entries or Entries.Log changed,
     // or null when the path has no directory or Entries cannot be read. name receives the
     // file-name part of path.
     std::shared_ptr<const CEntriesSnapshot> GetEntries(const std::string& path, std::string& name);
@@ -90,7 +90,7 @@ public:
 
     CEntryInfo ParseEntry(const std::string& path);
 
-    // The snapshot of one directory, read again when Entries or Entries.log changed, or null
+    // The snapshot of one directory, read again when Entries or Entries.Log changed, or null
     // when Entries cannot be read. Stats both files unless the directory is watched.
     std::shared_ptr<const CEntriesSnapshot> GetDirectoryEntries(std::string_view directory);
 
@@ -140,7 +140,7 @@ private:
     mutable std::unordered_set<std::string> reportedTooLarge_;
 };
 
-// Lookups of many files at once. Each directory's Entries and Entries.log are checked once
+// Lookups of many files at once. Each directory's Entries and Entries.Log are checked once
 // per batch, at its first file, instead of at every file; each file itself is still read
 // at its own lookup. A batch is a moment's view: a change to Entries after a directory's
 // first lookup shows in the next batch or single lookup, not in this one. Used on one

@@ -1,4 +1,4 @@
-// What was read of one directory's CVS/Entries and CVS/Entries.log, with an index from file
+// What was read of one directory's CVS/Entries and CVS/Entries.Log, with an index from file
 // name to the line that describes the file once the log has been applied.
 #pragma once
 
@@ -16,7 +16,7 @@ namespace orvix {
 
 class CEntriesSnapshot {
 public:
-    // Takes the two files' contents; no log text means there was no Entries.log. Lines are
+    // Takes the two files' contents; no log text means there was no Entries.Log. Lines are
     // split at line feeds, a carriage return before one is dropped, and a last line without
     // a line end is kept.
     CEntriesSnapshot(std::string entriesText, const FileStamp& entriesTime,

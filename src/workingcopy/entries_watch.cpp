@@ -48,7 +48,7 @@ bool ChangesShowInItsFolder(const std::string& path) {
 }
 
 bool IsSnapshotFile(std::string_view name) {
-    return name == "Entries" || name == "Entries.log";
+    return name == "Entries" || name == "Entries.Log";
 }
 
 } // namespace
@@ -99,7 +99,7 @@ bool CEntriesWatch::Arm(std::string_view directory, const std::string& key) {
     if (std::find(keys.begin(), keys.end(), key) == keys.end())
         keys.push_back(key);
     return IsRealFolder(cvsFolder) && ChangesShowInItsFolder(key) &&
-           ChangesShowInItsFolder(key + ".log");
+           ChangesShowInItsFolder(key + ".Log");
 }
 
 bool CEntriesWatch::Collect(const std::function<void(const std::string& key)>& onStale) {

@@ -1,12 +1,12 @@
 // CEntriesWatch tells the Entries cache which directories' snapshots a change on disk has
 // made stale, so that a lookup of a watched directory trusts its snapshot without a stat.
 //
-// For each directory it watches the CVS folder (Entries and Entries.log written, created,
+// For each directory it watches the CVS folder (Entries and Entries.Log written, created,
 // removed or renamed; the folder itself removed or renamed) and every folder on the path
 // from the root down to the directory (renamed, removed, attributes changed: the path
 // would then lead elsewhere). A directory is armed only where every change is reported:
 // an absolute path without "." or ".." steps, no symbolic link on the way, local file
-// systems only, Entries and Entries.log neither symbolic links nor with a second hard link,
+// systems only, Entries and Entries.Log neither symbolic links nor with a second hard link,
 // and every watch granted. Elsewhere Arm says no and the cache compares stamps. A change to
 // the mount table (a file system mounted over a folder on a path) makes every snapshot
 // stale.

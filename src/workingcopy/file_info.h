@@ -83,7 +83,7 @@ public:
     ~CCvsFileInfo() override;
 
     // One file's status, right after any change: a watched directory's snapshot is kept
-    // until a change is reported, another's Entries and Entries.log stamps are checked.
+    // until a change is reported, another's Entries and Entries.Log stamps are checked.
     CFileStatus GetFileStatus(const std::string& path);
     // One file's status within a batch, which checks each directory's Entries once.
     CFileStatus GetFileStatus(const std::string& path, CEntriesBatch& batch);

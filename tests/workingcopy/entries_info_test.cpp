@@ -25,7 +25,7 @@ class EntriesInfoTest : public ::testing::Test {
 protected:
     std::string Dir() const { return temp_ / "wc"; }
     std::string Entries() const { return Dir() + "/CVS/Entries"; }
-    std::string Log() const { return Dir() + "/CVS/Entries.log"; }
+    std::string Log() const { return Dir() + "/CVS/Entries.Log"; }
     std::shared_ptr<const CEntriesSnapshot> Snapshot(const std::string& file = "a.c") {
         std::string name;
         auto s = reader_.GetEntries(Dir() + "/" + file, name);
@@ -64,9 +64,9 @@ TEST_F(EntriesInfoTest, ChangesOnDiskForceAReadOnTheNextLookup) {
         std::function<void()> change;
     } steps[] = {
         {"touch Entries", [&] { test::SetMtime(Entries(), base + 10); }},
-        {"create Entries.log", [&] { WriteFile(Log(), "A /n.c/0/x//\n"); }},
-        {"touch Entries.log", [&] { test::SetMtime(Log(), base + 20); }},
-        {"delete Entries.log", [&] { ASSERT_EQ(std::remove(Log().c_str()), 0); }},
+        {"create Entries.Log", [&] { WriteFile(Log(), "A /n.c/0/x//\n"); }},
+        {"touch Entries.Log", [&] { test::SetMtime(Log(), base + 20); }},
+        {"delete Entries.Log", [&] { ASSERT_EQ(std::remove(Log().c_str()), 0); }},
         // CVS replaces Entries by rename; even with the old time the new file is noticed.
         {"replace Entries by rename, same time",
          [&] {

@@ -63,7 +63,7 @@ public:
     const std::string& dir() const { return dir_; }
     std::string F() const { return dir_ + "/f"; }
     std::string Entries() const { return dir_ + "/CVS/Entries"; }
-    std::string Log() const { return dir_ + "/CVS/Entries.log"; }
+    std::string Log() const { return dir_ + "/CVS/Entries.Log"; }
     std::string Temp(const std::string& name) const { return temp_ / name; }
 
 private:

@@ -209,9 +209,9 @@ TEST_F(FileStatusBatchTest, AChangeToEntriesBetweenTwoBatchesIsSeen) {
     const std::vector<std::string> paths = {a + "/same", a + "/stray", b + "/same"};
     ASSERT_EQ(info.GetFileStatuses(paths)[0].revision, "1.1");
 
-    // Entries replaced by rename, as cvs does, and an Entries.log written in place.
+    // Entries replaced by rename, as cvs does, and an Entries.Log written in place.
     test::ReplaceByRename(a + "/CVS/Entries", "/same/1.5/" + kStamp + "//\nD\n");
-    test::WriteFile(b + "/CVS/Entries.log", "R /same/1.4/" + kStamp + "//Tbr\n");
+    test::WriteFile(b + "/CVS/Entries.Log", "R /same/1.4/" + kStamp + "//Tbr\n");
     std::vector<CFileStatus> after = info.GetFileStatuses(paths);
     EXPECT_EQ(after[0].revision, "1.5");
     EXPECT_EQ(after[1].label, "Unknown");

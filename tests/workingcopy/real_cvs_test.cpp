@@ -242,7 +242,22 @@ TEST_F(RealCvsTest, CvsRewritesEntriesWithinOneSecondAndTheCacheFollows) {
     }
 }
 
-// Each cvs run changes Entries or Entries.log between two warm lookups of a watched folder;
+// The log cvs keeps while a run adds or removes files (and leaves behind when the run is
+// cut short): its lines count before cvs folds them into Entries, and after.
+TEST_F(RealCvsTest, AnEntriesLogLeftByCvsCountsBeforeAndAfterCvsFoldsItIn) {
+    test::WriteFile(cvs_.Path("new.c"), "n\r\n");
+    test::WriteFile(cvs_.Path("CVS/Entries.Log"), "A /new.c/0/Initial new.c//\nR /b.c/1.1.1.1/x//\n");
+    ExpectState(Status("new.c"), "Modified", CVSFILE_MODIFIED | CVSFILE_ADDED, ImageAddedText,
+                "added in the log");
+    ExpectState(Status("b.c"), "Unknown", CVSFILE_UNKNOWN, ImageUnknown, "removed in the log");
+    // cvs reads the same log the same way, and writes it into Entries.
+    const test::RunResult status = cvs_.Cvs({"status", "new.c"});
+    EXPECT_NE(status.out.find("Locally Added"), std::string::npos) << status.out;
+    ExpectState(Status("new.c"), "Modified", CVSFILE_MODIFIED | CVSFILE_ADDED, ImageAddedText,
+                "added in Entries");
+}
+
+// Each cvs run changes Entries or Entries.Log between two warm lookups of a watched folder;
 // the next lookup gives what a status object that never saw the folder gives.
 TEST_F(RealCvsTest, EachCvsRunBetweenTwoWarmLookupsIsSeen) {
     const std::string other = cvs_.CheckoutAgain("other");

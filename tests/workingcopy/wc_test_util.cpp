@@ -34,7 +34,7 @@ void WriteEntries(const std::string& directory, const std::string& entries, cons
     MakeDirs(directory + "/CVS");
     WriteFile(directory + "/CVS/Entries", entries);
     if (log)
-        WriteFile(directory + "/CVS/Entries.log", log);
+        WriteFile(directory + "/CVS/Entries.Log", log);
 }
 
 void ReplaceByRename(const std::string& path, const std::string& content) {

@@ -16,7 +16,7 @@ void SetMtime(const std::string& path, std::int64_t seconds);
 std::int64_t GetMtime(const std::string& path);
 // The time as CVS writes it into Entries: "Sun Feb  5 10:11:12 2006".
 std::string CvsTime(std::int64_t seconds);
-// Writes directory/CVS/Entries (and Entries.log when log is not null), creating folders.
+// Writes directory/CVS/Entries (and Entries.Log when log is not null), creating folders.
 void WriteEntries(const std::string& directory, const std::string& entries,
                   const char* log = nullptr);
 // Replaces a file the way CVS does: write a new file, then rename it over the old one.

@@ -1,4 +1,4 @@
-// Feeds arbitrary CVS/Entries and Entries.log texts (split at the first NUL byte) to the
+// Feeds arbitrary CVS/Entries and Entries.Log texts (split at the first NUL byte) to the
 // snapshot, and checks that its index finds for every name exactly the line that walking
 // the lines finds, in both path styles.
 #include "workingcopy/entries_snapshot.h"
