@@ -15,6 +15,7 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <memory>
 
 namespace orvix::ide {
 
@@ -48,10 +49,12 @@ QImage WithHalo(const QImage& image) {
 }
 
 // Draws the SVG only at the sizes and in the modes asked for, each once: a window starts
-// without rendering every button at every size first.
+// without rendering every button at every size first. The SVG is parsed once, when the
+// icon is made, and the parsed image is shared by the icon's copies.
 class SvgIconEngine final : public QIconEngine {
 public:
-    SvgIconEngine(QByteArray svg, bool halo) : svg_(std::move(svg)), halo_(halo) {}
+    SvgIconEngine(std::shared_ptr<QSvgRenderer> renderer, bool halo)
+        : renderer_(std::move(renderer)), halo_(halo) {}
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
         const quint64 key = (quint64(quint32(size.width())) << 32) |
@@ -60,9 +63,8 @@ public:
             return *it;
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        QSvgRenderer renderer(svg_);
         QPainter painter(&image);
-        renderer.render(&painter);
+        renderer_->render(&painter);
         painter.end();
         QPixmap pixmap = QPixmap::fromImage(halo_ ? WithHalo(image) : image);
         if (mode != QIcon::Normal && QApplication::style()) {
@@ -79,10 +81,10 @@ public:
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
 
-    QIconEngine* clone() const override { return new SvgIconEngine(svg_, halo_); }
+    QIconEngine* clone() const override { return new SvgIconEngine(renderer_, halo_); }
 
 private:
-    QByteArray svg_;
+    std::shared_ptr<QSvgRenderer> renderer_;
     bool halo_;
     QHash<quint64, QPixmap> cache_;
 };
@@ -94,10 +96,11 @@ bool PaletteIsDark(const QPalette& palette) {
 }
 
 QIcon IconFromSvg(const std::string& svg, bool halo) {
-    QByteArray bytes(svg.data(), qsizetype(svg.size()));
-    if (!QSvgRenderer(bytes).isValid())
+    auto renderer =
+        std::make_shared<QSvgRenderer>(QByteArray(svg.data(), qsizetype(svg.size())));
+    if (!renderer->isValid())
         return {};
-    return QIcon(new SvgIconEngine(std::move(bytes), halo));
+    return QIcon(new SvgIconEngine(std::move(renderer), halo));
 }
 
 

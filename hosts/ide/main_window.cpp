@@ -216,7 +216,9 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
     for (const std::string& pane : model_.PaneNames())
         output_->append(pane, model_.PaneText(pane));
     model_.AddObserver(this);
-    rebuildCommands();
+    // The command bars are built once the event loop runs, or at the end of startUp(), after
+    // the add-ins have connected, rather than once before and once after.
+    OnCommandsChanged();
     syncDocumentsFromModel();
     refreshExplorer();
     showStatus();
@@ -463,7 +465,13 @@ void MainWindow::OnStatusText(const std::string& text) {
 
 void MainWindow::OnCommandsChanged() {
     if (!commandsPosted_.exchange(true))
-        QMetaObject::invokeMethod(this, &MainWindow::rebuildCommands, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (commandsPosted_)
+                    rebuildCommands();
+            },
+            Qt::QueuedConnection);
 }
 
 void MainWindow::OnCommandBarsChanged() {
@@ -934,6 +942,11 @@ void MainWindow::startUp(const QString& workspace, const QStringList& files) {
         openWorkspace(workspace);
     for (const QString& file : files)
         openFile(file);
+    // What the connections changed is shown before the window's first paint, so that it
+    // is painted once, complete.
+    if (commandsPosted_)
+        rebuildCommands();
+    output_->flushPending();
 }
 
 void MainWindow::setExplorerPreload(std::unique_ptr<ExplorerPreload> preload) {

@@ -1,5 +1,7 @@
 #include "solution_explorer.h"
 
+#include "command_icons.h"
+
 
 #include "workingcopy/file_info.h"
 #include "workingcopy/ui/image_cache.h"
@@ -15,6 +17,21 @@
 namespace orvix::ide {
 
 namespace {
+
+// The tree's own images: the style's standard icons would cost a search of the icon theme
+// and the decoding of every size of them at each start. Drawn at the size asked for.
+constexpr const char* kSolutionSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>"
+    "<rect x='1.5' y='5.5' width='9' height='9' rx='1' fill='#8e6fc6' stroke='#4f3486'/>"
+    "<rect x='5.5' y='1.5' width='9' height='9' rx='1' fill='#c4aef0' stroke='#4f3486'/></svg>";
+constexpr const char* kProjectSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>"
+    "<rect x='1.5' y='2.5' width='13' height='11' rx='1.5' fill='#6b9be0' stroke='#2b5597'/>"
+    "<path d='M4 6.5h8M4 9h8M4 11.5h5' stroke='#ffffff' stroke-width='1.2'/></svg>";
+constexpr const char* kFilterSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>"
+    "<path d='M1.5 3.5h5l1.5 1.5h6.5v8.5h-13z' fill='#f0cd66' stroke='#9c7414'/>"
+    "<path d='M1.5 6.5h13' stroke='#9c7414'/></svg>";
 
 // A change is read once the writer (a CVS run replacing several files) is likely done.
 constexpr int kRefreshDelayMs = 250;
@@ -115,9 +132,12 @@ void SolutionExplorer::showContents(ExplorerContents contents) {
     setUpdatesEnabled(false);
     clear();
     stopWatching();
-    QStyle* s = style();
-    const QIcon folderIcon = s->standardIcon(QStyle::SP_DirIcon);
-    const QIcon projectIcon = s->standardIcon(QStyle::SP_DirHomeIcon);
+    if (solutionIcon_.isNull()) {
+        const bool dark = PaletteIsDark(palette());
+        solutionIcon_ = IconFromSvg(kSolutionSvg, dark);
+        projectIcon_ = IconFromSvg(kProjectSvg, dark);
+        filterIcon_ = IconFromSvg(kFilterSvg, dark);
+    }
     const QFileInfo solutionInfo(QString::fromStdString(contents.name));
     const int projectCount = int(contents.projects.size());
     // The tree is put together before it joins the view, which then takes it in at once.
@@ -127,7 +147,7 @@ void SolutionExplorer::showContents(ExplorerContents contents) {
                                                   : solutionInfo.completeBaseName())
                         .arg(projectCount)
                         .arg(projectCount == 1 ? "" : "s")});
-    root->setIcon(0, s->standardIcon(QStyle::SP_DriveHDIcon));
+    root->setIcon(0, solutionIcon_);
     root->setToolTip(0, solutionInfo.absoluteFilePath());
 
     auto addNodes = [&](auto&& self, QTreeWidgetItem* parent,
@@ -137,7 +157,7 @@ void SolutionExplorer::showContents(ExplorerContents contents) {
         for (const ExplorerNode& node : nodes) {
             if (node.kind == ExplorerNode::Kind::Filter) {
                 auto* filter = new QTreeWidgetItem(QStringList{QString::fromStdString(node.text)});
-                filter->setIcon(0, folderIcon);
+                filter->setIcon(0, filterIcon_);
                 self(self, filter, node.children);
                 items.append(filter);
                 continue;
@@ -153,7 +173,7 @@ void SolutionExplorer::showContents(ExplorerContents contents) {
     QList<QTreeWidgetItem*> projectItems;
     for (const ExplorerProject& project : contents.projects) {
         auto* projectItem = new QTreeWidgetItem(QStringList{ProjectTitle(project.name)});
-        projectItem->setIcon(0, projectIcon);
+        projectItem->setIcon(0, projectIcon_);
         projectItem->setToolTip(0, QString::fromStdString(project.name));
         if (!project.active) {
             projectItem->setText(0, projectItem->text(0) + tr(" (unavailable)"));
@@ -168,6 +188,8 @@ void SolutionExplorer::showContents(ExplorerContents contents) {
     root->setExpanded(true);
     for (QTreeWidgetItem* projectItem : projectItems)
         projectItem->setExpanded(true);
+    // Laid out now rather than after the first paint, which its scroll bar would then redo.
+    executeDelayedItemsLayout();
 
     watch_ = std::move(contents.watch);
     if (watch_ && watch_->valid()) {

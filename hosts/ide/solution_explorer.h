@@ -56,6 +56,7 @@ private:
     void showState(QTreeWidgetItem& item, const QString& path, int image, const std::string& label);
 
     std::vector<QIcon> stateIcons_; // by status image index, made once
+    QIcon solutionIcon_, projectIcon_, filterIcon_; // made at the first workspace shown
     std::unique_ptr<FolderWatch> watch_;
     QSocketNotifier* watchNotifier_ = nullptr;
     QTimer refreshTimer_;
