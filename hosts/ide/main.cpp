@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(ORVIX_VERSION);
     QApplication::setOrganizationName("Orvix");
     QApplication::setDesktopFileName("orvix-ide");
-    QApplication::setWindowIcon(QIcon(":/orvix-ide.svg"));
+    QApplication::setWindowIcon(ide::MainWindow::ApplicationIcon());
 
     QStringList qtArgs = QApplication::arguments();
     std::vector<std::string> args;

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -42,7 +43,11 @@
 
 // The icon built into the window's library (a static library must ask for its resources).
 static void InitIdeResources() {
-    Q_INIT_RESOURCE(orvix_ide);
+    static const bool done = [] {
+        Q_INIT_RESOURCE(orvix_ide);
+        return true;
+    }();
+    (void)done;
 }
 
 namespace orvix::ide {
@@ -108,10 +113,7 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
           return this;
       })) {
     setObjectName("mainWindow");
-    InitIdeResources();
-    // The icon built in, which the installed theme icon is a copy of; asking the theme first
-    // would cost a search of the icon folders at every start.
-    setWindowIcon(QIcon(":/orvix-ide.svg"));
+    setWindowIcon(ApplicationIcon());
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     resize(1100, 720);
 
@@ -231,6 +233,12 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
         restoreGeometry(geometry);
     updateTitle();
     core_.SetHandOverHandler([this](const ide::HostRequest& request) { return handOver(request); });
+}
+
+QIcon MainWindow::ApplicationIcon() {
+    InitIdeResources();
+    QFile file(":/orvix-ide.svg");
+    return file.open(QIODevice::ReadOnly) ? IconFromSvg(file.readAll().toStdString()) : QIcon();
 }
 
 MainWindow::~MainWindow() {

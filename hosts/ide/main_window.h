@@ -51,6 +51,11 @@ public:
     MainWindow(hosting::HostCore& core, HostPrompts* prompts, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // The program's icon (the one built in, of which the installed theme icon is a copy),
+    // drawn by us at the sizes asked for: neither the icon theme is searched nor an image
+    // plugin loaded for it at start.
+    static QIcon ApplicationIcon();
+
     // Connects every registered add-in that is to load at start-up, then opens the
     // workspace (may be empty) and the files. Problems go to the status bar and the
     // "General" pane.

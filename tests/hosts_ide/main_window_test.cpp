@@ -375,7 +375,10 @@ TEST_F(MainWindowTest, AnAssignedShortcutSurvivesARestartAndRunsTheCommand) {
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->shortcut(), keys);
     ASSERT_TRUE(WaitForPane("Up and running!"));
+    // A shortcut works in the active window; activation comes through the event loop.
     window_->activateWindow();
+    ASSERT_TRUE(idetest::WaitUntil([&] { return QApplication::activeWindow() == window_.get(); },
+                                   std::chrono::seconds(10)));
     window_->documents()->currentWidget()->setFocus();
     QTest::keySequence(window_->documents()->currentWidget(), keys);
     ASSERT_TRUE(WaitForPane(" status main.c (in directory")) << Pane().toStdString();
