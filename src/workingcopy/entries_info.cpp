@@ -84,10 +84,15 @@ bool SplitAtLastSeparator(std::string_view path, char separator, std::string_vie
 } // namespace
 
 CCvsEntriesInfo::CCvsEntriesInfo(platform::PathStyle style, ChangeNotification notification,
-                                 std::size_t watchLimit)
-    : style_(style), cache_(kCacheBuckets) {
+                                 std::size_t watchLimit, std::chrono::milliseconds watchAfter)
+    : style_(style), cache_(kCacheBuckets),
+      watchFrom_(std::chrono::steady_clock::now() + watchAfter) {
     if (notification == ChangeNotification::Watch && style == platform::PathStyle::Native)
         watch_ = std::make_unique<CEntriesWatch>(watchLimit);
+}
+
+bool CCvsEntriesInfo::WatchingStarted() const {
+    return watch_ && std::chrono::steady_clock::now() >= watchFrom_;
 }
 
 CCvsEntriesInfo::~CCvsEntriesInfo() = default;
@@ -218,10 +223,21 @@ CCvsEntriesInfo::GetDirectoryEntries(std::string_view directory) {
         std::lock_guard lock(mutex_);
         const auto it = cache_.find(key);
         if (it != cache_.end()) {
-            const Cached& cached = it->second;
-            if (cached.watched || (entriesNow.SameVersion(cached.snapshot->EntriesTime()) &&
-                                   logNow.SameVersion(cached.snapshot->LogTime())))
+            Cached& cached = it->second;
+            const auto unchanged = [&](const FileStamp& entries, const FileStamp& log) {
+                return entries.SameVersion(cached.snapshot->EntriesTime()) &&
+                       log.SameVersion(cached.snapshot->LogTime());
+            };
+            if (cached.watched)
                 return cached.snapshot;
+            if (unchanged(entriesNow, logNow)) {
+                // Judged by stamps so far: watched from now on when it may be. The stamps
+                // are taken again once armed, so that a change in between is not missed.
+                if (WatchingStarted() && watch_->Arm(directory, key) &&
+                    unchanged(PlainFileStamp(key), PlainFileStamp(logPath)))
+                    cached.watched = true;
+                return cached.snapshot;
+            }
             cache_.erase(it);
         }
     }
@@ -230,7 +246,7 @@ CCvsEntriesInfo::GetDirectoryEntries(std::string_view directory) {
 
     // Armed before the read, so that a change during the read is reported.
     bool watched = false;
-    if (watch_) {
+    if (WatchingStarted()) {
         std::lock_guard lock(mutex_);
         watched = watch_->Arm(directory, key);
         if (watched)

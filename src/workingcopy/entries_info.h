@@ -16,6 +16,7 @@
 #include "workingcopy/entry_time.h"
 #include "workingcopy/file_stamp.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -70,10 +71,14 @@ public:
 
     // The style decides the separator of the paths given and how names compare; paths in
     // the Windows style are never watched. watchLimit caps the watches the cache holds.
-    explicit CCvsEntriesInfo(
-        platform::PathStyle style = platform::PathStyle::Native,
-        ChangeNotification notification = ChangeNotification::Watch,
-        std::size_t watchLimit = platform::DirectoryWatcher::kKernelLimit);
+    // Folders are watched only once the cache is watchAfter old: setting watches up and
+    // tearing them down costs milliseconds (many more over a folder with many entries, such
+    // as /tmp), which a short-lived process like a command-line run never earns back. Until
+    // then stamps serve, and a folder judged by stamps is watched at its first lookup after.
+    explicit CCvsEntriesInfo(platform::PathStyle style = platform::PathStyle::Native,
+                             ChangeNotification notification = ChangeNotification::Watch,
+                             std::size_t watchLimit = platform::DirectoryWatcher::kKernelLimit,
+                             std::chrono::milliseconds watchAfter = std::chrono::milliseconds(0));
     virtual ~CCvsEntriesInfo();
     CCvsEntriesInfo(const CCvsEntriesInfo&) = delete;
     CCvsEntriesInfo& operator=(const CCvsEntriesInfo&) = delete;
@@ -130,11 +135,14 @@ private:
     void ReportTooLarge(const std::string& path) const;
     // Applies the changes reported since the last call. Called with mutex_ held.
     void CollectChangesLocked();
+    // True once folders may be watched (see watchAfter).
+    bool WatchingStarted() const;
 
     platform::PathStyle style_;
     mutable std::mutex mutex_;
     std::unordered_map<std::string, Cached> cache_;
     std::unique_ptr<CEntriesWatch> watch_; // null: stamps only
+    std::chrono::steady_clock::time_point watchFrom_;
     std::unordered_map<std::string, Reading> reading_;
     mutable std::mutex reportMutex_;
     mutable std::unordered_set<std::string> reportedTooLarge_;

@@ -122,8 +122,8 @@ CFileStatus StatusOf(CEntryInfo entry) {
 } // namespace
 
 CCvsFileInfo::CCvsFileInfo(platform::PathStyle style, ChangeNotification notification,
-                           std::size_t watchLimit)
-    : CCvsEntriesInfo(style, notification, watchLimit) {}
+                           std::size_t watchLimit, std::chrono::milliseconds watchAfter)
+    : CCvsEntriesInfo(style, notification, watchLimit, watchAfter) {}
 
 CCvsFileInfo::~CCvsFileInfo() = default;
 
@@ -167,7 +167,10 @@ void CCvsFileInfo::ReleaseImageLists() {
 }
 
 CCvsFileInfo& CvsFileInfo() {
-    static CCvsFileInfo instance;
+    // A process that is gone within its first second (orvix exec) never sets up a watch;
+    // a host that stays watches the folders it looks up again.
+    static CCvsFileInfo instance(platform::PathStyle::Native, ChangeNotification::Watch,
+                                 platform::DirectoryWatcher::kKernelLimit, std::chrono::seconds(1));
     return instance;
 }
 

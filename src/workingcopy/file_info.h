@@ -79,7 +79,8 @@ public:
 
     explicit CCvsFileInfo(platform::PathStyle style = platform::PathStyle::Native,
                           ChangeNotification notification = ChangeNotification::Watch,
-                          std::size_t watchLimit = platform::DirectoryWatcher::kKernelLimit);
+                          std::size_t watchLimit = platform::DirectoryWatcher::kKernelLimit,
+                          std::chrono::milliseconds watchAfter = std::chrono::milliseconds(0));
     ~CCvsFileInfo() override;
 
     // One file's status, right after any change: a watched directory's snapshot is kept

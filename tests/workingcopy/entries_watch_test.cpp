@@ -181,11 +181,15 @@ struct Mode {
     ChangeNotification notification;
     std::size_t watchLimit;
     bool watched;
+    std::chrono::milliseconds watchAfter{0};
 } const kModes[] = {
     {"Watched", ChangeNotification::Watch, platform::DirectoryWatcher::kKernelLimit, true},
     {"StampsOnly", ChangeNotification::StampsOnly, platform::DirectoryWatcher::kKernelLimit, false},
     // Too few watches for the folders on the path: the cache falls back to stamps.
     {"WatchLimitReached", ChangeNotification::Watch, 2, false},
+    // A cache too young to watch: stamps serve.
+    {"NotWatchingYet", ChangeNotification::Watch, platform::DirectoryWatcher::kKernelLimit, false,
+     std::chrono::hours(1)},
 };
 
 void PrintTo(const Mode& mode, std::ostream* out) {
@@ -202,7 +206,8 @@ TEST_P(ChangeBetweenLookupsTest, TheNextSingleLookupSeesIt) {
     WorkingFolder w;
     if (c.prepare)
         c.prepare(w);
-    CCvsFileInfo info(platform::PathStyle::Native, mode.notification, mode.watchLimit);
+    CCvsFileInfo info(platform::PathStyle::Native, mode.notification, mode.watchLimit,
+                      mode.watchAfter);
     const CFileStatus before = info.GetFileStatus(w.F());
     EXPECT_EQ(info.GetFileStatus(w.F()).description, before.description); // warm
     EXPECT_EQ(info.IsWatched(w.dir()), mode.watched);
@@ -333,6 +338,30 @@ TEST(EntriesWatchTest, StampsKeepOnlySnapshotsOlderThanTheClocksGranularity) {
 
     RewriteInPlaceKeepingTimes(w.Entries(), Line("f", "1.2") + Line("g", "1.1") + "D\n");
     EXPECT_EQ(info.FindEntryLine(w.F()), Line("f", "1.2").substr(0, Line("f", "1.2").size() - 1));
+}
+
+// A process that is gone soon sets up no watch; one that stays watches a folder judged by
+// stamps so far at its next lookup.
+TEST(EntriesWatchTest, FoldersAreWatchedOnlyOnceTheCacheIsOldEnough) {
+    WorkingFolder w;
+    // Settled files, so that stamps keep the snapshot.
+    std::this_thread::sleep_for(std::chrono::nanoseconds(CCvsEntriesInfo::kSettledNanos) +
+                                std::chrono::milliseconds(100));
+    const auto watchAfter = std::chrono::milliseconds(300);
+    CCvsFileInfo info(platform::PathStyle::Native, ChangeNotification::Watch,
+                      platform::DirectoryWatcher::kKernelLimit, watchAfter);
+    for (int lookup = 0; lookup < 2; ++lookup) {
+        EXPECT_EQ(info.GetFileStatus(w.F()).revision, "1.1");
+        EXPECT_EQ(info.CachedDirectories(), 1u);
+        EXPECT_FALSE(info.IsWatched(w.dir()));
+    }
+
+    std::this_thread::sleep_for(watchAfter + std::chrono::milliseconds(50));
+    EXPECT_EQ(info.GetFileStatus(w.F()).revision, "1.1");
+    EXPECT_TRUE(info.IsWatched(w.dir()));
+    RewriteInPlaceKeepingTimes(w.Entries(), Line("f", "1.2") + Line("g", "1.1") + "D\n");
+    EXPECT_EQ(info.GetFileStatus(w.F()).revision, "1.2");
+    EXPECT_EQ(info.GetFileStatus(w.F()).revision, "1.2"); // and warm again
 }
 
 } // namespace
