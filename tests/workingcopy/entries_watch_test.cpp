@@ -347,7 +347,8 @@ TEST(EntriesWatchTest, FoldersAreWatchedOnlyOnceTheCacheIsOldEnough) {
     // Settled files, so that stamps keep the snapshot.
     std::this_thread::sleep_for(std::chrono::nanoseconds(CCvsEntriesInfo::kSettledNanos) +
                                 std::chrono::milliseconds(100));
-    const auto watchAfter = std::chrono::milliseconds(300);
+    // Far above what two lookups take on a loaded machine.
+    const auto watchAfter = std::chrono::seconds(2);
     CCvsFileInfo info(platform::PathStyle::Native, ChangeNotification::Watch,
                       platform::DirectoryWatcher::kKernelLimit, watchAfter);
     for (int lookup = 0; lookup < 2; ++lookup) {
