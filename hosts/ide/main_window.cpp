@@ -950,11 +950,12 @@ void MainWindow::startUp(const QString& workspace, const QStringList& files) {
         openWorkspace(workspace);
     for (const QString& file : files)
         openFile(file);
-    // What the connections changed is shown before the window's first paint, so that it
-    // is painted once, complete.
+    // What the connections changed is shown and laid out before the window's first paint,
+    // so that it is painted complete and not laid out again after it.
     if (commandsPosted_)
         rebuildCommands();
     output_->flushPending();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void MainWindow::setExplorerPreload(std::unique_ptr<ExplorerPreload> preload) {
