@@ -23,6 +23,8 @@
 namespace orvix::ide {
 
 namespace {
+// The pane selector is at least this many characters wide.
+constexpr int kMinimumSelectorLength = 12;
 constexpr int kBatchIntervalMs = 30;
 // One batch stops after this much work, so that the event loop keeps turning.
 constexpr qint64 kBatchBudgetMs = 12;
@@ -66,8 +68,10 @@ OutputWindow::OutputWindow(QWidget* parent)
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(0, 0, 0, 0);
     selector_->setObjectName("paneSelector");
-    selector_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    selector_->setMinimumContentsLength(12);
+    // Wide enough for the longest pane name (see paneView), without the size adjustment
+    // that AdjustToContents makes on a timer after every new name.
+    selector_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    selector_->setMinimumContentsLength(kMinimumSelectorLength);
     selector_->setToolTip(tr("Show output from"));
     bar->addWidget(selector_);
 
@@ -202,6 +206,11 @@ QPlainTextEdit* OutputWindow::paneView(const QString& name) {
             [this] { updateFollowButton(); });
     stack_->addWidget(view);
     selector_->addItem(name);
+    const QFontMetrics metrics = selector_->fontMetrics();
+    const int unit = std::max(1, metrics.horizontalAdvance(QLatin1Char('x')));
+    const int needed = (metrics.horizontalAdvance(name) + unit - 1) / unit;
+    if (needed > selector_->minimumContentsLength())
+        selector_->setMinimumContentsLength(needed);
     panes_.insert(name, view);
     return view;
 }

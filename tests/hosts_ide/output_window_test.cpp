@@ -5,6 +5,9 @@
 #include "support/test_support.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -63,6 +66,34 @@ TEST(OutputWindowTest, PanesAreSeparateAndSelectable) {
     window.activate("Orvix");
     window.flushPending();
     EXPECT_EQ(window.currentPane(), "Orvix");
+}
+
+// The pane selector grows to show the longest pane name whole, and never shrinks below its
+// minimum for short ones.
+TEST(OutputWindowTest, ThePaneSelectorShowsTheLongestNameWhole) {
+    App();
+    OutputWindow window;
+    window.show();
+    auto* selector = window.findChild<QComboBox*>("paneSelector");
+    ASSERT_TRUE(selector);
+    window.append("Orvix", "a\n");
+    window.flushPending();
+    const int shortWidth = selector->sizeHint().width();
+    for (const QString& name : {QString("Source Control - Subversion"),
+                                QString("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"),
+                                QString("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii")}) {
+        window.append(name.toStdString(), "b\n");
+        window.flushPending();
+        // The text field of a selector of the size it asks for.
+        selector->resize(selector->sizeHint());
+        QStyleOptionComboBox option;
+        option.initFrom(selector);
+        const QRect field = selector->style()->subControlRect(
+            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, selector);
+        EXPECT_GE(field.width(), selector->fontMetrics().horizontalAdvance(name))
+            << name.toStdString();
+        EXPECT_GE(selector->sizeHint().width(), shortWidth);
+    }
 }
 
 // Every character arrives: a line longer than a batch is not cut inside a character, and a
