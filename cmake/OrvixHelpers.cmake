@@ -2,6 +2,11 @@
 
 set(ORVIX_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Wunused -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
+# GCC 12 warns of overlapping copies inside std::string's operator+ once it inlines them in
+# an optimised build (GCC bug 105651, fixed in 13): a false alarm on every such line.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND ORVIX_WARNINGS -Wno-restrict)
+endif()
 
 function(orvix_warnings target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ORVIX_WARNINGS}>)

@@ -372,14 +372,8 @@ void CCvsGlue::ReportHeader(const std::string& commandLine, const std::string& d
     std::string text = commandLine + " (in directory \"" + directory + "\") [" +
                        FormatTimestamp(nullptr, true) + "]";
     const int count = queueSize_;
-    if (count > 1) {
-        std::string position = "(";
-        position += std::to_string(index + 1);
-        position += '/';
-        position += std::to_string(count);
-        position += ") ";
-        text.insert(0, position);
-    }
+    if (count > 1)
+        text = "(" + std::to_string(index + 1) + "/" + std::to_string(count) + ") " + text;
     EscapeNewlines(text);
     OutputServices::OutputLine("", false);
     OutputServices::OutputLine(text, true);
