@@ -117,7 +117,12 @@ function(orvix_test name)
   gtest_discover_tests(${name}
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${label_property})
+    # A configuration folder in the build tree, so that a test that reaches the default
+    # registry never reads or writes the user's settings.
+    PROPERTIES TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=set:${CMAKE_BINARY_DIR}/test-config"
+      ${label_property})
 endfunction()
 
 # orvix_bench(<name> SOURCES <files...> [DEPS <targets...>])

@@ -9,6 +9,7 @@
 #include "platform/ui/layout_check.h"
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_thread.h"
+#include "platform/ui/ui_test_support.h"
 #include "support/param_name.h"
 #include "support/test_support.h"
 
@@ -40,10 +41,13 @@ public:
     }
 };
 
-class Dialogs : public testing::Test {
+// A registry of its own: the dialogs read and write their settings there, never the user's.
+class Dialogs : public test::UiTest {
 protected:
-    static void SetUpTestSuite() { platform::ui::EnsureApplication(); }
-    void SetUp() override { previous_ = platform::ui::SetUiAutomation(&hook); }
+    void SetUp() override {
+        UiTest::SetUp();
+        previous_ = platform::ui::SetUiAutomation(&hook);
+    }
     void TearDown() override { platform::ui::SetUiAutomation(previous_); }
 
     // Runs fn on a worker thread, as the protocol reader asks, while this (UI) thread waits.
