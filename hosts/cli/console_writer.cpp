@@ -6,7 +6,7 @@
 
 namespace orvix::cli {
 
-ssize_t ConsoleWriter::WriteSome(std::string_view text) {
+ssize_t ConsoleWriter::WriteSome(std::string_view text, bool roomSeen) {
     if (way_ == Way::WithoutWaiting) {
         const ssize_t written = platform::WriteWithoutWaiting(fd_, text.data(), text.size());
         if (!(written < 0 && errno == EOPNOTSUPP))
@@ -25,14 +25,21 @@ ssize_t ConsoleWriter::WriteSome(std::string_view text) {
         const int fd = way_ == Way::Whole ? fd_ : reopened_.get();
         return platform::RetryOnEintr([&] { return ::write(fd, text.data(), text.size()); });
     }
-    errno = EAGAIN; // AtomicPieces write only once poll says there is room
-    return -1;
+    if (!roomSeen) {
+        errno = EAGAIN;
+        return -1;
+    }
+    // No more than a pipe takes at once once it says it has room: never blocks.
+    const std::size_t chunk = text.size() < PIPE_BUF ? text.size() : PIPE_BUF;
+    return platform::RetryOnEintr([&] { return ::write(fd_, text.data(), chunk); });
 }
 
 bool ConsoleWriter::Write(std::string_view text) {
     std::lock_guard lock(mutex_);
+    bool roomSeen = false;
     while (!givenUp_ && !text.empty()) {
-        const ssize_t taken = WriteSome(text);
+        const ssize_t taken = WriteSome(text, roomSeen);
+        roomSeen = false;
         if (taken > 0) {
             text.remove_prefix(static_cast<std::size_t>(taken));
             continue;
@@ -57,19 +64,7 @@ bool ConsoleWriter::Write(std::string_view text) {
             givenUp_ = true;
             break;
         }
-        if (way_ != Way::AtomicPieces || !(fds[0].revents & (POLLOUT | POLLHUP)))
-            continue;
-        // No more than a pipe takes at once once it says it has room: never blocks.
-        const std::size_t chunk = text.size() < PIPE_BUF ? text.size() : PIPE_BUF;
-        const ssize_t written =
-            platform::RetryOnEintr([&] { return ::write(fd_, text.data(), chunk); });
-        if (written < 0 && errno == EAGAIN)
-            continue;
-        if (written <= 0) {
-            givenUp_ = true;
-            break;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
+        roomSeen = (fds[0].revents & (POLLOUT | POLLHUP)) != 0;
     }
     return !givenUp_;
 }

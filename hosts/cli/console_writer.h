@@ -36,7 +36,8 @@ private:
     enum class Way { WithoutWaiting, Whole, Reopened, AtomicPieces };
 
     // Writes what the stream takes now: the count, or -1 with errno (EAGAIN: nothing now).
-    ssize_t WriteSome(std::string_view text);
+    // roomSeen: poll has just said the stream has room (all AtomicPieces waits for).
+    ssize_t WriteSome(std::string_view text, bool roomSeen);
 
     std::mutex mutex_;
     Way way_ = Way::WithoutWaiting; // until the stream says it cannot

@@ -88,19 +88,16 @@ bool SaveChangedSettings() {
 void LoadSettings(platform::Registry& registry) {
     using platform::RegValueType;
     const StoredValues stored = ReadStoredValues(registry);
-    auto find = [&](const char* name, RegValueType type) -> const platform::RegValue* {
-        return FindStored(stored, name, type);
-    };
 
     std::size_t count = 0;
     const IntSetting* ints = IntSettings(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (const auto* value = find(ints[i].name, RegValueType::Dword))
+        if (const auto* value = FindStored(stored, ints[i].name, RegValueType::Dword))
             *ints[i].variable = static_cast<int>(value->dword);
     }
     const StringSetting* strings = StringSettings(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (const auto* value = find(strings[i].name, RegValueType::String))
+        if (const auto* value = FindStored(stored, strings[i].name, RegValueType::String))
             *strings[i].variable = value->text;
     }
 }
