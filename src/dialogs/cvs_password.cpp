@@ -3,7 +3,6 @@
 #include "platform/ui/dialog_views.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -31,15 +30,7 @@ CCvsPassword::CCvsPassword(CvsPasswordModel& model, QWidget* parent)
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(edit);
 
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(MakeButton(IDOK, QStringLiteral("OK"), true));
-    buttons->addWidget(MakeButton(IDCANCEL, QStringLiteral("Cancel")));
-    buttons->addStretch(1);
-
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(group, 1);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutBesideOkCancel(group);
     edit->setFocus();
 }
 

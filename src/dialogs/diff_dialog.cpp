@@ -162,14 +162,7 @@ CDiff::CDiff(DiffModel& model, QWidget* parent) : CDialog(IDD, parent), model_(m
     left->addLayout(top);
     left->addWidget(group);
     left->addWidget(skip);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(MakeButton(IDOK, QStringLiteral("OK"), true));
-    buttons->addWidget(MakeButton(IDCANCEL, QStringLiteral("Cancel")));
-    buttons->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left, 1);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutBesideOkCancel(left);
 
     connect(type, &QComboBox::currentIndexChanged, this, [this] { OnTypeChanged(); });
     connect(compare, &QComboBox::currentIndexChanged, this, [this] { OnTypeChanged(); });

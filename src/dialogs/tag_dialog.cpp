@@ -6,9 +6,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace orvix::dialogs {
 
@@ -42,14 +40,7 @@ CTag::CTag(CTagModel& model, QWidget* parent) : CDialog(IDD, parent), model_(mod
     form->addWidget(files_, 3, 1);
     form->setColumnStretch(1, 1);
 
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(MakeButton(IDOK, QStringLiteral("OK"), true));
-    buttons->addWidget(MakeButton(IDCANCEL, QStringLiteral("Cancel")));
-    buttons->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(group, 1);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutBesideOkCancel(group);
 }
 
 void CTag::OnInitDialog() {

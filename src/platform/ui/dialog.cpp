@@ -123,4 +123,25 @@ QPushButton* CDialog::MakeButton(int id, const QString& text, bool isDefault) {
     return button;
 }
 
+void CDialog::AddOkCancelColumn(QBoxLayout& layout) {
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(MakeButton(IDOK, QStringLiteral("OK"), true));
+    buttons->addWidget(MakeButton(IDCANCEL, QStringLiteral("Cancel")));
+    buttons->addStretch(1);
+    layout.addLayout(buttons);
+    layout.setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void CDialog::LayOutBesideOkCancel(QWidget* content) {
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(content, 1);
+    AddOkCancelColumn(*layout);
+}
+
+void CDialog::LayOutBesideOkCancel(QLayout* content) {
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(content, 1);
+    AddOkCancelColumn(*layout);
+}
+
 } // namespace orvix::platform::ui

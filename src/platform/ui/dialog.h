@@ -5,6 +5,7 @@
 
 #include "platform/ui/data_exchange.h"
 
+#include <QBoxLayout>
 #include <QDialog>
 #include <QString>
 
@@ -65,11 +66,18 @@ protected:
 
     // A push button with its control id wired to OnOK / OnCancel for IDOK and IDCANCEL.
     QPushButton* MakeButton(int id, const QString& text, bool isDefault = false);
+    // Lays the dialog out at a fixed size: the content, then a column of OK (the default)
+    // and Cancel at its top right. Called once, from the constructor, after the content.
+    void LayOutBesideOkCancel(QWidget* content);
+    void LayOutBesideOkCancel(QLayout* content);
 
     void accept() override;
     void reject() override;
 
 private:
+    // The OK and Cancel column on the right of the dialog's top-level layout.
+    void AddOkCancelColumn(QBoxLayout& layout);
+
     int resourceId_;
     bool closing_ = false;
 };
