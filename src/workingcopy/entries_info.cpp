@@ -233,9 +233,11 @@ CCvsEntriesInfo::GetDirectoryEntries(std::string_view directory) {
             if (unchanged(entriesNow, logNow)) {
                 // Judged by stamps so far: watched from now on when it may be. The stamps
                 // are taken again once armed, so that a change in between is not missed.
-                if (WatchingStarted() && watch_->Arm(directory, key) &&
-                    unchanged(PlainFileStamp(key), PlainFileStamp(logPath)))
-                    cached.watched = true;
+                if (!cached.watchRefused && WatchingStarted()) {
+                    cached.watchRefused = !watch_->Arm(directory, key);
+                    cached.watched = !cached.watchRefused &&
+                                     unchanged(PlainFileStamp(key), PlainFileStamp(logPath));
+                }
                 return cached.snapshot;
             }
             cache_.erase(it);
@@ -245,8 +247,9 @@ CCvsEntriesInfo::GetDirectoryEntries(std::string_view directory) {
         return nullptr;
 
     // Armed before the read, so that a change during the read is reported.
+    const bool watching = WatchingStarted();
     bool watched = false;
-    if (WatchingStarted()) {
+    if (watching) {
         std::lock_guard lock(mutex_);
         watched = watch_->Arm(directory, key);
         if (watched)
@@ -267,7 +270,7 @@ CCvsEntriesInfo::GetDirectoryEntries(std::string_view directory) {
     }
     if (!fresh || (!watched && !StampsWillShowChanges(*fresh, readStart)))
         return fresh;
-    cache_.insert_or_assign(std::move(key), Cached{fresh, watched});
+    cache_.insert_or_assign(std::move(key), Cached{fresh, watched, watching && !watched});
     return fresh;
 }
 

@@ -122,6 +122,9 @@ private:
     struct Cached {
         std::shared_ptr<const CEntriesSnapshot> snapshot;
         bool watched = false; // trusted until a change is reported; else judged by stamps
+        // Watching was tried and refused (a link on the way, a network file system, the
+        // watch limit): not tried again at each lookup, only once the folder is read again.
+        bool watchRefused = false;
     };
     // Snapshots being read while their directory is watched: whether a change was
     // reported meanwhile, which makes what was read unfit to keep.
