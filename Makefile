@@ -2,12 +2,15 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: all deps build demo test tsan bench fuzz screenshots format clean
+.PHONY: all deps deps-windows build demo test test-windows tsan bench fuzz screenshots format clean
 
 all: build
 
 deps:
 	@./scripts/install-deps
+
+deps-windows:
+	@./scripts/install-deps windows
 
 build: deps
 	cmake --preset dev
@@ -23,6 +26,10 @@ test: deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
 	ctest --preset ci -j $(CTEST_JOBS)
+
+# The Windows build (MinGW-w64) for 32 and 64 bits, its suites run under Wine.
+test-windows: deps-windows
+	@JOBS=$(JOBS) CTEST_JOBS=$(CTEST_JOBS) ./scripts/test-windows
 
 tsan: deps
 	cmake --preset tsan

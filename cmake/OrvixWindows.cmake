@@ -1,0 +1,109 @@
+# The Windows build: MinGW-w64 (cmake/toolchains/), its test programs run under Wine.
+#
+# Qt, SQLite, xcb and the pseudo-terminal parts are not built here. Every layer is a static
+# library and every program links its C and C++ runtimes statically, so that a test
+# program or the add-in module needs no DLL of the toolchain beside it. The add-in module is
+# a DLL whose exports a .def file names.
+
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  message(FATAL_ERROR "The Windows build is made with MinGW-w64's GCC (cmake/toolchains/)")
+endif()
+
+# Wide-character Windows calls, no min/max macros, and Windows 7 calls at the least.
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+set(ORVIX_SRC ${PROJECT_SOURCE_DIR}/src)
+
+# GoogleTest from Debian's sources, built with the same compiler.
+if(ORVIX_BUILD_TESTS)
+  set(ORVIX_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  # Its project names the targets GTest::gtest, GTest::gmock, ... itself.
+  add_subdirectory(${ORVIX_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  enable_testing()
+  include(GoogleTest)
+endif()
+
+# orvix_windows_library(<name> SOURCES <files under src/...> [DEPS <targets...>])
+function(orvix_windows_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  list(TRANSFORM ARG_SOURCES PREPEND ${ORVIX_SRC}/)
+  orvix_library(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+endfunction()
+
+orvix_windows_library(orvix_platform
+  SOURCES
+    platform/path_style.cpp
+    platform/command_line.cpp
+    platform/prompts/prompts.cpp
+    platform/prompts/scripted_prompts.cpp
+  DEPS Threads::Threads)
+
+orvix_windows_library(orvix_services SOURCES host/services/output_services.cpp
+  DEPS Threads::Threads)
+
+orvix_windows_library(orvix_com
+  SOURCES
+    platform/com/guid.cpp
+    platform/com/hresult.cpp
+    platform/com/bstr.cpp
+    platform/com/variant.cpp
+  DEPS orvix_platform)
+
+orvix_windows_library(orvix_mru
+  SOURCES
+    settings/mru/mru_list.cpp
+    settings/mru/combo_metrics.cpp)
+
+orvix_windows_library(orvix_integration
+  SOURCES
+    integration/aic_exports.cpp
+    integration/aic_integration_model.cpp
+    integration/integration_manager.cpp
+  DEPS orvix_platform Threads::Threads)
+
+orvix_windows_library(orvix_wizard_model
+  SOURCES
+    wizard/wizard_list.cpp
+    wizard/wizard_toolbar.cpp
+    wizard/wizard_texts.cpp
+    wizard/command_template.cpp
+    wizard/no_selection.cpp
+  DEPS orvix_platform)
+
+if(NOT ORVIX_BUILD_TESTS)
+  return()
+endif()
+
+# The test helpers that need no child processes yet.
+add_library(orvix_test_support INTERFACE)
+target_include_directories(orvix_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests ${ORVIX_SRC})
+
+set(ORVIX_TESTS ${PROJECT_SOURCE_DIR}/tests)
+# orvix_windows_test(<name> SOURCES <files under tests/...> [DEPS <targets...>])
+function(orvix_windows_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  list(TRANSFORM ARG_SOURCES PREPEND ${ORVIX_TESTS}/)
+  orvix_test(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+endfunction()
+
+orvix_windows_test(platform_tests
+  SOURCES
+    platform/command_line_test.cpp
+    platform/path_style_test.cpp
+  DEPS orvix_platform)
+orvix_windows_test(com_tests
+  SOURCES
+    platform/com/guid_test.cpp
+    platform/com/bstr_variant_test.cpp
+  DEPS orvix_com)
+orvix_windows_test(mru_tests SOURCES settings/mru/mru_list_test.cpp DEPS orvix_mru)
+orvix_windows_test(host_services_tests SOURCES host/services/output_services_test.cpp
+  DEPS orvix_services)
+orvix_windows_test(integration_manager_tests SOURCES integration/integration_manager_test.cpp
+  DEPS orvix_integration)
+orvix_windows_test(wizard_model_tests
+  SOURCES wizard/wizard_list_test.cpp wizard/wizard_rules_test.cpp
+  DEPS orvix_wizard_model)
