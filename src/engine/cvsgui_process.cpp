@@ -1,6 +1,7 @@
 #include "engine/cvsgui_process.h"
 
 #include "engine/cvsgui_wire.h"
+#include "platform/portable_calls.h"
 #include "platform/posix/io.h"
 #include "host/services/output_services.h"
 #include "platform/spawn.h"
@@ -252,7 +253,7 @@ void SendAnswer(CvsProcess* record, std::optional<std::string>& value) {
     PipeSink sink(record->protocolWriter.get(), record->wake.get());
     WriteBuffer& buffer = CurrentWriteBuffer();
     if (!WriteMessage(buffer, sink, answer) || !FlushWrites(buffer, sink)) {
-        explicit_bzero(buffer.data, sizeof buffer.data);
+        platform::SecureZero(buffer.data, sizeof buffer.data);
         buffer.fill = 0;
     }
     // The answer may be a password: it is gone as soon as it is written.

@@ -1,5 +1,7 @@
 #include "engine/cvsgui_wire.h"
 
+#include "platform/portable_calls.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -249,7 +251,7 @@ bool FlushWrites(WriteBuffer& buffer, ByteSink& sink) {
     const std::size_t fill = buffer.fill;
     buffer.fill = 0;
     bool ok = !WireFailed() && (fill == 0 || sink.Write(buffer.data, fill));
-    explicit_bzero(buffer.data, fill);
+    platform::SecureZero(buffer.data, fill);
     if (!ok)
         return Fail();
     return true;
@@ -267,7 +269,7 @@ void WipeText(std::string& text) {
     // Reach the whole allocation: a shortened text keeps old bytes past its end.
     text.resize(text.capacity());
     if (!text.empty())
-        explicit_bzero(text.data(), text.size());
+        platform::SecureZero(text.data(), text.size());
     text.clear();
 }
 

@@ -1,5 +1,7 @@
 #include "engine/text_utils.h"
 
+#include "platform/portable_calls.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -179,8 +181,7 @@ std::string FormatTimestamp(std::tm* time, bool withMilliseconds) {
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
     const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = platform::LocalTime(seconds);
     if (time)
         *time = local;
     char buffer[64];
