@@ -3,7 +3,7 @@
 // runs anything; the executor queues the invocations folder by folder.
 #pragma once
 
-#include "commands/command_kind.h"
+#include "base/command_kind.h"
 #include "dialogs/models/diff_model.h"
 #include "engine/cmd_args.h"
 

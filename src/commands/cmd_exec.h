@@ -4,7 +4,7 @@
 // Everything here runs on the IDE's user-interface thread; the runs happen on the runner's.
 #pragma once
 
-#include "commands/command_kind.h"
+#include "base/command_kind.h"
 #include "commands/cvs_runner.h"
 #include "settings/options/options_sheet.h"
 #include "wincvs/process_manager.h"

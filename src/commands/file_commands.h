@@ -3,7 +3,7 @@
 #pragma once
 
 #include "commands/cmd_exec.h"
-#include "commands/command_kind.h"
+#include "base/command_kind.h"
 
 #include <string>
 

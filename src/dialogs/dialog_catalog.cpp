@@ -2,12 +2,8 @@
 
 #include "dialogs/aic_integration.h"
 #include "dialogs/cvs_password.h"
-#include "dialogs/diff_dialog.h"
-#include "dialogs/diff_options_dialog.h"
 #include "dialogs/wwhiz_interface_info.h"
 #include "wincvs/ui/sessions_dialog.h"
-
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <map>
@@ -39,39 +35,6 @@ public:
     PreviewWWhiz() : CWWhizInterfaceInfo(wwhizModel) { OnInitDialog(); }
 };
 
-struct DiffSample {
-    DiffModel diffModel{{"/home/user/work/src/main.c", "/home/user/work/src/util.c"}};
-};
-class PreviewDiff final : private DiffSample, public CDiff {
-public:
-    PreviewDiff() : CDiff(diffModel) {
-        diffModel.m_revision1 = "1.4";
-        diffModel.m_otherOptions = "-p";
-        diffModel.Open();
-        diffModel.m_compareType = CompareType::OtherRevision;
-        diffModel.m_unified = true;
-        diffModel.m_keywordIndex = 4;
-        OnInitDialog();
-    }
-};
-struct DiffOptionsSample {
-    DiffOptionsModel optionsModel;
-};
-class PreviewDiffOptions final : private DiffOptionsSample, public CDiffOptions {
-public:
-    PreviewDiffOptions() : CDiffOptions(optionsModel) {
-        optionsModel.m_currentOptions = "-p";
-        const auto rows = DiffOptionRows();
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].option == "-b" || rows[i].option == "-u")
-                optionsModel.SetTicked(i, true);
-        OnInitDialog();
-        auto* list = FindControl<QTreeWidget>(*this, IDC_OPTIONS_LIST);
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            if (list->topLevelItem(i)->text(0) == QStringLiteral("-u"))
-                list->setCurrentItem(list->topLevelItem(i));
-    }
-};
 struct SessionsSample {
     CWinCvsSessionsModel sessionsModel{std::vector<std::string>{
         "/home/user/work/src/main.c", "\"/home/user/work/docs/read me.txt\"", ""}};
@@ -93,7 +56,7 @@ DialogPreviewRegistration::DialogPreviewRegistration(int id, DialogPreviewFactor
 }
 
 std::vector<int> PreviewDialogIds() {
-    std::vector<int> ids = {CAICIntegrationDlg::IDD, CDiff::IDD, CDiffOptions::IDD, CCvsPassword::IDD,
+    std::vector<int> ids = {CAICIntegrationDlg::IDD, CCvsPassword::IDD,
                             CWWhizInterfaceInfo::IDD, CWinCvsSessionsModel::IDD};
     for (const auto& [id, factory] : RegisteredPreviews())
         ids.push_back(id);
@@ -108,10 +71,6 @@ std::unique_ptr<QDialog> CreatePreviewDialog(int id) {
     switch (id) {
     case CAICIntegrationDlg::IDD:
         return std::make_unique<PreviewAic>();
-    case CDiff::IDD:
-        return std::make_unique<PreviewDiff>();
-    case CDiffOptions::IDD:
-        return std::make_unique<PreviewDiffOptions>();
     case CCvsPassword::IDD:
         return std::make_unique<PreviewPassword>();
     case CWWhizInterfaceInfo::IDD:

@@ -6,7 +6,7 @@
 // action is still registered and handled, and does nothing.
 #pragma once
 
-#include "commands/command_kind.h"
+#include "base/command_kind.h"
 
 #include <cstddef>
 #include <cstdint>

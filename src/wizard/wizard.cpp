@@ -9,6 +9,7 @@
 #include "settings/settings.h"
 #include "wizard/wizard_texts.h"
 #include "wizard/wizard_toolbar.h"
+#include "workingcopy/file_info.h"
 #include "workingcopy/files_tool.h"
 #include "wwhiz_interface.h"
 

@@ -5,7 +5,7 @@
 // view may use it from its own copy of this library. One thread at a time (the UI thread).
 #pragma once
 
-#include "workingcopy/file_info.h"
+#include "base/file_status.h"
 
 #include <array>
 #include <cstddef>

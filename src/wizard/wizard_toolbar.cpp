@@ -1,6 +1,6 @@
 #include "wizard/wizard_toolbar.h"
 
-#include "workingcopy/file_info.h"
+#include "base/file_status.h"
 
 #include <algorithm>
 #include <array>

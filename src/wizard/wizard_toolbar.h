@@ -3,7 +3,7 @@
 // the current selection. Plain data; any thread.
 #pragma once
 
-#include "commands/command_kind.h"
+#include "base/command_kind.h"
 
 #include <span>
 #include <string>
