@@ -39,6 +39,11 @@ constexpr std::array<CommandRow, kCommandCount> kTable = {{
     {24, "OrvixUnlock", "", 1, 121, 414, K::Unlock, &RunKindAction},
     {25, "OrvixGraph", "", 1, 110, 403, K::Graph, &RunKindAction},
     {26, "OrvixWizard", "", 1, 126, 419, std::nullopt, &OpenWizardAction},
+    // Ours, after the 27 that every IDE knows by their place.
+    {27, "OrvixLogin", "", 1, 141, 429, std::nullopt, nullptr},
+    {28, "OrvixLogout", "", 1, 142, 430, std::nullopt, nullptr},
+    {29, "OrvixCheckout", "", 1, 143, 431, std::nullopt, nullptr},
+    {30, "OrvixAnnotate", "", 1, 144, 432, std::nullopt, nullptr},
 }};
 
 constexpr bool IndicesMatchPositions() {

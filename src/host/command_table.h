@@ -1,9 +1,9 @@
-// The add-in's 27 commands in their fixed order: the one table that declares each command
-// once (index, name, button, bitmap, string id, and its command kind or action) and from
-// which everything else is derived: the registration with the IDE and the toolbar's
-// buttons, the answers to status queries, the dispatch of Exec and the executor's kind per
-// row. Giving a command its action means filling in that one row. A row without an
-// action is still registered and handled, and does nothing.
+// The add-in's commands in their fixed order, the original add-in's 27 and then ours: the
+// one table that declares each command once (index, name, button, bitmap, string id, and
+// its command kind or action) and from which everything else is derived: the registration
+// with the IDE and the toolbar's buttons, the answers to status queries, the dispatch of
+// Exec and the executor's kind per row. Giving a command its action means filling in that
+// one row. A row without an action is still registered and handled, and does nothing.
 #pragma once
 
 #include "base/command_kind.h"
@@ -37,7 +37,9 @@ struct CommandRow {
     CommandAction action;            // null: no action
 };
 
-inline constexpr std::size_t kCommandCount = 27;
+// The original add-in's rows come first and keep their places; ours follow them.
+inline constexpr std::size_t kOriginalCommandCount = 27;
+inline constexpr std::size_t kCommandCount = 31;
 
 std::span<const CommandRow> CommandRows();
 std::size_t CommandCount();

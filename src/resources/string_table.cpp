@@ -39,6 +39,10 @@ constexpr Entry kStrings[] = {
           "+Shift - RunWinCvs \"\"; +Ctrl+Shift - dump sessions)\nRun WinCvs"},
     {424, "\nSession &Dump\nDump WinCvs Sessions to the Output Window\nWinCvs Sessions Dump"},
     {425, "\nSession &Manager\nDisplay WinCvs Sessions Manager Dialog\nWinCvs Sessions Manager"},
+    {429, "\nLog &In\nLog in to the CVS server of the file's repository\nCVS login"},
+    {430, "\nLog O&ut\nLog out of the CVS server of the file's repository\nCVS logout"},
+    {431, "\nChec&k Out...\nCheck out a module from a repository into a folder\nCVS checkout"},
+    {432, "\n&Annotate File\nShow who last changed each line of the file\nCVS annotate"},
     {IDS_TOOLBAR_MISSING,
      "The contents of the Orvix toolbar are missing.  Most likely, this is because Visual "
      "Studio .NET crashed and did not properly save the contents of the toolbar.\n\nPress "

@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, StartUpConnectsTheAddInAndShowsItsButtonsInTableOrder) {
     ASSERT_TRUE(update);
     EXPECT_EQ(update->text(), "&Update File");
     EXPECT_EQ(update->toolTip(), "CVS update");
-    // The Tools menu lists all 27 commands.
+    // The Tools menu lists every command.
     for (const std::string& name : kButtons)
         EXPECT_TRUE(window_->commandBars()->menuAction(QString::fromStdString(Full(name)))) << name;
     EXPECT_TRUE(window_->commandBars()->menuAction(QString::fromStdString(Full("OrvixForceEdit"))));

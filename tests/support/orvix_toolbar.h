@@ -12,6 +12,7 @@ inline const std::vector<std::string> kToolbarButtons = {
     "OrvixQueryUpdate", "OrvixDiff",      "OrvixOfflineDiff", "OrvixLog",          "OrvixStatus",
     "OrvixEdit",        "OrvixUnedit",    "OrvixWatch",       "OrvixReleasewatch", "OrvixEditors",
     "OrvixWatchers",    "OrvixTag",       "OrvixUntag",       "OrvixFork",         "OrvixUnlock",
-    "OrvixGraph",       "OrvixWizard"};
+    "OrvixGraph",       "OrvixWizard",    "OrvixLogin",       "OrvixLogout",       "OrvixCheckout",
+    "OrvixAnnotate"};
 
 } // namespace orvix::test

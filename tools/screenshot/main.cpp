@@ -104,8 +104,10 @@ QImage StripSheet(int id, int count) {
 QImage CommandSheet() {
     std::vector<QImage> images;
     std::vector<QString> labels;
-    for (int id = orvix::resources::kFirstCommandBitmap; id <= orvix::resources::kLastCommandBitmap;
-         ++id) {
+    for (int id = orvix::resources::kFirstCommandBitmap;
+         id <= orvix::resources::kLastNewCommandBitmap; ++id) {
+        if (!orvix::resources::IsCommandBitmap(id))
+            continue;
         images.push_back(orvix::platform::ui::RenderImage(BitmapData(id), QSize(16, 16)));
         QString name = QString::fromLatin1(orvix::resources::FindBitmap(id)->name);
         name = name.mid(name.indexOf(QLatin1Char('_'), 8) + 1).chopped(4);

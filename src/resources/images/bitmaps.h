@@ -1,6 +1,6 @@
 // The add-in's bitmaps, drawn as SVG and built into the program: the file status strip
-// (134, 18 images of 16x16), the file attribute strip (135, 2 images) and the 22 command
-// buttons (105-126, 16x16 each).
+// (134, 18 images of 16x16), the file attribute strip (135, 2 images) and the command
+// buttons (16x16 each): the original add-in's 22 (105-126), then ours (141-144).
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,14 @@ inline constexpr int kStatusBitmap = 134;
 inline constexpr int kAttributeBitmap = 135;
 inline constexpr int kFirstCommandBitmap = 105;
 inline constexpr int kLastCommandBitmap = 126;
+inline constexpr int kFirstNewCommandBitmap = 141;
+inline constexpr int kLastNewCommandBitmap = 144;
+
+// Whether the id is one of a command button's bitmaps.
+[[nodiscard]] constexpr bool IsCommandBitmap(int id) {
+    return (id >= kFirstCommandBitmap && id <= kLastCommandBitmap) ||
+           (id >= kFirstNewCommandBitmap && id <= kLastNewCommandBitmap);
+}
 
 struct BitmapResource {
     int id;

@@ -1,4 +1,4 @@
-// The 27 commands: names, buttons, bitmaps, string resources and their three texts, and
+// The commands (the original 27 in their places, then ours): names, buttons, bitmaps, string resources and their three texts, and
 // how a requested command name finds its row.
 #include "commands/cmd_batch.h"
 #include "host/command_table.h"
@@ -58,6 +58,14 @@ const Row kRows[] = {
     {"OrvixUnlock", 1, 121, 414, "Unlock File", "CVS unlock", "CVS unlock"},
     {"OrvixGraph", 1, 110, 403, "&Graph File", "Show the history graph", "Graph"},
     {"OrvixWizard", 1, 126, 419, "Wi&zard", "Display the Orvix Wizard", "Orvix Wizard"},
+    {"OrvixLogin", 1, 141, 429, "Log &In", "Log in to the CVS server of the file's repository",
+     "CVS login"},
+    {"OrvixLogout", 1, 142, 430, "Log O&ut", "Log out of the CVS server of the file's repository",
+     "CVS logout"},
+    {"OrvixCheckout", 1, 143, 431, "Chec&k Out...",
+     "Check out a module from a repository into a folder", "CVS checkout"},
+    {"OrvixAnnotate", 1, 144, 432, "&Annotate File", "Show who last changed each line of the file",
+     "CVS annotate"},
 };
 
 // The command kind of each row and whether the row already runs it: the executor's rows
@@ -97,6 +105,10 @@ TEST(CommandTable, EachRowDeclaresItsKindOrAction) {
         {"OrvixUnlock", K::Unlock, &RunKindAction},
         {"OrvixGraph", K::Graph, &RunKindAction},
         {"OrvixWizard", std::nullopt, &OpenWizardAction},
+        {"OrvixLogin", std::nullopt, nullptr},
+        {"OrvixLogout", std::nullopt, nullptr},
+        {"OrvixCheckout", std::nullopt, nullptr},
+        {"OrvixAnnotate", std::nullopt, nullptr},
     };
     ASSERT_EQ(CommandRows().size(), std::size(expected));
     for (const CommandRow& row : CommandRows()) {
@@ -112,8 +124,10 @@ TEST(CommandTable, EachRowDeclaresItsKindOrAction) {
     }
 }
 
-TEST(CommandTable, HoldsTheTwentySevenRowsInTheirOrder) {
+TEST(CommandTable, HoldsTheTwentySevenRowsInTheirOrderAndOursAfterThem) {
     ASSERT_EQ(CommandCount(), std::size(kRows));
+    EXPECT_EQ(kOriginalCommandCount, 27u);
+    int originalButtons = 0;
     int buttons = 0;
     for (std::size_t i = 0; i < CommandCount(); ++i) {
         SCOPED_TRACE(kRows[i].name);
@@ -125,8 +139,11 @@ TEST(CommandTable, HoldsTheTwentySevenRowsInTheirOrder) {
         EXPECT_EQ(row.stringId, kRows[i].stringId);
         EXPECT_EQ(FullCommandName(row), std::string("OrvixVC8.Connect.") + kRows[i].name);
         buttons += row.hasButton;
+        if (i < kOriginalCommandCount)
+            originalButtons += row.hasButton;
     }
-    EXPECT_EQ(buttons, 22);
+    EXPECT_EQ(originalButtons, 22);
+    EXPECT_EQ(buttons, 26);
 }
 
 TEST(CommandTable, StringResourcesBeginWithALineFeedAndHoldThreeFields) {
@@ -170,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NameCase{"OrvixVC8.Connect.OrvixUpdate", 6}, NameCase{"orvixvc8.CONNECT.orvixUPDATE", 6},
         NameCase{"OrvixVC8.Connect.OrvixOptions", 0}, NameCase{"OrvixVC8.Connect.OrvixWizard", 26},
-        NameCase{"OrvixVC8.Connect.OrvixRunWinCvsNoFile", 4}, NameCase{"OrvixUpdate", -1},
+        NameCase{"OrvixVC8.Connect.OrvixRunWinCvsNoFile", 4},
+        NameCase{"OrvixVC8.Connect.orvixannotate", 30}, NameCase{"OrvixUpdate", -1},
         NameCase{"OrvixVC8.Connect.", -1}, NameCase{"OrvixVC8.Connect", -1},
         NameCase{"OrvixVC8.ConnectXOrvixUpdate", -1}, NameCase{"OrvixVC8.Connect.OrvixUpdat", -1},
         NameCase{"OrvixVC8.Connect.OrvixUpdate ", -1}, NameCase{"Other.Connect.OrvixUpdate", -1},

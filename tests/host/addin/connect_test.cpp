@@ -1,5 +1,6 @@
 // The connect object linked straight into the test and connected to the host core's
 // automation objects: what a connection prepares before any host call.
+#include "host/command_table.h"
 #include "host/connect.h"
 #include "host/orvix_app.h"
 #include "hosts/common/dte.h"
@@ -132,7 +133,7 @@ TEST_P(ConnectFailure, EndsWithTheIdesCodeAndCreatesNoProcessObjects) {
     auto connect = com::MakeObject<CCommands>();
     EXPECT_EQ(connect->OnConnection(failing.get(), ide::ext_cm_UISetup, addIn.get(), nullptr),
               GetParam().expected);
-    EXPECT_EQ(model->Commands().size(), GetParam().commandsRegistered ? 27u : 0u);
+    EXPECT_EQ(model->Commands().size(), GetParam().commandsRegistered ? kCommandCount : 0u);
     EXPECT_TRUE(model->PaneNames().empty()); // no pane, no start-up lines
     // Without the executor a file command does nothing, but it is still the add-in's.
     com::VARIANT_BOOL handled = com::VARIANT_FALSE;

@@ -97,7 +97,7 @@ protected:
 TEST_F(HostCoreTest, SetupConnectionRegistersAllCommandsAndTheToolbarInTableOrder) {
     RegisterModule();
     auto core = Connect(ide::ext_cm_UISetup);
-    EXPECT_EQ(OrvixCommands(*core).size(), 27u);
+    EXPECT_EQ(OrvixCommands(*core).size(), 31u);
     auto bar = core->model().FindCommandBar("Orvix");
     ASSERT_TRUE(bar);
     std::vector<std::string> expected;
@@ -113,12 +113,12 @@ TEST_F(HostCoreTest, SetupConnectionRegistersAllCommandsAndTheToolbarInTableOrde
     EXPECT_EQ(update->style, 1);
     EXPECT_EQ(update->controlType, 2);
 
-    // A second setup connection deletes and adds them again: still 27 and 22.
+    // A second setup connection deletes and adds them again: still 31 and 26 (the original 27 and 22, and ours).
     core->DisconnectAll();
     core->model().DeleteCommand("OrvixVC8.Connect.OrvixLog");
     std::string error;
     ASSERT_TRUE(core->ConnectAddIn(kProgId, error, ide::ext_cm_UISetup)) << error;
-    EXPECT_EQ(OrvixCommands(*core).size(), 27u);
+    EXPECT_EQ(OrvixCommands(*core).size(), 31u);
     EXPECT_EQ(core->model().FindCommandBar("Orvix")->controls, expected);
 }
 
@@ -141,13 +141,13 @@ TEST_F(HostCoreTest, WritesTheTwoStartUpLinesAndByeBye) {
 TEST_F(HostCoreTest, TheFirstConnectionIsTheSetupAndLaterOnesAreStartups) {
     RegisterModule();
     auto core = Connect(std::nullopt);
-    EXPECT_EQ(OrvixCommands(*core).size(), 27u);
+    EXPECT_EQ(OrvixCommands(*core).size(), 31u);
     core->DisconnectAll();
     // Mode 1 with the toolbar in place registers nothing again.
     core->model().DeleteCommand("OrvixVC8.Connect.OrvixForceEdit");
     std::string error;
     ASSERT_TRUE(core->ConnectAddIn(kProgId, error)) << error;
-    EXPECT_EQ(OrvixCommands(*core).size(), 26u);
+    EXPECT_EQ(OrvixCommands(*core).size(), 30u);
     EXPECT_TRUE(prompts_.messages().empty());
 }
 
@@ -182,8 +182,8 @@ TEST_P(EmptyToolbar, AsksAndRebuildsOnlyOnYes) {
               "The contents of the Orvix toolbar are missing.  Most likely, this is because "
               "Visual Studio .NET crashed and did not properly save the contents of the "
               "toolbar.\n\nPress Yes to recreate the toolbar.  Press No to leave it as is.");
-    EXPECT_EQ(OrvixCommands(*core).size(), yes ? 27u : 26u);
-    EXPECT_EQ(core->model().FindCommandBar("Orvix")->controls.size(), yes ? 22u : 0u);
+    EXPECT_EQ(OrvixCommands(*core).size(), yes ? 31u : 30u);
+    EXPECT_EQ(core->model().FindCommandBar("Orvix")->controls.size(), yes ? 26u : 0u);
     // The pane opens either way.
     auto lines = Lines(core->model().PaneText("Orvix"));
     ASSERT_EQ(lines.size(), 2u);

@@ -134,8 +134,10 @@ TEST_F(CliTest, CommandsListsTheToolbarInTableOrder) {
     EXPECT_THAT(r.out, HasSubstr("Command bar \"Orvix\":\n  1\tOrvixVC8.Connect.OrvixOptions\n"
                                  "  2\tOrvixVC8.Connect.OrvixRunWinCvs\n"
                                  "  3\tOrvixVC8.Connect.OrvixStopCVS\n"));
-    EXPECT_THAT(r.out, HasSubstr("  22\tOrvixVC8.Connect.OrvixWizard\n"));
-    EXPECT_THAT(r.out, Not(HasSubstr("  23\t")));
+    EXPECT_THAT(r.out, HasSubstr("  22\tOrvixVC8.Connect.OrvixWizard\n"
+                                 "  23\tOrvixVC8.Connect.OrvixLogin\n"));
+    EXPECT_THAT(r.out, HasSubstr("  26\tOrvixVC8.Connect.OrvixAnnotate\n"));
+    EXPECT_THAT(r.out, Not(HasSubstr("  27\t")));
     EXPECT_THAT(r.out, HasSubstr("OrvixVC8.Connect.OrvixReservedEdit\t\"&Reserved Edit File\""));
 }
 

@@ -81,20 +81,26 @@ TEST(Satellite, NamesTheModuleForThisPlatform) {
     EXPECT_EQ(resources::SatelliteFileName("OrvixUI"), "OrvixUI.so");
 }
 
-TEST(Satellite, ServesTheTwentyTwoCommandBitmaps) {
+TEST(Satellite, ServesEveryCommandBitmap) {
     platform::ui::EnsureApplication();
     resources::SatelliteModule module;
     std::string error;
     ASSERT_TRUE(module.Open(ORVIX_SATELLITE_DIR, "OrvixUI.dll", error)) << error;
-    for (int id = resources::kFirstCommandBitmap; id <= resources::kLastCommandBitmap; ++id) {
+    int served = 0;
+    for (int id = resources::kFirstCommandBitmap; id <= resources::kLastNewCommandBitmap; ++id) {
+        if (!resources::IsCommandBitmap(id))
+            continue;
+        ++served;
         const std::string svg = module.Bitmap(id);
         ASSERT_FALSE(svg.empty()) << id;
         const QImage image = platform::ui::RenderImage(QByteArray::fromStdString(svg));
         EXPECT_EQ(image.size(), QSize(16, 16)) << id;
         EXPECT_GT(Coverage(image), 30) << id;
     }
+    EXPECT_EQ(served, 22 + 4);
     EXPECT_TRUE(module.Bitmap(104).empty());
     EXPECT_TRUE(module.Bitmap(127).empty());
+    EXPECT_TRUE(module.Bitmap(145).empty());
 }
 
 TEST(Satellite, AMissingModuleIsNamedInTheError) {
