@@ -3,8 +3,8 @@
 // model afterwards; the Qt view registered for the model's resource id (see
 // platform/ui/dialog_views.h) lives in the Qt UI part, which is loaded on first use.
 //
-//   CommitModel model(...);
-//   if (platform::ShowDialog(model) == platform::DialogResult::Ok) ... model.Message() ...
+//   CCommitModel model(...);
+//   if (platform::ShowDialog(model) == platform::DialogResult::Ok) ... model.m_message ...
 #pragma once
 
 namespace orvix::platform {

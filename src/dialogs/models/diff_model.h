@@ -5,9 +5,7 @@
 // so that the command can also confirm the dialog without showing it.
 //
 // Owned by the command that shows it; used on the IDE's (UI) thread only. Open, Ok and the
-// date toggles read and write the settings variables. Those that the view calls are
-// virtual: the view is built in the host, and its calls must reach the add-in's own copy of
-// the settings, where the model was made.
+// date toggles read and write the settings variables.
 #pragma once
 
 #include "platform/dialog_host.h"
@@ -115,15 +113,15 @@ public:
 
     // "Is a date" toggled: the box's list is reloaded from the dates or the names, keeping
     // its text.
-    virtual void SetIsDate1(bool isDate);
-    virtual void SetIsDate2(bool isDate);
+    void SetIsDate1(bool isDate);
+    void SetIsDate2(bool isDate);
 
     // What "&Add..." does with the options the diff options dialog yielded.
     void AddOptions(std::string_view selected);
 
     // What OK does with the fields: history lists saved (the two revision lists merged when
     // they share one), the keyword option taken, the settings stored.
-    virtual void Ok();
+    void Ok();
 
     // The texts the diff command uses.
     [[nodiscard]] std::string GetDiffOptions() const;

@@ -2,9 +2,10 @@
 // factory with one static object:
 //
 //   std::unique_ptr<CDialog> MakeCommitView(DialogModel& model, QWidget* parent) {
-//       return std::make_unique<CCommitView>(static_cast<CommitModel&>(model), parent);
+//       auto* commit = dynamic_cast<CCommitModel*>(&model);
+//       return commit ? std::make_unique<CCommit>(*commit, parent) : nullptr;
 //   }
-//   const DialogViewRegistration kCommitView{164, &MakeCommitView};
+//   const DialogViewRegistration kCommitView{CCommitModel::IDD, &MakeCommitView};
 //
 // and its library is declared with orvix_dialog_views(...) in CMake, so that the
 // registration ends up in the Qt UI part that ShowDialog loads. The factory is called on
@@ -23,9 +24,7 @@ namespace orvix::platform::ui {
 
 using DialogViewFactory = std::unique_ptr<CDialog> (*)(DialogModel& model, QWidget* parent);
 
-// Registers the view for a resource id; one static object per view file:
-//   const DialogViewRegistration kCommitView{164, &MakeCommitView};
-// A second registration of the same id replaces the first.
+// Registers the view for a resource id, one static object per view (above). A second registration of the same id replaces the first.
 struct DialogViewRegistration {
     DialogViewRegistration(int resourceId, DialogViewFactory factory);
 };
