@@ -196,8 +196,15 @@ void CCommit::ReadMessage() {
 }
 
 void CCommit::OnInitDialog() {
+    const std::string given = model_.m_message;
     model_.OnInitDialog();
     CResizableDialog::OnInitDialog();
+    // The remembered message (the last commit's, or "no message") is selected, so that
+    // typing replaces it instead of landing in front of it; a template loaded in its
+    // place is a form to fill in and stays as it is.
+    if (model_.m_message == given)
+        for (QPlainTextEdit* edit : {message_, messageWrap_})
+            edit->selectAll();
     ShowActiveEdit();
     files_->SetFiles(model_.m_files);
     files_->setCurrentIndex(model_.SelectedFile());

@@ -24,8 +24,8 @@ constexpr std::string_view kProgressCaption = "Progress";
 
 struct StartFolder {
     std::mutex mutex;
-    bool set = false;
     std::string folder;
+    std::string workspaceFolder; // the workspace folder in effect when it was chosen
 };
 StartFolder& RememberedFolder() {
     static StartFolder folder;
@@ -66,19 +66,42 @@ CWizard::CWizard(wwhiz::WWhizInterface* workspace, CCmdExec* executor, Hooks hoo
 std::string CWizard::RememberedStartFolder() {
     StartFolder& f = RememberedFolder();
     std::lock_guard lock(f.mutex);
-    if (!f.set) {
-        std::error_code error;
-        f.folder = std::filesystem::current_path(error).string();
-        f.set = true;
-    }
     return f.folder;
 }
 
-void CWizard::SetRememberedStartFolder(std::string folder) {
+void CWizard::SetRememberedStartFolder(std::string folder, std::string workspaceFolder) {
     StartFolder& f = RememberedFolder();
     std::lock_guard lock(f.mutex);
     f.folder = std::move(folder);
-    f.set = true;
+    f.workspaceFolder = std::move(workspaceFolder);
+}
+
+std::string CWizard::WorkspaceFolder() {
+    if (!workspace_)
+        return {};
+    const auto folderOf = [](const std::string& path) {
+        const std::size_t cut = path.rfind(platform::PathSeparator());
+        if (cut == std::string::npos)
+            return std::string();
+        return cut == 0 ? path.substr(0, 1) : path.substr(0, cut);
+    };
+    const std::string& name = workspace_->GetWorkspaceName();
+    if (!name.empty()) {
+        std::error_code error;
+        return std::filesystem::is_directory(name, error) ? name : folderOf(name);
+    }
+    std::string current;
+    workspace_->GetCurrentFilename(current);
+    return current.empty() ? std::string() : folderOf(current);
+}
+
+std::string CWizard::OfferedStartFolder() {
+    const std::string base = WorkspaceFolder();
+    StartFolder& f = RememberedFolder();
+    std::lock_guard lock(f.mutex);
+    if (!f.folder.empty() && f.workspaceFolder == base)
+        return f.folder;
+    return base;
 }
 
 void CWizard::LoadSettings() {
@@ -354,11 +377,11 @@ WizardOutcome CWizard::Run(IWizardView& view) {
     if (paths.empty()) {
         CCmdNoSel dialog;
         dialog.m_command = command + ".";
-        dialog.m_startDir = RememberedStartFolder();
+        dialog.m_startDir = OfferedStartFolder();
         if (!view.ShowNoSelection(dialog))
             return WizardOutcome::Stay;
         const std::string folder = NormalizeStartFolder(dialog.m_startDir);
-        SetRememberedStartFolder(folder);
+        SetRememberedStartFolder(folder, WorkspaceFolder());
         targets = StartFolderTarget(folder);
     } else {
         targets = QuotedSelection(paths);

@@ -48,14 +48,22 @@ public:
     WizardOutcome OfflineDiff(IWizardView& view) override;
     void Open(int menuCommand) override;
 
-    // The start folder of the next run without selection, kept for the module's life;
-    // before its first use the process's current folder.
+    // The folder chosen for the last run without selection (empty before the first), kept
+    // for the module's life together with the workspace folder it was chosen in.
     static std::string RememberedStartFolder();
-    static void SetRememberedStartFolder(std::string folder);
+    static void SetRememberedStartFolder(std::string folder, std::string workspaceFolder);
+
+    // The folder a run without selection is offered to start in: the workspace's folder
+    // (the solution's or project's folder, or the folder opened as the workspace), else the
+    // current file's folder; the remembered folder while the same workspace is open. Never
+    // the host's own current folder, which names no working copy of this workspace.
+    std::string OfferedStartFolder();
 
 private:
     int LoadProjectScope(IWizardView& view);
     void LoadResourceScope(IWizardView& view);
+    // The folder of the open workspace, else of the current file; empty when neither.
+    std::string WorkspaceFolder();
     void FillScopeEntries();
     [[nodiscard]] int FindScopeEntry(std::string_view text) const;
     int ProgressTotal() const;

@@ -104,6 +104,26 @@ TEST_F(CommandDialogs, CommitOpensWithItsStateAndConfirmsWhatWasTyped) {
     EXPECT_EQ(settings::CVSCommitDlgCheckValidEdits, 1);
 }
 
+TEST_F(CommandDialogs, CommitOpensWithTheRememberedMessageSelected) {
+    // With and without word wrap: typing replaces the whole remembered message.
+    for (const int wrap : {0, 1}) {
+        settings::CVSCommitDlgWordWrap = wrap;
+        CCommitModel model({temp_ / "w/a.c"});
+        model.m_message = "the last commit\r\nin another repository";
+        Hook([&](QDialog& d) {
+            auto* edit = FindControl<QPlainTextEdit>(d, wrap ? 1109 : 1108);
+            const QTextCursor cursor = edit->textCursor();
+            EXPECT_EQ(cursor.selectionStart(), 0) << wrap;
+            EXPECT_EQ(cursor.selectionEnd(), int(edit->toPlainText().size())) << wrap;
+            edit->insertPlainText("typed");
+            EXPECT_EQ(edit->toPlainText(), "typed") << wrap;
+            return ClickControl(d, "1");
+        });
+        EXPECT_EQ(RunDialogView(model, nullptr), DialogResult::Ok);
+        EXPECT_EQ(model.m_message, "typed");
+    }
+}
+
 TEST_F(CommandDialogs, CommitOkChecksTheMessageAndTheRevision) {
     CCommitModel model({});
     int round = 0;

@@ -220,7 +220,7 @@ TEST_F(WizardTest, RunWithoutSelectionAsksForTheFolder) {
     w.Reload(view_);
     w.list.SelectNone();
     w.state.command = "cvs status";
-    CWizard::SetRememberedStartFolder("/start");
+    CWizard::SetRememberedStartFolder("/start", cvs.work());
 
     // "&No": nothing runs, nothing is saved, the Wizard stays.
     settings::WizardDlgCommand = "before";
@@ -239,6 +239,55 @@ TEST_F(WizardTest, RunWithoutSelectionAsksForTheFolder) {
     ASSERT_EQ(runner_.entries.size(), 1U);
     EXPECT_EQ(runner_.entries[0].first, "cvs -z8 status .");
     EXPECT_EQ(runner_.entries[0].second, cvs.work());
+}
+
+TEST_F(WizardTest, RunWithoutSelectionStartsInTheWorkspaceFolder) {
+    test::CvsFixture cvs(Files{{"a.c", "a\n"}});
+    const std::string root = std::filesystem::path(cvs.work()).parent_path();
+    test::WriteFile(root + "/app.vcproj",
+                    "<?xml version=\"1.0\"?>\n<VisualStudioProject Name=\"app\"><Files>"
+                    "<File RelativePath=\"proj\\a.c\"/></Files></VisualStudioProject>\n");
+    test::WriteFile(root + "/All.sln",
+                    "Microsoft Visual Studio Solution File, Format Version 9.00\n"
+                    "Project(\"{8BC9CEB8-8B4A-11D0-8D11-00A0C91BC942}\") = \"app\", "
+                    "\"app.vcproj\", \"{11111111-1111-1111-1111-111111111111}\"\nEndProject\n");
+    // A folder that the host might have been started from, remembered for another workspace.
+    CWizard::SetRememberedStartFolder("/elsewhere/", "/elsewhere");
+    struct Case {
+        std::string solution, active, offered;
+    };
+    const std::vector<Case> cases = {
+        {cvs.work(), "", cvs.work()},                   // a folder workspace
+        {root + "/All.sln", "", root},                  // a solution: its folder
+        {root + "/app.vcproj", "", root},               // a project: its folder
+        {"", cvs.Path("a.c"), cvs.work()},              // no workspace: the current file's
+        {"", "", ""},                                   // nothing: the user must say
+    };
+    for (const Case& c : cases) {
+        source_.solution = c.solution;
+        source_.active = c.active;
+        CWizard& w = Open();
+        w.Reload(view_);
+        w.list.SelectNone();
+        w.state.command = "cvs status";
+        view_.shownFolders.clear();
+        EXPECT_EQ(w.Run(view_), WizardOutcome::Stay);
+        EXPECT_EQ(view_.shownFolders, std::vector<std::string>{c.offered}) << c.solution;
+    }
+
+    // A folder chosen in this workspace is offered again while it stays open.
+    source_.solution = cvs.work();
+    source_.active.clear();
+    CWizard& w = Open();
+    w.list.SelectNone();
+    w.state.command = "cvs status";
+    w.state.dontClose = true;
+    view_.answerFolder = root + "/";
+    w.Run(view_);
+    view_.answerFolder.reset();
+    view_.shownFolders.clear();
+    w.Run(view_);
+    EXPECT_EQ(view_.shownFolders, std::vector<std::string>{root + "/"});
 }
 
 TEST_F(WizardTest, AnEmptyCommandDoesNothing) {

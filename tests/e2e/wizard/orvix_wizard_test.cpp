@@ -129,12 +129,13 @@ protected:
         workspace = root + "/Both.sln";
     }
 
-    RunResult Wizard(const std::string& script, std::vector<std::string> extra = {}) {
+    RunResult Wizard(const std::string& script, std::vector<std::string> extra = {},
+                     const std::string& directory = {}) {
         WriteFile(state / "script.json", script);
         std::vector<std::string> argv = {ORVIX_CLI,     "exec",      "OrvixWizard", "--workspace",
                                          workspace,     "--ui-script", state / "script.json"};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        return test::Run(argv);
+        return test::Run(argv, directory);
     }
 
     // The scope that lists every file of the working copy.
@@ -222,6 +223,27 @@ TEST_P(OrvixWizardTest, RunWithoutSelectionAsksAndYesRunsInTheChosenFolder) {
     EXPECT_TRUE(Contains(r.out, "cvs -z8 status .")) << r.out;
     EXPECT_TRUE(Contains(r.out, "File: util.c")) << r.out;
     EXPECT_FALSE(Contains(r.out, "File: clean.c")) << r.out;
+}
+
+TEST_P(OrvixWizardTest, RunWithoutSelectionStartsInTheWorkspaceFolderWhereverOrvixStarted) {
+    // Started from a folder that is another checkout: the run must not go there.
+    const std::string other = cvs.CheckoutAgain("elsewhere");
+    const std::string folder = GetParam() == Kind::Folder
+                                   ? cvs.work()
+                                   : std::filesystem::path(workspace).parent_path().string();
+    const RunResult r = Wizard(R"([{"dialog": "188", "do": [)" + AllFiles() + R"(,
+        {"select": {"1127": []}}, {"set": {"1082": "cvs status"}}, {"click": "1019"}]},
+        {"dialog": "168", "do": [{"report": "1113"}], "click": "1"}])",
+                               {}, other);
+    EXPECT_EQ(Reported(r.out, "1113"), std::vector<std::string>{folder}) << r.out;
+    EXPECT_TRUE(Contains(r.out, "cvs -z8 status . (in directory \"" + folder + "\")")) << r.out;
+    EXPECT_FALSE(Contains(r.out, other)) << r.out;
+    // Nothing of Qt's own on standard error.
+    EXPECT_FALSE(Contains(r.out, "propagateSizeHints")) << r.out;
+    EXPECT_FALSE(Contains(r.out, "QStandardPaths")) << r.out;
+    if (GetParam() == Kind::Folder) {
+        EXPECT_TRUE(Contains(r.out, "File: util.c")) << r.out;
+    }
 }
 
 TEST_P(OrvixWizardTest, RemoveAsksFirst) {

@@ -119,7 +119,7 @@ TEST_F(WizardViewTest, RunWithoutSelectionShowsTheNoSelectionDialog) {
     test::CvsFixture cvs(Files{{"a.c", "a\n"}});
     Open(cvs.work());
     settings::WizardDlgCommand = "cvs status";
-    CWizard::SetRememberedStartFolder("/nowhere");
+    CWizard::SetRememberedStartFolder("/nowhere", cvs.work());
     Run(R"([{"dialog": "188", "check": {"1052": true},
               "do": [{"select": {"1127": []}}, {"click": "1019"}, {"click": "1019"}],
               "click": "2"},
