@@ -23,6 +23,9 @@
 namespace orvix::ide {
 
 namespace {
+
+// The view's property that holds whether it follows new output.
+constexpr const char* kFollowProperty = "orvixFollow";
 // The pane selector is at least this many characters wide.
 constexpr int kMinimumSelectorLength = 12;
 constexpr int kBatchIntervalMs = 30;
@@ -84,7 +87,7 @@ OutputWindow::OutputWindow(QWidget* parent)
     bar->addWidget(followButton_);
     connect(followButton_, &QToolButton::clicked, this, [this] {
         if (QPlainTextEdit* view = shownView())
-            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+            setFollowing(*view, true);
         updateFollowButton();
     });
 
@@ -200,10 +203,21 @@ QPlainTextEdit* OutputWindow::paneView(const QString& name) {
     new OutputHighlighter(view->document());
     view->viewport()->installEventFilter(this);
     view->viewport()->setMouseTracking(true);
-    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { updateFollowButton(); });
-    connect(view->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this] { updateFollowButton(); });
+    // Following is the pane's own state, changed only where its scroll position is moved by
+    // somebody else: the view grows after new text only once it is laid out (a long line
+    // brings the horizontal scroll bar), and that must not leave the end behind.
+    view->setProperty(kFollowProperty, true);
+    QScrollBar* bar = view->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, view, bar](int value) {
+        if (!scrolling_)
+            view->setProperty(kFollowProperty, value == bar->maximum());
+        updateFollowButton();
+    });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, view] {
+        if (view->property(kFollowProperty).toBool())
+            setFollowing(*view, true);
+        updateFollowButton();
+    });
     stack_->addWidget(view);
     selector_->addItem(name);
     const QFontMetrics metrics = selector_->fontMetrics();
@@ -221,10 +235,18 @@ QPlainTextEdit* OutputWindow::shownView() const {
 
 bool OutputWindow::following() const {
     const QPlainTextEdit* view = shownView();
-    if (!view)
-        return true;
-    const QScrollBar* bar = view->verticalScrollBar();
-    return bar->value() == bar->maximum();
+    return !view || view->property(kFollowProperty).toBool();
+}
+
+void OutputWindow::setFollowing(QPlainTextEdit& view, bool follow) {
+    view.setProperty(kFollowProperty, follow);
+    if (!follow)
+        return;
+    QScrollBar* bar = view.verticalScrollBar();
+    const bool before = scrolling_;
+    scrolling_ = true;
+    bar->setValue(bar->maximum());
+    scrolling_ = before;
 }
 
 void OutputWindow::updateFollowButton() {
@@ -390,18 +412,17 @@ int OutputWindow::apply(const Chunk& slice) {
         return 0;
     case Chunk::Clear:
         view->clear();
+        setFollowing(*view, true);
         updateFollowButton();
         return 0;
     case Chunk::Text:
         break;
     }
-    QScrollBar* bar = view->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
     QTextCursor cursor(view->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(DecodeOutput(slice.text));
-    if (atEnd)
-        bar->setValue(bar->maximum());
+    if (view->property(kFollowProperty).toBool())
+        setFollowing(*view, true);
     return int(std::count(slice.text.begin(), slice.text.end(), '\n'));
 }
 

@@ -86,6 +86,8 @@ private:
     QPlainTextEdit* shownView() const;
     bool find(const QString& text, bool backward);
     void updateFollowButton();
+    // Follow on: the view goes to its end and stays there as it grows. Off: it stays put.
+    void setFollowing(QPlainTextEdit& view, bool follow);
     // The file the line at a point of a pane's viewport names, as fileAtLine does.
     QString fileAt(QPlainTextEdit& view, const QPoint& viewportPos) const;
     // Takes at most maxBytes of text (ending at a line end when one is near) from the front.
@@ -98,6 +100,7 @@ private:
     QStackedWidget* stack_;
     QHash<QString, QPlainTextEdit*> panes_;
     QTimer timer_;
+    bool scrolling_ = false; // the window itself is moving a view to its end
 
     mutable std::mutex mutex_;
     std::deque<Chunk> pending_;

@@ -162,6 +162,35 @@ TEST(OutputWindowTest, FollowsNewOutputOnlyAtTheEnd) {
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 
+// A pane that follows keeps following when its view changes size after new text: a long
+// line that brings the horizontal scroll bar, another pane shown meanwhile, runs that come
+// one after another while the event loop lays them out.
+TEST(OutputWindowTest, FollowStaysOnWhileTheViewLaysOutNewText) {
+    App();
+    OutputWindow window;
+    window.resize(400, 200);
+    window.show();
+    QPlainTextEdit* view = nullptr;
+    for (int run = 0; run < 3; ++run) {
+        window.append("Orvix", "Orvix: cvs -z8 commit (" + std::to_string(run) + ") " +
+                                   std::string(size_t(600 * (run + 1)), 'x') + "\n");
+        for (int i = 0; i < 60; ++i)
+            window.append("Orvix", "line " + std::to_string(i) + "\n");
+        window.flushPending();
+        QTest::qWait(30);
+        window.activate("General");
+        window.append("General", "a note\n");
+        window.flushPending();
+        window.activate("Orvix");
+        window.flushPending();
+        QTest::qWait(30);
+        view = PaneView(window, "Orvix");
+        ASSERT_TRUE(view);
+        EXPECT_TRUE(window.following()) << run;
+        EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum()) << run;
+    }
+}
+
 TEST(OutputWindowTest, ClearEmptiesTheShownPaneAndSaysSo) {
     App();
     OutputWindow window;
