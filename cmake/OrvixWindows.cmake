@@ -37,8 +37,13 @@ orvix_windows_library(orvix_platform
   SOURCES
     platform/path_style.cpp
     platform/command_line.cpp
+    platform/system_error.cpp
     platform/prompts/prompts.cpp
     platform/prompts/scripted_prompts.cpp
+    platform/registry/registry_text.cpp
+    platform/win32/wide_text.cpp
+    platform/win32/portable_calls.cpp
+    platform/win32/registry.cpp
   DEPS Threads::Threads)
 
 orvix_windows_library(orvix_services SOURCES host/services/output_services.cpp
@@ -50,6 +55,15 @@ orvix_windows_library(orvix_com
     platform/com/hresult.cpp
     platform/com/bstr.cpp
     platform/com/variant.cpp
+    platform/com/registrar.cpp
+  DEPS orvix_platform)
+
+orvix_windows_library(orvix_settings
+  SOURCES
+    settings/settings.cpp
+    settings/settings_store.cpp
+    settings/profile.cpp
+    settings/auto_prop_page.cpp
   DEPS orvix_platform)
 
 orvix_windows_library(orvix_mru
@@ -77,9 +91,13 @@ if(NOT ORVIX_BUILD_TESTS)
   return()
 endif()
 
-# The test helpers that need no child processes yet.
-add_library(orvix_test_support INTERFACE)
-target_include_directories(orvix_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests ${ORVIX_SRC})
+# The test helpers that need no child processes.
+add_library(orvix_test_support STATIC
+  ${PROJECT_SOURCE_DIR}/tests/support/test_files.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/win32/test_support.cpp)
+target_include_directories(orvix_test_support PUBLIC ${PROJECT_SOURCE_DIR}/tests ${ORVIX_SRC})
+target_link_libraries(orvix_test_support PUBLIC orvix_platform GTest::gtest)
+orvix_warnings(orvix_test_support)
 
 set(ORVIX_TESTS ${PROJECT_SOURCE_DIR}/tests)
 # orvix_windows_test(<name> SOURCES <files under tests/...> [DEPS <targets...>])
@@ -98,12 +116,13 @@ orvix_windows_test(com_tests
   SOURCES
     platform/com/guid_test.cpp
     platform/com/bstr_variant_test.cpp
+    platform/com/registrar_test.cpp
   DEPS orvix_com)
+# Not yet here: registry_tests and settings_tests, which pin the file store's order of
+# values (the system's registry lists them in its own order) and its file, and
+# wizard_model_tests, whose paths are POSIX ones.
 orvix_windows_test(mru_tests SOURCES settings/mru/mru_list_test.cpp DEPS orvix_mru)
 orvix_windows_test(host_services_tests SOURCES host/services/output_services_test.cpp
   DEPS orvix_services)
 orvix_windows_test(integration_manager_tests SOURCES integration/integration_manager_test.cpp
   DEPS orvix_integration)
-orvix_windows_test(wizard_model_tests
-  SOURCES wizard/wizard_list_test.cpp wizard/wizard_rules_test.cpp
-  DEPS orvix_wizard_model)

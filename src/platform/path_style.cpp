@@ -10,6 +10,10 @@ unsigned char Lower(char c) {
     return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
 }
 
+bool WindowsRules(PathStyle style) {
+    return style == PathStyle::Windows || kNativePathsAreWindows;
+}
+
 int CompareExact(std::string_view a, std::string_view b) {
     int r = a.compare(b);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
@@ -17,7 +21,7 @@ int CompareExact(std::string_view a, std::string_view b) {
 } // namespace
 
 char PathSeparator(PathStyle style) {
-    return style == PathStyle::Windows ? '\\' : '/';
+    return WindowsRules(style) ? '\\' : '/';
 }
 
 int CompareNoCase(std::string_view a, std::string_view b) {
@@ -34,7 +38,7 @@ int CompareNoCase(std::string_view a, std::string_view b) {
 }
 
 int CompareFileNames(std::string_view a, std::string_view b, PathStyle style) {
-    return style == PathStyle::Windows ? CompareNoCase(a, b) : CompareExact(a, b);
+    return WindowsRules(style) ? CompareNoCase(a, b) : CompareExact(a, b);
 }
 
 } // namespace orvix::platform

@@ -1,6 +1,7 @@
 // Path conventions: the separator and how file names compare. The native style is the
-// running system's (forward slash, case-sensitive on Linux); the Windows style is kept so
-// that paths written by Windows tools can still be handled and tested.
+// running system's (forward slash, case-sensitive on Linux; the Windows style on Windows);
+// the Windows style is kept everywhere so that paths written by Windows tools can still be
+// handled and tested.
 #pragma once
 
 #include <string_view>
@@ -8,9 +9,16 @@
 namespace orvix::platform {
 
 enum class PathStyle {
-    Native,  // '/' and exact comparison
+    Native,  // the running system's: '/' and exact comparison, or as Windows on Windows
     Windows, // '\\' and comparison without regard to case
 };
+
+// Whether the native style follows the Windows rules.
+#ifdef _WIN32
+inline constexpr bool kNativePathsAreWindows = true;
+#else
+inline constexpr bool kNativePathsAreWindows = false;
+#endif
 
 // The name of a working copy's administrative folder.
 inline constexpr std::string_view kCvsAdminDir = "CVS";

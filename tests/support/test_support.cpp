@@ -30,15 +30,6 @@ TempDir::TempDir() {
     path_ = fs::canonical(buffer.data()).string();
 }
 
-TempDir::~TempDir() {
-    std::error_code ec;
-    // Read-only files (cvs -r, watch on) must not stop the clean-up.
-    for (auto it = fs::recursive_directory_iterator(path_, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-}
-
 RunResult Run(const std::vector<std::string>& argv, const std::string& directory) {
     RunResult result;
     platform::UniqueFd readEnd, writeEnd;
@@ -77,29 +68,6 @@ std::string RunOk(const std::vector<std::string>& argv, const std::string& direc
         joined += a + " ";
     EXPECT_EQ(r.exitCode, 0) << joined << "\n" << r.out;
     return r.out;
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-    fs::path p(path);
-    if (p.has_parent_path())
-        fs::create_directories(p.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool FileExists(const std::string& path) {
-    return fs::exists(path);
-}
-
-void MakeDirs(const std::string& path) {
-    fs::create_directories(path);
 }
 
 CvsFixture::CvsFixture(const std::vector<std::pair<std::string, std::string>>& files,
@@ -213,12 +181,6 @@ bool ProcessRunning(int pid) {
     const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
     const auto close = stat.rfind(')');
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
-}
-
-std::string WorkspaceModuleRegistration(const std::string& moduleFile) {
-    const std::string folder = std::filesystem::path(moduleFile).parent_path().string();
-    return "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WWhizInterface\\NET]\n\"Path\"=\"" +
-           folder + "\"\n";
 }
 
 } // namespace orvix::test

@@ -2,6 +2,11 @@
 // batch nesting and the one-shot recovery message. Shared by the registry's sources only.
 #pragma once
 
+#ifdef _WIN32
+// The Windows back end keeps the values in the system's own registry.
+#include "platform/win32/registry_impl.h"
+#else
+
 #include "platform/registry/registry.h"
 
 #include <cstdint>
@@ -91,3 +96,5 @@ std::vector<std::string> SplitKeyPath(const std::string& key);
 std::string DefaultPathFromEnvironment();
 
 } // namespace orvix::platform
+
+#endif
