@@ -2,7 +2,10 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: all deps deps-windows build demo test test-windows tsan bench fuzz screenshots format clean
+.PHONY: all deps deps-windows build demo test test-windows tsan bench fuzz screenshots package package-test ui-ids format clean
+
+# The builds are make runs inside make: no "Entering directory" lines around each.
+MAKEFLAGS += --no-print-directory
 
 all: build
 
@@ -16,11 +19,24 @@ build: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 
-# The demo needs the two hosts and the modules they load, not the test suites.
+# The demo needs the two hosts and the modules they load, not the test suites. It prints
+# the build's progress, the tour and errors; the configuration's findings only when they
+# are warnings.
 demo: deps
-	cmake --preset dev
-	cmake --build --preset dev -j $(JOBS) --target orvix orvix-ide orvixvc8 orvix_satellite orvix_wwhiz_module
+	@cmake --preset dev --log-level=WARNING >/dev/null
+	@cmake --build --preset dev -j $(JOBS) --target orvix orvix-ide orvixvc8 orvix_satellite orvix_wwhiz_module
 	@./scripts/demo
+
+# The Debian package build/package/orvix_VERSION_ARCH.deb, checked by lintian.
+package: deps
+	cmake --preset package --log-level=WARNING
+	cmake --build --preset package -j $(JOBS)
+	cd build/package && cpack --config CPackConfig.cmake
+	lintian --fail-on error --display-info build/package/orvix_*.deb
+
+# Installs the package, runs it from /usr and removes it again (as root only).
+package-test: package
+	@./scripts/package-test build/package/orvix_*.deb
 
 test: deps
 	cmake --preset ci
@@ -47,6 +63,12 @@ fuzz: deps
 screenshots: deps
 	cmake --preset dev
 	@JOBS=$(JOBS) ./scripts/screenshots
+
+# Writes docs/ui-script.md, the reference of UI-script ids, from the dialogs themselves.
+ui-ids: deps
+	@cmake --preset dev >/dev/null
+	cmake --build --preset dev -j $(JOBS) --target orvix-ui-ids
+	QT_QPA_PLATFORM=offscreen build/dev/bin/orvix-ui-ids docs/ui-script.md
 
 format:
 	find src hosts modules tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

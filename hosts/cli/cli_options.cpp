@@ -130,7 +130,7 @@ Options (before or after the command):
                      {"messagebox": "*", "answer": "yes"}]
                     Without a display Qt runs offscreen, and a dialog no step answers is
                     cancelled; unused steps are reported at exit. Not with --yes/--no.
-  --help, --version
+  -h, --help, --version
 
 Exit status: the last CVS run's exit code for exec (0 when nothing ran; 127 when the
 client was not found, 126 when it could not be started), 1 for a failure (also a command

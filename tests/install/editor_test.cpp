@@ -1,0 +1,105 @@
+// The Vim/Neovim set-up of contrib/vim, in a real headless Neovim: its commands run
+// `orvix exec` on the current buffer's file, the output lands in the "Orvix" buffer and
+// the exit status in g:orvix_exit. The CVS repository is a real one made here.
+#include "support/test_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace orvix::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+class Neovim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nvim_ = Which("nvim");
+        if (nvim_.empty())
+            GTEST_SKIP() << "nvim is not installed (scripts/install-deps installs neovim)";
+    }
+
+    // Opens file in a headless Neovim with the plugin, runs the Ex command, waits for the
+    // run to end and returns what the session wrote: the exit status on the first line,
+    // then the "Orvix" buffer, then "--" and the file's buffer as Neovim holds it.
+    std::string RunInNeovim(const std::string& file, const std::string& command) {
+        const std::string result = dir_ / "result.txt";
+        const std::string write =
+            "call writefile([string(get(g:, 'orvix_exit', 'none'))] + "
+            "getbufline(bufnr('^Orvix$'), 1, '$') + ['--'] + getbufline(bufnr('" +
+            file + "'), 1, '$'), '" + result + "')";
+        // Everything of the user's own stays out: no configuration, no shada, its own
+        // data and state folders.
+        RunResult r = test::Run({"/usr/bin/env", "HOME=" + dir_.path(),
+                           "XDG_CONFIG_HOME=" + dir_ / "config", "XDG_DATA_HOME=" + dir_ / "data",
+                           "XDG_STATE_HOME=" + dir_ / "state", "XDG_RUNTIME_DIR=" + dir_.path(),
+                           "ORVIX_REGISTRY=" + dir_ / "registry.db", "DISPLAY=", "WAYLAND_DISPLAY=",
+                           nvim_, "--headless", "--clean", "-n", "-i", "NONE", "--cmd",
+                           "set rtp^=" + std::string(ORVIX_SOURCE_DIR) + "/contrib/vim", "--cmd",
+                           "let g:orvix_program = '" + std::string(ORVIX_CLI_FILE) + "'", "-c",
+                           command, "-c", "call wait(240000, {-> exists('g:orvix_exit')})",
+                           "-c", write, "-c", "qa!", file});
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        return FileExists(result) ? ReadFile(result) : std::string();
+    }
+
+    static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+    std::string nvim_;
+    TempDir dir_;
+};
+
+TEST_F(Neovim, RunsStatusOnTheBuffersFileAndReadsItsExitStatus) {
+    CvsFixture cvs(Files{{"src/main.c", "int main(void) { return 0; }\n"}});
+    WriteFile(cvs.Path("src/main.c"), "int main(void) { return 1; }\n");
+    const std::string out = RunInNeovim(cvs.Path("src/main.c"), "OrvixStatus");
+    EXPECT_EQ(FirstLine(out), "0") << out;
+    EXPECT_THAT(out, HasSubstr("Status: Locally Modified"));
+    EXPECT_THAT(out, HasSubstr("[OrvixStatus exited with 0]"));
+}
+
+TEST_F(Neovim, ReportsAFailedRunsExitStatus) {
+    // A file outside any working copy: cvs refuses it and exits with 1.
+    MakeDirs(dir_ / "plain");
+    WriteFile(dir_ / "plain/notes.txt", "not in CVS\n");
+    const std::string out = RunInNeovim(dir_ / "plain/notes.txt", "Orvix OrvixLog");
+    EXPECT_EQ(FirstLine(out), "1") << out;
+    EXPECT_THAT(out, HasSubstr("[OrvixLog exited with 1]"));
+}
+
+TEST_F(Neovim, UpdateMergesAColleaguesCommitIntoTheBuffer) {
+    CvsFixture cvs(Files{{"main.c", "one\ntwo\n"}});
+    const std::string other = cvs.CheckoutAgain("colleague");
+    WriteFile(other + "/main.c", "one\ntwo\nthree, from a colleague\n");
+    ASSERT_EQ(cvs.Cvs({"commit", "-m", "more", "main.c"}, other).exitCode, 0);
+    const std::string out = RunInNeovim(cvs.Path("main.c"), "OrvixUpdate");
+    EXPECT_EQ(FirstLine(out), "0") << out;
+    // The buffer was read again from the updated file.
+    const std::string buffer = out.substr(out.find("\n--\n") + 4);
+    EXPECT_THAT(buffer, HasSubstr("three, from a colleague")) << out;
+    EXPECT_THAT(out, HasSubstr("U main.c"));
+}
+
+TEST_F(Neovim, SaysSoWhenTheBufferHasNoFile) {
+    const std::string result = dir_ / "result.txt";
+    RunResult r = test::Run({"/usr/bin/env", "HOME=" + dir_.path(), "XDG_CONFIG_HOME=" + dir_ / "config",
+                       "XDG_DATA_HOME=" + dir_ / "data", "XDG_STATE_HOME=" + dir_ / "state",
+                       nvim_, "--headless", "--clean", "-n", "-i", "NONE", "--cmd",
+                       "set rtp^=" + std::string(ORVIX_SOURCE_DIR) + "/contrib/vim", "-c",
+                       "OrvixCommit", "-c",
+                       "call writefile([exists('g:orvix_exit') ? 'ran' : 'not run', "
+                       "execute('messages')], '" + result + "')",
+                       "-c", "qa!"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    const std::string out = ReadFile(result);
+    EXPECT_THAT(out, HasSubstr("not run"));
+    EXPECT_THAT(out, HasSubstr("Orvix: the buffer has no file"));
+    EXPECT_THAT(out, Not(HasSubstr("exited")));
+}
+
+} // namespace
+} // namespace orvix::test
