@@ -1,5 +1,6 @@
 #include "wizard/wizard_texts.h"
 
+#include "platform/command_line.h"
 #include "platform/path_style.h"
 
 #include <cstdio>
@@ -27,9 +28,8 @@ std::string QuotedSelection(const std::vector<std::string>& paths) {
     for (std::string_view path : paths) {
         if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
             path = path.substr(1, path.size() - 2);
-        text += '"';
-        text += path;
-        text += "\" ";
+        text += platform::QuoteArgument(path, true);
+        text += ' ';
     }
     return text;
 }
@@ -44,12 +44,9 @@ std::string NormalizeStartFolder(std::string_view folder) {
 }
 
 std::string StartFolderTarget(std::string_view normalizedFolder) {
-    std::string target;
-    target.reserve(normalizedFolder.size() + 4);
-    target += '"';
-    target += normalizedFolder;
-    target += ".\" ";
-    return target;
+    std::string folder(normalizedFolder);
+    folder += '.';
+    return platform::QuoteArgument(folder, true) + ' ';
 }
 
 bool DiffNeedsConfirmation(int selectedCount, int limit) {

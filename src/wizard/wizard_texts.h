@@ -17,14 +17,15 @@ namespace orvix::wizard {
 std::string PrepareRunCommand(std::string_view text);
 
 // Each path in double quotes (quotes already around it removed first), separated by single
-// blanks, with one trailing blank.
+// blanks, with one trailing blank. A quote or backslash inside a path is escaped as the
+// command line's splitter reads it back, so that every path stays exactly one target.
 std::string QuotedSelection(const std::vector<std::string>& paths);
 
 // The start folder as it is remembered: blanks cut at its left end, every trailing
 // separator and blank removed, then exactly one separator appended.
 std::string NormalizeStartFolder(std::string_view folder);
 // The target of a run without selection: the folder (normalized) followed by a period,
-// in double quotes, and one blank.
+// in double quotes (escaped as a selected path is), and one blank.
 std::string StartFolderTarget(std::string_view normalizedFolder);
 
 inline constexpr std::string_view kNoSelectionText = "No selection!";

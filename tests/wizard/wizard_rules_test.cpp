@@ -1,3 +1,4 @@
+#include "platform/command_line.h"
 #include "wizard/command_template.h"
 #include "wizard/no_selection.h"
 #include "wizard/wizard_texts.h"
@@ -57,6 +58,19 @@ TEST(WizardTextsTest, RunCommandAndTargets) {
     EXPECT_EQ(PrepareRunCommand("   "), "");
     EXPECT_EQ(QuotedSelection({"/w/a b.c", "\"/w/c.c\""}), "\"/w/a b.c\" \"/w/c.c\" ");
     EXPECT_EQ(QuotedSelection({}), "");
+}
+
+TEST(WizardTextsTest, EverySelectedPathComesBackAsOneWord) {
+    const std::vector<std::string> paths = {
+        "/w/q\"uote.c", "/w/x\" \"..", "/w/a b.c", "/w/back\\slash.c", "/w/tail\\",
+        "/w/tail\\\"", "/w/\"\"", "/w/-dash.c", "/w/two  blanks\t.c"};
+    EXPECT_EQ(platform::SplitCommandLine(QuotedSelection(paths)), paths);
+    for (const std::string& path : paths)
+        EXPECT_EQ(platform::SplitCommandLine(QuotedSelection({path})),
+                  std::vector<std::string>{path})
+            << path;
+    EXPECT_EQ(platform::SplitCommandLine(StartFolderTarget("/w/we\"ird \"../")),
+              std::vector<std::string>{"/w/we\"ird \"../."});
 }
 
 TEST(WizardTextsTest, StartFolderGetsExactlyOneSeparator) {

@@ -6,6 +6,7 @@
 #include "commands/fake_runner.h"
 #include "commands/recording_output.h"
 #include "modules/wwhiz/test_source.h"
+#include "platform/command_line.h"
 #include "settings/settings.h"
 #include "support/test_support.h"
 
@@ -494,6 +495,59 @@ TEST_F(WizardTest, TheInteractiveBoxFollowsTheProtocolSetting) {
     w.SaveSettings();
     EXPECT_EQ(settings::WizardDlgInteractive, 0);
     EXPECT_EQ(settings::CVSShowTTY, 1);
+}
+
+TEST_F(WizardTest, RunPassesEverySelectedNameAsExactlyOneArgument) {
+    // Names that an unescaped quote would split, join or turn into another target.
+    const struct {
+        const char* name;
+        const char* argument; // what the client gets, run in the file's folder
+    } cases[] = {
+        {"q\"uote.c", "q\"uote.c"},
+        {"x\" \"..", "x\" \".."},
+        {"a b.c", "a b.c"},
+        {"\"both\"", "\"both\""},
+        {"-dash.c", "./-dash.c"},
+    };
+    test::CvsFixture cvs(Files{{"a.c", "a\n"}});
+    for (const auto& c : cases)
+        test::WriteFile(cvs.Path(c.name), "x\n");
+    source_.solution = cvs.work();
+    CWizard& w = Open();
+    w.Reload(view_);
+    w.state.dontClose = true;
+    w.state.command = "cvs status";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner_.entries.clear();
+        const int row = RowOf(c.name);
+        ASSERT_GE(row, 0);
+        w.list.SelectNone();
+        w.list.SetSelected(row, true);
+        w.Run(view_);
+        ASSERT_EQ(runner_.entries.size(), 1U);
+        EXPECT_EQ(platform::SplitCommandLine(runner_.entries[0].first),
+                  (std::vector<std::string>{"cvs", "-z8", "status", c.argument}));
+        EXPECT_EQ(runner_.entries[0].second, cvs.work());
+    }
+}
+
+TEST_F(WizardTest, AStartFolderWithAQuoteStaysOneTarget) {
+    test::CvsFixture cvs(Files{{"a.c", "a\n"}});
+    const std::string folder = cvs.work() + "/we\"ird \"..";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    source_.solution = cvs.work();
+    CWizard& w = Open();
+    w.Reload(view_);
+    w.list.SelectNone();
+    w.state.dontClose = true;
+    w.state.command = "cvs status";
+    view_.answerFolder = folder;
+    w.Run(view_);
+    ASSERT_EQ(runner_.entries.size(), 1U);
+    EXPECT_EQ(platform::SplitCommandLine(runner_.entries[0].first),
+              (std::vector<std::string>{"cvs", "-z8", "status", "."}));
+    EXPECT_EQ(runner_.entries[0].second, folder);
 }
 
 } // namespace
