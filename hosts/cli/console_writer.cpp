@@ -1,5 +1,6 @@
 #include "hosts/cli/console_writer.h"
 
+#include <cerrno>
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +14,7 @@ ssize_t ConsoleWriter::WriteSome(std::string_view text, bool roomSeen) {
             return written;
         // A file never waits for a reader. A terminal is opened again without blocking;
         // anything else, once it has room, takes a pipe's atomic size without blocking.
-        struct stat info{};
+        struct stat info {};
         if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
             way_ = Way::Whole;
         } else {
@@ -34,6 +35,16 @@ ssize_t ConsoleWriter::WriteSome(std::string_view text, bool roomSeen) {
     return platform::RetryOnEintr([&] { return ::write(fd_, text.data(), chunk); });
 }
 
+void ConsoleWriter::GiveUp(int error) {
+    givenUp_ = true;
+    failure_ = error != 0 ? error : EIO;
+}
+
+int ConsoleWriter::Failure() {
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
 bool ConsoleWriter::Write(std::string_view text) {
     std::lock_guard lock(mutex_);
     bool roomSeen = false;
@@ -45,7 +56,8 @@ bool ConsoleWriter::Write(std::string_view text) {
             continue;
         }
         if (taken == 0 || errno != EAGAIN) {
-            givenUp_ = true; // a closed reader (SIGPIPE is ignored) or a failing stream
+            // A closed reader (SIGPIPE is ignored) or a failing stream.
+            GiveUp(taken == 0 ? EIO : errno);
             break;
         }
         const int watched = way_ == Way::Reopened ? reopened_.get() : fd_;
@@ -53,7 +65,7 @@ bool ConsoleWriter::Write(std::string_view text) {
         const std::size_t count = stopped_ || stopFd_ < 0 ? 1 : 2;
         const int ready = platform::PollWithDeadline(std::span(fds, count), giveUpAt_);
         if (ready <= 0) {
-            givenUp_ = true; // failed, or the stop's grace is over
+            GiveUp(ready == 0 ? ETIMEDOUT : errno); // the stop's grace is over, or failed
             break;
         }
         if (count == 2 && (fds[1].revents & POLLIN)) {
@@ -61,7 +73,7 @@ bool ConsoleWriter::Write(std::string_view text) {
             giveUpAt_ = platform::DeadlineIn(kGiveUpAfterStop);
         }
         if (fds[0].revents & (POLLERR | POLLNVAL)) {
-            givenUp_ = true;
+            GiveUp((fds[0].revents & POLLNVAL) ? EBADF : EPIPE);
             break;
         }
         roomSeen = (fds[0].revents & (POLLOUT | POLLHUP)) != 0;

@@ -31,6 +31,9 @@ public:
     // The bytes as they are. False once the stream is given up (closed, failed, or not
     // taking text after the stop); later writes are then dropped.
     bool Write(std::string_view text);
+    // Why the stream was given up, as an errno value (EPIPE, ENOSPC, ETIMEDOUT when it took
+    // nothing within the stop's grace); 0 while it takes everything.
+    int Failure();
 
 private:
     enum class Way { WithoutWaiting, Whole, Reopened, AtomicPieces };
@@ -38,6 +41,7 @@ private:
     // Writes what the stream takes now: the count, or -1 with errno (EAGAIN: nothing now).
     // roomSeen: poll has just said the stream has room (all AtomicPieces waits for).
     ssize_t WriteSome(std::string_view text, bool roomSeen);
+    void GiveUp(int error);
 
     std::mutex mutex_;
     Way way_ = Way::WithoutWaiting; // until the stream says it cannot
@@ -46,6 +50,7 @@ private:
     const int stopFd_;
     bool stopped_ = false;
     bool givenUp_ = false;
+    int failure_ = 0;
     platform::Deadline giveUpAt_;
 };
 

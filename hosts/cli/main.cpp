@@ -124,6 +124,8 @@ public:
     ConsoleObserver(bool showStatus, int stopFd)
         : showStatus_(showStatus), out_(STDOUT_FILENO, stopFd), status_(STDERR_FILENO, stopFd) {}
     void OnPaneText(const std::string&, const std::string& text) override { out_.Write(text); }
+    // Why the pane's text did not all reach standard output (an errno value); 0 when it did.
+    int OutputFailure() { return out_.Failure(); }
     void OnStatusText(const std::string& text) override {
         if (showStatus_)
             status_.Write("status: " + text + "\n");
@@ -295,6 +297,15 @@ int Exec(const Options& o, CliPrompts& prompts, CliUi* ui) {
     }
     if (const int signo = InterruptHandlers::Received())
         return 128 + signo;
+    // The add-in saves its settings as it disconnects, and says so in the pane if it cannot.
+    if (!core.DisconnectAll()) {
+        std::fprintf(stderr, "orvix: the add-in's settings could not be saved\n");
+        if (exitCode == 0)
+            exitCode = kExitFailure;
+    }
+    if (const int failure = console.OutputFailure())
+        return Fail(kExitFailure,
+                    "cannot write the output: " + std::generic_category().message(failure));
     return exitCode;
 }
 
@@ -320,11 +331,17 @@ int Reg(const Options& o) {
         return Fail(kExitUsage, "reg needs export or import");
     const std::string& verb = o.arguments[0];
     if (verb == "export" && o.arguments.size() <= 2) {
+        // An export of what could not be read would be an empty backup that looks good.
+        if (const std::string problem = registry.ReadProblem(); !problem.empty())
+            return Fail(kExitFailure, "cannot export the registry: " + problem);
         std::string text, error;
         if (!registry.ExportText(o.arguments.size() == 2 ? o.arguments[1] : std::string(), text,
                                  error))
             return Fail(kExitFailure, error);
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+            std::fflush(stdout) != 0)
+            return Fail(kExitFailure,
+                        "cannot write the export: " + std::generic_category().message(errno));
         return 0;
     }
     if (verb == "import" && o.arguments.size() == 2) {
@@ -403,7 +420,13 @@ int Main(int argc, char** argv) {
     platform::SetPrompts(previous);
     ui.reset();
     StopUiStartedOnDemand();
-    std::fflush(stdout);
+    // What went through stdio (reg export, lists, messages) must have reached the stream.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int failure = errno != 0 ? errno : EIO;
+        if (rc == 0)
+            rc = Fail(kExitFailure,
+                      "cannot write the output: " + std::generic_category().message(failure));
+    }
     return rc;
 }
 

@@ -190,24 +190,27 @@ com::ComPtr<ide::IDTExtensibility2> HostCore::ConnectObject(const std::string& p
     return it == connections_.end() ? nullptr : it->second->connect;
 }
 
-void HostCore::DisconnectAddIn(const std::string& progId, ide::ext_DisconnectMode mode) {
+bool HostCore::DisconnectAddIn(const std::string& progId, ide::ext_DisconnectMode mode) {
     auto it = connections_.find(Lower(progId));
     if (it == connections_.end())
-        return;
+        return true;
     std::unique_ptr<Connection> c = std::move(it->second);
     connections_.erase(it);
-    c->connect->OnDisconnection(mode, nullptr);
+    const bool ok = com::Succeeded(c->connect->OnDisconnection(mode, nullptr));
     c->connect.Reset();
     c->addIn.Reset();
     c->factory.Reset();
     c->module.Unload();
+    return ok;
 }
 
-void HostCore::DisconnectAll() {
+bool HostCore::DisconnectAll() {
+    bool ok = true;
     while (!connections_.empty()) {
         std::string id = connections_.begin()->first;
-        DisconnectAddIn(id);
+        ok = DisconnectAddIn(id) && ok;
     }
+    return ok;
 }
 
 HostCore::ExecResult HostCore::ExecuteCommand(const std::string& name,

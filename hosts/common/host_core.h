@@ -17,9 +17,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -64,10 +64,13 @@ public:
     [[nodiscard]] bool ConnectAddIn(const std::string& progId, std::string& error,
                                     std::optional<ide::ext_ConnectMode> mode = std::nullopt);
     bool IsConnected(const std::string& progId) const;
-    // OnDisconnection, release, DllCanUnloadNow, dlclose.
-    void DisconnectAddIn(const std::string& progId,
+    // OnDisconnection, release, DllCanUnloadNow, dlclose. False when the add-in reported
+    // that its disconnection failed (its settings did not reach the registry; it has said
+    // so in its pane).
+    bool DisconnectAddIn(const std::string& progId,
                          ide::ext_DisconnectMode mode = ide::ext_dm_HostShutdown);
-    void DisconnectAll();
+    // Every add-in; false when one of them failed.
+    bool DisconnectAll();
     // The connect object of a connected add-in (null otherwise).
     com::ComPtr<ide::IDTExtensibility2> ConnectObject(const std::string& progId) const;
 

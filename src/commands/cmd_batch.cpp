@@ -4,8 +4,10 @@
 #include "commands/dialog_args.h"
 #include "dialogs/models/files_warning_model.h"
 #include "engine/text_utils.h"
+#include "host/services/output_services.h"
 #include "platform/dialog_host.h"
 #include "platform/prompts/prompts.h"
+#include "settings/settings.h"
 
 namespace orvix {
 
@@ -127,6 +129,13 @@ int CCmdBatch::Commit(const std::vector<std::string>& files) {
         LastCommitMessage() = dialogs::CommitMessageArgument(commit.m_message);
     if (!confirmed)
         return 0;
+    // The message is kept from the moment OK is pressed: a host that dies during the run
+    // must not take it along.
+    if (std::string error; !settings::SaveSettings(error)) {
+        const std::string text = "The log message could not be remembered: " + error + ".";
+        OutputServices::OutputLine(text, true);
+        OutputServices::SetStatusText(text);
+    }
     Append(files, 1, "commit ", CommitOptions(commit));
     return 1;
 }

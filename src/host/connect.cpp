@@ -200,8 +200,8 @@ bool CCommands::RecreateToolbar(std::string& message) {
     if (Failed(hr)) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-        message = std::string("The Orvix toolbar could not be created: the IDE answered ") + code +
-                  ".";
+        message =
+            std::string("The Orvix toolbar could not be created: the IDE answered ") + code + ".";
         return false;
     }
     message = "The Orvix toolbar was created again.";
@@ -251,7 +251,13 @@ HRESULT CCommands::OpenOutputPane() {
 HRESULT CCommands::OnDisconnection(ide::ext_DisconnectMode, com::VARIANT*) {
     // 1. The settings go back to the registry; the integration signs off; the status
     // images go.
-    SaveAddInSettings();
+    std::string saveError;
+    const bool saved = SaveAddInSettings(saveError);
+    if (!saved && attached_) {
+        const std::string text = "The settings could not be saved: " + saveError + ".";
+        OutputLine(text, true);
+        SetStatusText(text);
+    }
     DisconnectIntegration();
     CvsFileInfo().ReleaseImageLists();
     // 2. to 4. Close the sessions, stop a run, destroy the executor and the runner.
@@ -266,7 +272,7 @@ HRESULT CCommands::OnDisconnection(ide::ext_DisconnectMode, com::VARIANT*) {
                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
     // 7.
     ReleaseIdeObjects();
-    return S_OK;
+    return saved ? S_OK : E_FAIL;
 }
 
 HRESULT CCommands::OnAddInsUpdate(com::VARIANT*) {

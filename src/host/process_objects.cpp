@@ -129,8 +129,8 @@ void LoadAddInSettings(const std::string& applicationName) {
     settings::LoadSettings();
 }
 
-void SaveAddInSettings() {
-    (void)settings::SaveChangedSettings();
+bool SaveAddInSettings(std::string& error) {
+    return settings::SaveSettings(error);
 }
 
 std::string IntegrationDisplayText() {

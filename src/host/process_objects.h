@@ -16,7 +16,8 @@ class IWorkspaceSource;
 
 // The settings store, keyed by the module's file name ("ORVIXVC8").
 void LoadAddInSettings(const std::string& applicationName);
-void SaveAddInSettings();
+// True when what this connection changed reached the registry; else false with the reason.
+bool SaveAddInSettings(std::string& error);
 
 // The integration manager's display text (empty) and its sign-off at disconnection.
 std::string IntegrationDisplayText();

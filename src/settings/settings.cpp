@@ -35,6 +35,7 @@ void ResetSettingsToDefaults() {
         *row.variable = row.defaultValue;
     for (const auto& row : kStringSettings)
         *row.variable = row.defaultValue;
+    ForgetLoadedSettings();
 }
 
 } // namespace orvix::settings

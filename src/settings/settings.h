@@ -1,7 +1,9 @@
 // The settings store: every persistent option as a process-wide variable named by its
-// registry value name, loaded once when the add-in connects and saved once when it
-// disconnects. Worker threads read the variables without locking; they change only on the
-// IDE's thread, a whole value at a time, while no run is active.
+// registry value name, loaded when the add-in connects and saved when it disconnects (and
+// when a dialog's values must not wait for that). A save writes what this process changed
+// since it loaded or last saved, and only that, so that processes sharing the registry do
+// not undo each other's changes. Worker threads read the variables without locking; they
+// change only on the IDE's thread, a whole value at a time, while no run is active.
 #pragma once
 
 #include "settings/settings_table.h"
@@ -48,15 +50,23 @@ std::string ApplicationName();
 std::string SettingsKey();
 
 // Reads both tables from the settings key: each variable takes its value when one of the
-// right type exists and keeps its current value (the default) otherwise.
+// right type exists and keeps its current value (the default) otherwise. What it read is
+// remembered as the state later saves compare with.
 void LoadSettings();
 void LoadSettings(platform::Registry& registry);
-// Writes every row of both tables in table order, as one batch: integers as DWORD, strings
-// as text. False when the batch could not be written; callers may ignore it.
+// Forgets what was loaded: the next save writes every row (ResetSettingsToDefaults does it).
+void ForgetLoadedSettings();
+// Writes, in table order and as one transaction, every value that changed since the last
+// load or save, and every value the key lacks or holds with another type; integers as
+// DWORD, strings as text. A remembered list (MRU...) that changed is merged with the list
+// stored now (MergeRememberedList), and the variable takes the merged list. Before any load
+// every row is written. Nothing is written, not even a transaction begun, when nothing
+// differs. False when the changes did not reach the registry file, with the reason in error.
 bool SaveSettings();
 bool SaveSettings(platform::Registry& registry);
-// The same, unless the key holds every setting with its type and value already: then
-// nothing is written. For the save at disconnection, which mostly changes nothing.
+bool SaveSettings(std::string& error);
+bool SaveSettings(platform::Registry& registry, std::string& error);
+// The same as SaveSettings, for the save at disconnection.
 bool SaveChangedSettings();
 bool SaveChangedSettings(platform::Registry& registry);
 

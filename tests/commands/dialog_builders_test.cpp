@@ -11,6 +11,7 @@
 #include "dialogs/models/message_file.h"
 #include "platform/child_environment.h"
 #include "platform/command_line.h"
+#include "platform/registry/registry.h"
 #include "settings/mru/mru_list.h"
 #include "settings/settings.h"
 #include "support/test_support.h"
@@ -97,13 +98,34 @@ TEST_F(DialogBuilders, ARememberedQuotedMessageAcceptedAgainGivesTheSameArgument
     for (int protocol : {0, 1}) {
         settings::CVSUseCvsguiProtocol = protocol;
         const std::string typed = "Fix the \"quoted\" word\r\nsecond line";
-        EXPECT_EQ(CommitWith(&typed), (Args{"cvs", "commit", "-m", "Fix the \"quoted\" word\nsecond line"}));
+        EXPECT_EQ(CommitWith(&typed),
+                  (Args{"cvs", "commit", "-m", "Fix the \"quoted\" word\nsecond line"}));
         std::string offered;
         EXPECT_EQ(CommitWith(nullptr, &offered),
                   (Args{"cvs", "commit", "-m", "Fix the \"quoted\" word\nsecond line"}));
         // The next dialog shows the text as it was typed, with CR LF line ends.
         EXPECT_EQ(offered, typed);
     }
+}
+
+// The message is in the registry file once OK is pressed, before anything runs: a host
+// killed during the commit does not lose it.
+TEST_F(DialogBuilders, TheCommitMessageReachesTheRegistryBeforeTheRun) {
+    test::TempDir dir;
+    platform::Registry::SetDefaultPath(dir / "registry.db");
+    settings::LoadSettings();
+    const std::string typed = "Keep this message\r\nwith its second line";
+    CommitWith(&typed);
+    {
+        platform::Registry other(dir / "registry.db"); // as the next process reads it
+        auto stored = other.GetValue(platform::Hive::CurrentUser, settings::SettingsKey(),
+                                     "MRUPreviousMessage");
+        ASSERT_TRUE(stored);
+        const auto entries = settings::mru::SplitMRUList(stored->text);
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.front(), typed);
+    }
+    platform::Registry::SetDefaultPath(dir / "closed.db");
 }
 
 TEST_F(DialogBuilders, CommitOptionsInOrder) {
@@ -223,8 +245,8 @@ TEST_F(DialogBuilders, TheTagDialogsModesAndCancel) {
     EXPECT_EQ(batch.Fork({"main.c"}), 0);
     EXPECT_EQ(batch.GetCount(), 0u);
     EXPECT_EQ(modes, (std::vector<dialogs::TagMode>{dialogs::TagMode::CreateTag,
-                                                     dialogs::TagMode::DeleteTag,
-                                                     dialogs::TagMode::CreateBranch}));
+                                                    dialogs::TagMode::DeleteTag,
+                                                    dialogs::TagMode::CreateBranch}));
 }
 
 struct UpdateCase {
@@ -283,8 +305,8 @@ TEST_F(DialogBuilders, UpdateWithSettingsComposes) {
         ASSERT_EQ(batch.UpdateWithSettings({"main.c"}), 1);
         EXPECT_EQ(Rendered(batch), "cvs update " + c.options + "\"main.c\" ");
     }
-    test::FakeDialogHost cancel(test::Fill<CUpdateSettingsModel>([](CUpdateSettingsModel&) {},
-                                                                 DialogResult::Cancel));
+    test::FakeDialogHost cancel(
+        test::Fill<CUpdateSettingsModel>([](CUpdateSettingsModel&) {}, DialogResult::Cancel));
     CCmdBatch batch;
     EXPECT_EQ(batch.UpdateWithSettings({"main.c"}), 0);
     EXPECT_EQ(batch.GetCount(), 0u);
@@ -316,7 +338,7 @@ TEST_F(DialogBuilders, AddShowsTheWarningsOnlyForSuspiciousFiles) {
     EXPECT_EQ(batch.AddFiles({clean, crlf, binary}), 0);
     EXPECT_EQ(host.shown, std::vector<int>{172});
     EXPECT_EQ(listed, (std::vector<dialogs::FilesListRow>{{1, crlf, "Bad line endings"},
-                                                         {2, binary, "Binary"}}));
+                                                          {2, binary, "Binary"}}));
     EXPECT_EQ(batch.GetCount(), 1u);
 
     // As binary: the clean text file is listed; "Yes" adds all with -kb.
@@ -334,7 +356,8 @@ TEST_F(DialogBuilders, TheMessageSurvivesTheExecutorsQueue) {
     settings::OrvixSaveB4RunCVS = 0;
     CCmdExec exec(runner, {[] { return std::string("/w/main.c"); }, [](const std::string&) {}});
     const std::string message = "a > b \"q\" \\\" end\\";
-    test::FakeDialogHost host(test::Fill<CCommitModel>([&](CCommitModel& m) { m.m_message = message; }));
+    test::FakeDialogHost host(
+        test::Fill<CCommitModel>([&](CCommitModel& m) { m.m_message = message; }));
     exec.Execute(CommandKind::Commit, "/w/main.c", 0);
     ASSERT_EQ(runner.entries.size(), 1u);
     EXPECT_EQ(SplitCommandLine(runner.entries[0].first),

@@ -141,6 +141,7 @@ bool Registry::Impl::Exec(const char* sql) {
 }
 
 void Registry::Impl::NoteFault(int rc) {
+    lastError = sqlite3_errstr(rc);
     int primary = rc & 0xff;
     if ((primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB) || runtimeFaultReported)
         return;
@@ -284,6 +285,16 @@ std::string Registry::TakeRecoveryMessage() {
 std::string Registry::WriteProblem() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->writeProblem;
+}
+
+std::string Registry::ReadProblem() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->readProblem;
+}
+
+std::string Registry::LastError() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->lastError;
 }
 
 bool Registry::Refused() const {

@@ -57,6 +57,12 @@ public:
     // Why changes cannot reach the registry file (read-only, not creatable, unusable, or
     // refused); empty when they can. Reading still works whenever the file could be read.
     std::string WriteProblem() const;
+    // Why what this registry reads is not the file's content (it could not be read, or it
+    // was set aside and replaced by an empty one at this opening); empty when it is.
+    std::string ReadProblem() const;
+    // The database's text for the last statement that failed ("database or disk is full");
+    // empty when none has.
+    std::string LastError() const;
     // True when the file is not a registry at all (the user's text, a folder): it was left
     // as it was, and this session has an empty registry in memory.
     bool Refused() const;

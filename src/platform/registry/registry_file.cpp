@@ -179,7 +179,8 @@ Found Inspect(const std::string& file, struct stat& st) {
         return Found::Database; // unreadable: SQLite says why
     const ssize_t n = ::read(fd, header, sizeof header);
     ::close(fd);
-    if (n == static_cast<ssize_t>(sizeof header) && std::memcmp(header, kHeader, sizeof header) == 0)
+    if (n == static_cast<ssize_t>(sizeof header) &&
+        std::memcmp(header, kHeader, sizeof header) == 0)
         return Found::Database;
     // A file cut inside the header is still one of ours if what is left matches.
     if (n > 0 && n < static_cast<ssize_t>(sizeof header) &&
@@ -332,6 +333,8 @@ void Registry::Impl::Open(const std::string& file) {
     path = file;
     runtimeFaultReported = false;
     writeProblem.clear();
+    readProblem.clear();
+    lastError.clear();
     refused = false;
     std::string folderError;
     MakeParentFolders(file, folderError);
@@ -343,15 +346,17 @@ void Registry::Impl::Open(const std::string& file) {
         const Found found = Inspect(file, st);
         struct stat folder {};
         const std::string parent = ParentFolder(file);
-        const bool folderWritable = ::stat(parent.c_str(), &folder) == 0 && MayWrite(parent, folder);
+        const bool folderWritable =
+            ::stat(parent.c_str(), &folder) == 0 && MayWrite(parent, folder);
         std::string reason;
         if (found == Found::Foreign || found == Found::NotAFile) {
             refused = true;
-            message = found == Found::Foreign ? "Orvix: the registry file \"" + file +
-                                               "\" is not an Orvix registry (not a database); it "
-                                               "was left as it is."
-                                         : "Orvix: the registry \"" + file +
-                                               "\" is not a plain file; it was left as it is.";
+            message = found == Found::Foreign
+                          ? "Orvix: the registry file \"" + file +
+                                "\" is not an Orvix registry (not a database); it "
+                                "was left as it is."
+                          : "Orvix: the registry \"" + file +
+                                "\" is not a plain file; it was left as it is.";
             writeProblem = message.substr(7);
         } else if ((found == Found::Nothing || found == Found::Empty) && !folderWritable) {
             message = "Orvix: the registry file \"" + file +
@@ -401,6 +406,7 @@ void Registry::Impl::Open(const std::string& file) {
     }
     std::fprintf(stderr, "%s\n", message.c_str());
     recoveryMessage = message;
+    readProblem = message.substr(7);
     if (db == nullptr) {
         // The session goes on in memory.
         if (sqlite3_open(":memory:", &db) != SQLITE_OK ||

@@ -31,6 +31,8 @@ struct Registry::Impl {
     std::unordered_map<const char*, sqlite3_stmt*> statements;
     std::string recoveryMessage;
     std::string writeProblem; // why changes cannot reach the file; empty when they can
+    std::string readProblem;  // why what is read is not the file's content; empty when it is
+    std::string lastError;    // the database's text for the last failed statement
     bool refused = false;     // the file is not a registry and was left alone
     bool runtimeFaultReported = false;
 

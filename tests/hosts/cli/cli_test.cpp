@@ -1,5 +1,6 @@
 // orvix end to end: each test has its own registry file and host channel folder.
 #include "hosts/cli/cli_options.h"
+#include "platform/registry/registry.h"
 #include "platform/spawn.h"
 #include "platform/unique_fd.h"
 #include "support/param_name.h"
@@ -9,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <regex>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +47,35 @@ protected:
         request.directory = dir_.path();
         request.stdinFd = in.get();
         request.stdoutFd = writeEnd.get();
+        request.stderrFd = writeEnd.get();
+        platform::ProcessHandle child;
+        if (platform::Spawn(request, child) != 0)
+            return result;
+        writeEnd.reset();
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(readEnd.get(), buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            result.out.append(buffer, static_cast<std::size_t>(n));
+        }
+        result.exitCode = child.Wait();
+        return result;
+    }
+    // Runs orvix with standard output on out (never closed here); what it writes on
+    // standard error comes back.
+    test::RunResult OrvixWithOutput(std::vector<std::string> args, int out) {
+        test::RunResult result;
+        platform::UniqueFd readEnd, writeEnd;
+        if (!platform::MakePipe(readEnd, writeEnd))
+            return result;
+        platform::SpawnRequest request;
+        request.argv = {"/usr/bin/env", "ORVIX_REGISTRY=" + dir_ / "registry.db",
+                        "XDG_RUNTIME_DIR=" + dir_.path(), ORVIX_CLI_FILE};
+        request.argv.insert(request.argv.end(), args.begin(), args.end());
+        request.directory = dir_.path();
+        request.stdoutFd = out;
         request.stderrFd = writeEnd.get();
         platform::ProcessHandle child;
         if (platform::Spawn(request, child) != 0)
@@ -453,6 +486,77 @@ TEST_F(CliTest, AConnectionClearsTheDiffCopiesOfEndedConnectionsOnly) {
     // Done by the time orvix has ended.
     EXPECT_FALSE(test::FileExists(tmp + "/orvix-diff-ended"));
     EXPECT_TRUE(test::FileExists(tmp + "/orvix-diff-live/main.c.1.5.c"));
+}
+
+// Output that does not reach standard output is a failure, whatever the command.
+TEST_F(CliTest, OutputThatCannotBeWrittenFailsAndSaysWhy) {
+    ASSERT_EQ(Orvix({"exec", "OrvixForceEdit"}).exitCode, 0);
+    platform::UniqueFd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+    ASSERT_TRUE(full);
+    platform::UniqueFd readEnd, closedPipe;
+    ASSERT_TRUE(platform::MakePipe(readEnd, closedPipe));
+    readEnd.reset(); // nobody reads: EPIPE
+    const struct {
+        int fd;
+        const char* reason;
+    } streams[] = {{full.get(), "No space left on device"}, {closedPipe.get(), "Broken pipe"}};
+    const std::vector<std::vector<std::string>> commands = {
+        {"exec", "OrvixForceEdit"},
+        {"reg", "export", "HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8"},
+        {"commands"},
+    };
+    for (const auto& stream : streams) {
+        for (const auto& command : commands) {
+            SCOPED_TRACE(command[0] + " to a stream that fails with " + stream.reason);
+            auto r = OrvixWithOutput(command, stream.fd);
+            EXPECT_EQ(r.exitCode, 1) << r.out;
+            EXPECT_THAT(r.out, HasSubstr(stream.reason));
+        }
+    }
+}
+
+TEST_F(CliTest, AnExportOfARegistryThatCouldNotBeReadFails) {
+    const std::string damaged = dir_ / "damaged.db";
+    test::WriteFile(damaged, std::string("SQLite format 3\0", 16) + std::string(4080, 'x'));
+    auto r = Orvix({"reg", "export", "--registry", damaged});
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("cannot export the registry"));
+    // The file that replaced it is read from then on: its export is the truth.
+    EXPECT_EQ(Orvix({"reg", "export", "--registry", damaged}).exitCode, 0);
+}
+
+// The settings save at disconnection on a full disk: the pane and the status bar say so,
+// and orvix fails.
+TEST_F(CliTest, SettingsThatCannotBeSavedAtDisconnectionFailTheRun) {
+    if (::unshare(CLONE_NEWNS) != 0)
+        GTEST_SKIP() << "no mount namespace of our own (needs root): " << std::strerror(errno);
+    ASSERT_EQ(::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+    const std::string disk = dir_ / "disk";
+    test::MakeDirs(disk);
+    ASSERT_EQ(::mount("orvix-test", disk.c_str(), "tmpfs", 0, "size=2m"), 0);
+    const std::string registry = disk + "/registry.db";
+    ASSERT_EQ(Orvix({"exec", "OrvixForceEdit", "--registry", registry}).exitCode, 0);
+    // A value of the wrong type: the next disconnection must write it.
+    test::WriteFile(dir_ / "in.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]"
+                                     "\n\"CVSCompressionLevel\"=\"3\"\n");
+    ASSERT_EQ(Orvix({"reg", "import", dir_ / "in.reg", "--registry", registry}).exitCode, 0);
+    {
+        // An open reader keeps the journal files in place, so that only the write needs room.
+        platform::Registry reader(registry);
+        ASSERT_TRUE(reader.WriteProblem().empty());
+        platform::UniqueFd filler(
+            ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        ASSERT_TRUE(filler);
+        const std::string block(4096, 'f');
+        while (::write(filler.get(), block.data(), block.size()) > 0) {
+        }
+        ASSERT_EQ(errno, ENOSPC);
+        auto r = Orvix({"exec", "OrvixForceEdit", "--show-status", "--registry", registry});
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_THAT(r.out, HasSubstr("Orvix: The settings could not be saved: "));
+        EXPECT_THAT(r.out, HasSubstr("status: The settings could not be saved: "));
+    }
+    ASSERT_EQ(::umount2(disk.c_str(), MNT_DETACH), 0);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace orvix::settings {
@@ -244,6 +246,80 @@ TEST_F(SettingsStoreTest, SaveChangedSettingsWritesOnlyWhenTheKeyDiffers) {
     EXPECT_EQ(reg_.EnumValues(Hive::CurrentUser, key).size(), 65u);
     EXPECT_EQ(reg_.GetValue(Hive::CurrentUser, key, "CVSCompressionLevel")->dword, 8u);
     EXPECT_EQ(reg_.GetValue(Hive::CurrentUser, key, "CVSShowTTY")->dword, 1u);
+}
+
+// A save writes what this process changed, and only that: another process's changes to
+// other values survive it.
+TEST_F(SettingsStoreTest, ASaveWritesOnlyWhatThisProcessChanged) {
+    const std::string key = SettingsKey();
+    const std::string file = dir_ / "own.db";
+    {
+        Registry mine(file);
+        ASSERT_TRUE(SaveSettings(mine));
+        LoadSettings(mine);
+        {
+            Registry other(file);
+            ASSERT_TRUE(other.SetDword(Hive::CurrentUser, key, "CVSShowTTY", 1));
+            ASSERT_TRUE(other.SetString(Hive::CurrentUser, key, "CVSEditorPath", "gedit --wait"));
+            ASSERT_TRUE(other.SetString(Hive::CurrentUser, key, "MRUTagName", "theirs\a1.1.1\a"));
+        }
+        CVSMessages = 2;
+        MRUTagName = "mine\a" + MRUTagName;
+        ASSERT_TRUE(SaveSettings(mine));
+        EXPECT_EQ(mine.GetValue(Hive::CurrentUser, key, "CVSShowTTY")->dword, 1u);
+        EXPECT_EQ(mine.GetValue(Hive::CurrentUser, key, "CVSEditorPath")->text, "gedit --wait");
+        EXPECT_EQ(mine.GetValue(Hive::CurrentUser, key, "CVSMessages")->dword, 2u);
+        // The remembered list is merged, and this process holds the merged list.
+        EXPECT_EQ(mine.GetValue(Hive::CurrentUser, key, "MRUTagName")->text,
+                  "mine\atheirs\a1.1.1\a");
+        EXPECT_EQ(MRUTagName, "mine\atheirs\a1.1.1\a");
+    }
+    // Saving again without a change writes nothing, so it succeeds on a read-only file.
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    Registry readOnly(file);
+    ASSERT_FALSE(readOnly.WriteProblem().empty());
+    std::string error;
+    EXPECT_TRUE(SaveSettings(readOnly, error)) << error;
+    CVSMessages = 1;
+    EXPECT_FALSE(SaveSettings(readOnly, error));
+    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+}
+
+// Fifty processes that loaded the same settings each remember a commit message of their
+// own and save at once: every message is kept.
+TEST_F(SettingsStoreTest, ConcurrentProcessesKeepEveryRememberedMessage) {
+    const std::string file = dir_ / "registry.db";
+    ASSERT_TRUE(SaveSettings(reg_));
+    constexpr int kProcesses = 50;
+    int barrier[2];
+    ASSERT_EQ(::pipe(barrier), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(barrier[1]);
+            Registry own(file);
+            LoadSettings(own);
+            char go = 0;
+            static_cast<void>(::read(barrier[0], &go, 1)); // all have loaded
+            MRUPreviousMessage = "message " + std::to_string(i) + "\a" + MRUPreviousMessage;
+            ::_exit(SaveSettings(own) ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    ::close(barrier[0]);
+    ::close(barrier[1]);
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string stored =
+        reg_.GetValue(Hive::CurrentUser, SettingsKey(), "MRUPreviousMessage")->text;
+    for (int i = 0; i < kProcesses; ++i)
+        EXPECT_NE(stored.find("message " + std::to_string(i) + "\a"), std::string::npos) << i;
+    EXPECT_NE(stored.find("no message"), std::string::npos);
 }
 
 TEST_F(SettingsStoreTest, SaveThenLoadRoundTrips) {
