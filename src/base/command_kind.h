@@ -31,6 +31,10 @@ enum class CommandKind {
     AddBinary,
     Remove,
     Graph,
+    // Ours, after the original add-in's kinds.
+    Login,
+    Logout,
+    Annotate,
 };
 
 } // namespace orvix

@@ -193,6 +193,8 @@ bool HasBuilder(CommandKind kind) {
     case CommandKind::Remove:
     case CommandKind::Diff:
     case CommandKind::OfflineDiff:
+    case CommandKind::Login:
+    case CommandKind::Logout:
         return true;
     default:
         return false;
@@ -248,6 +250,10 @@ int BuildCommand(CCmdBatch& batch, CommandKind kind, const std::vector<std::stri
         return batch.Diff(files);
     case Kind::OfflineDiff:
         return batch.Diff(files, static_cast<int>(dialogs::DiffMode::Offline));
+    case Kind::Login:
+        return batch.Login(files);
+    case Kind::Logout:
+        return batch.Logout(files);
     default:
         return 0;
     }

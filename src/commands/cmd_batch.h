@@ -42,6 +42,13 @@ public:
     // Asks "Are you sure you want to (cvs)remove the selection?" first; only Yes goes on.
     int RemoveFiles(const std::vector<std::string>& files);
 
+    // "cvs login" and "cvs logout" on the CVSROOT of the first file's folder (its
+    // CVS/Root), run in that folder. A root that is not a pserver root needs neither:
+    // that is said in the pane and nothing is appended (0), as for a folder without
+    // CVS/Root.
+    int Login(const std::vector<std::string>& files);
+    int Logout(const std::vector<std::string>& files);
+
     // The diffs of the files (see diff_command.h). mode is a dialogs::DiffMode value, or
     // kAskDiffMode: the Diff dialog chooses, unless it is set to confirm itself while Shift
     // is not held. 0 when the dialog was cancelled, else 1. The Diff command asks; Offline

@@ -8,6 +8,7 @@
 #include "platform/dialog_host.h"
 #include "settings/settings.h"
 #include "wincvs/wincvs_launcher.h"
+#include "workingcopy/cvs_root.h"
 #include "workingcopy/document_status.h"
 
 #include <utility>
@@ -90,14 +91,18 @@ void CCmdExec::Execute(CommandKind kind, const std::string& argument, int tty) {
     if (!BuildCommand(batch, kind, {argument}))
         return;
 
-    // Unedit may ask whether to revert a modified file; without the protocol only a
-    // console can answer it.
-    if (kind == CommandKind::Unedit)
+    // Unedit may ask whether to revert a modified file, and Login asks for the password;
+    // without the protocol only a console can answer them.
+    if (kind == CommandKind::Unedit || kind == CommandKind::Login)
         tty = settings::CVSUseCvsguiProtocol ? settings::CVSShowTTY : 1;
+    // A login that fails is not followed by the offer of another.
+    std::optional<std::string> loginRoot;
+    if (kind == CommandKind::Login || kind == CommandKind::Logout)
+        loginRoot.emplace();
 
     for (std::size_t i = 0; i < batch.GetCount(); ++i) {
         const CCmdArgs& args = batch.GetAt(i);
-        if (QueueCvsCommand(args.GetTargets(), args.GetCommand()) < 0)
+        if (QueueCvsCommand(args.GetTargets(), args.GetCommand(), loginRoot) < 0)
             ReportFailure("Could not add command.");
     }
     if (StartQueued(tty) <= 0)
@@ -119,7 +124,8 @@ bool CCmdExec::CheckBusy(bool stopIfBusy) {
     return true;
 }
 
-int CCmdExec::QueueCvsCommand(const std::string& targets, const std::string& command) {
+int CCmdExec::QueueCvsCommand(const std::string& targets, const std::string& command,
+                              const std::optional<std::string>& loginRoot) {
     if (CheckBusy(false))
         return 0;
 
@@ -138,7 +144,13 @@ int CCmdExec::QueueCvsCommand(const std::string& targets, const std::string& com
         line += files;
         if (!outputFile.empty())
             line += " > " + outputFile;
-        if (runner_.AddEntry(line, group.folder) < 0) {
+        std::string root;
+        if (loginRoot)
+            root = *loginRoot;
+        else if (auto own = workingcopy::ReadCvsRoot(group.folder.empty() ? "." : group.folder);
+                 own && workingcopy::IsPserverRoot(*own))
+            root = std::move(*own);
+        if (runner_.AddEntry(line, group.folder, root) < 0) {
             OutputServices::OutputLine("Could not add child process...", true);
             break;
         }

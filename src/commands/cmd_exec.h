@@ -10,6 +10,7 @@
 #include "wincvs/process_manager.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace orvix {
@@ -38,8 +39,11 @@ public:
 
     // Queues one runner entry per folder of the targets text with the command text (which
     // may end in "> file"). Returns the number of entries now queued, 0 when a run is
-    // going, negative when the runner's queue is inconsistent.
-    int QueueCvsCommand(const std::string& targets, const std::string& command);
+    // going, negative when the runner's queue is inconsistent. loginRoot: the root that a
+    // run failing for want of a login offers to log in to; by default each folder's own
+    // CVS/Root when that is a pserver root; an empty text offers none.
+    int QueueCvsCommand(const std::string& targets, const std::string& command,
+                        const std::optional<std::string>& loginRoot = std::nullopt);
 
     // Starts the queued entries: the runner's Start, or 0 when nothing is queued.
     int StartQueued(int tty);

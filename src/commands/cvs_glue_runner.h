@@ -10,8 +10,9 @@ class CvsGlueRunner final : public ICvsRunner {
 public:
     explicit CvsGlueRunner(CCvsGlue& glue) : glue_(glue) {}
 
-    int AddEntry(const std::string& commandLine, const std::string& directory) override {
-        return glue_.AddEntry(commandLine, directory);
+    int AddEntry(const std::string& commandLine, const std::string& directory,
+                 const std::string& loginRoot) override {
+        return glue_.AddEntry(commandLine, directory, loginRoot);
     }
     int GetEntryCount() override { return glue_.GetEntryCount(); }
     bool IsActive() override { return glue_.IsActive(); }

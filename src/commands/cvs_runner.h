@@ -9,8 +9,10 @@ namespace orvix {
 class ICvsRunner {
 public:
     virtual ~ICvsRunner() = default;
-    // Index of the new entry, or negative when the queue is inconsistent.
-    virtual int AddEntry(const std::string& commandLine, const std::string& directory) = 0;
+    // Index of the new entry, or negative when the queue is inconsistent. loginRoot: the
+    // pserver root to offer a login to when the run fails for want of one (empty: none).
+    virtual int AddEntry(const std::string& commandLine, const std::string& directory,
+                         const std::string& loginRoot) = 0;
     // Number of queued entries, or negative when the queue is inconsistent.
     virtual int GetEntryCount() = 0;
     virtual bool IsActive() = 0;

@@ -1,6 +1,7 @@
 #include "engine/cvs_glue.h"
 
 #include "engine/askpass_channel.h"
+#include "engine/cmd_args.h"
 #include "engine/cvs_redirect.h"
 #include "engine/cvsgui_requests.h"
 #include "engine/protocol_run.h"
@@ -11,6 +12,7 @@
 #include "platform/launch_process.h"
 #include "platform/posix/io.h"
 #include "platform/prompts/prompts.h"
+#include "settings/settings.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -39,6 +41,13 @@ std::string UnquoteFileName(const std::string& file) {
         name += word;
     }
     return name;
+}
+
+// cvs's words when a pserver refused the run for want of a login (or a right password).
+bool AsksForLogin(std::string_view text) {
+    return text.find("try \"cvs login\"") != std::string_view::npos ||
+           text.find("used empty password") != std::string_view::npos ||
+           text.find("authorization failed") != std::string_view::npos;
 }
 
 std::string ResolveInFolder(const std::string& file, const std::string& directory) {
@@ -90,9 +99,10 @@ CCvsGlue::~CCvsGlue() {
 
 // ---- the queue ------------------------------------------------------------------------
 
-int CCvsGlue::AddEntry(const std::string& commandLine, const std::string& directory) {
+int CCvsGlue::AddEntry(const std::string& commandLine, const std::string& directory,
+                       const std::string& loginRoot) {
     std::lock_guard lock(queueMutex_);
-    entries_.push_back({commandLine, directory});
+    entries_.push_back({commandLine, directory, loginRoot});
     return static_cast<int>(entries_.size()) - 1;
 }
 
@@ -169,6 +179,7 @@ void CCvsGlue::RunQueue() {
                 break;
             if (RunOne(i))
                 WaitForCurrent();
+            LogInAndRetry(i);
         }
     } catch (const std::bad_alloc&) {
         OutputServices::OutputLine("Not enought memory...", true);
@@ -195,7 +206,52 @@ bool CCvsGlue::RunOne(int index) {
             return false;
         entry = entries_[static_cast<std::size_t>(index)];
     }
+    {
+        std::lock_guard lock(lineMutex_);
+        watchLogin_ = !entry.loginRoot.empty();
+        loginRequested_ = false;
+    }
     return RunCommand(entry.commandLine, tty_, entry.directory, index);
+}
+
+void CCvsGlue::LogInAndRetry(int index) {
+    Entry entry;
+    {
+        std::lock_guard lock(lineMutex_);
+        const bool asked = watchLogin_ && loginRequested_;
+        watchLogin_ = false;
+        loginRequested_ = false;
+        if (!asked)
+            return;
+    }
+    {
+        std::lock_guard lock(queueMutex_);
+        if (index < 0 || index >= static_cast<int>(entries_.size()))
+            return;
+        entry = entries_[static_cast<std::size_t>(index)];
+    }
+    if (stopRequested_ || lastExitCode_ == 0)
+        return;
+    if (platform::MessageBox("Log in to " + entry.loginRoot + "?", platform::MessageButtons::YesNo,
+                             platform::MessageIcon::Question) != platform::MessageAnswer::Yes)
+        return;
+    // The client asks for the password itself: through the protocol, else on a terminal.
+    // The password never goes into a command line.
+    const std::string request = "cvs -d " + platform::QuoteArgument(entry.loginRoot) + " login";
+    std::string login = ExpandCvsPrefix(request, settings::CVSCvsCommandLine);
+    std::string noFile;
+    SplitRedirection(login, noFile);
+    Pause(std::chrono::milliseconds(runPauseMs_.load()));
+    if (stopRequested_)
+        return;
+    if (RunCommand(login, useProtocol_ ? tty_.load() : true, entry.directory, index))
+        WaitForCurrent();
+    if (stopRequested_ || lastExitCode_ != 0)
+        return;
+    // Once more, without a second question should it fail again.
+    Pause(std::chrono::milliseconds(runPauseMs_.load()));
+    if (!stopRequested_ && RunCommand(entry.commandLine, tty_, entry.directory, index))
+        WaitForCurrent();
 }
 
 bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::string& directory,
@@ -469,6 +525,8 @@ void CCvsGlue::OnConsole(std::span<const std::string_view> chunks, bool error) {
             }
             if (!HasIdeConnection())
                 return;
+            if (watchLogin_ && !loginRequested_)
+                loginRequested_ = AsksForLogin(chunk);
             AppendConsole(chunk);
         }
     }

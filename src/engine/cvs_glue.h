@@ -43,8 +43,11 @@ public:
     CCvsGlue(const CCvsGlue&) = delete;
     CCvsGlue& operator=(const CCvsGlue&) = delete;
 
-    // Index of the new entry.
-    int AddEntry(const std::string& commandLine, const std::string& directory);
+    // Index of the new entry. loginRoot: the pserver root the run talks to; when the run
+    // fails with cvs's request to log in, the user is asked "Log in to ROOT?" and, after a
+    // login that succeeds, the run is made once more. Empty: never asked (a login itself).
+    int AddEntry(const std::string& commandLine, const std::string& directory,
+                 const std::string& loginRoot = {});
     void ClearEntries();
     int GetEntryCount() const;
     // True while a queue runs or the current client is still alive.
@@ -83,6 +86,7 @@ private:
     struct Entry {
         std::string commandLine;
         std::string directory;
+        std::string loginRoot;
     };
     class RunnerQuestions;
     struct PlainRun;
@@ -93,6 +97,9 @@ private:
     void OpenAskpass(bool onUsersTerminal);
     std::optional<std::string> AnswerAskpass(const std::string& prompt);
     bool RunOne(int index);
+    // After a run that failed asking for a login: the question, the login and the run once
+    // more. Worker thread.
+    void LogInAndRetry(int index);
     bool RunCommand(const std::string& commandLine, bool tty, const std::string& directory,
                     int index);
     void WaitForCurrent();
@@ -152,6 +159,10 @@ private:
     mutable std::mutex lineMutex_;
     std::string unfinishedLine_;
     std::string lastLine_;
+    // Whether the current run's text is searched for cvs's request to log in, and whether
+    // it was found.
+    bool watchLogin_ = false;
+    bool loginRequested_ = false;
     std::string outputFileName_; // resolved against the run's folder; empty: no file
     platform::UniqueFd outputFile_;
     bool outputFileFailed_ = false;

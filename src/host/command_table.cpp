@@ -40,8 +40,8 @@ constexpr std::array<CommandRow, kCommandCount> kTable = {{
     {25, "OrvixGraph", "", 1, 110, 403, K::Graph, &RunKindAction},
     {26, "OrvixWizard", "", 1, 126, 419, std::nullopt, &OpenWizardAction},
     // Ours, after the 27 that every IDE knows by their place.
-    {27, "OrvixLogin", "", 1, 141, 429, std::nullopt, nullptr},
-    {28, "OrvixLogout", "", 1, 142, 430, std::nullopt, nullptr},
+    {27, "OrvixLogin", "", 1, 141, 429, K::Login, &RunKindAction},
+    {28, "OrvixLogout", "", 1, 142, 430, K::Logout, &RunKindAction},
     {29, "OrvixCheckout", "", 1, 143, 431, std::nullopt, nullptr},
     {30, "OrvixAnnotate", "", 1, 144, 432, std::nullopt, nullptr},
 }};

@@ -9,6 +9,7 @@
 #include "platform/child_environment.h"
 #include "settings/settings.h"
 #include "support/param_name.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,68 @@ TEST_F(CmdExecTest, RowActionsUseTheCurrentFileAndTheConsoleSetting) {
     RunFileCommand(exec, CommandKind::Stop, "/w/main.c");
     EXPECT_EQ(runner.stops, 1);
     EXPECT_TRUE(runner.entries.empty());
+}
+
+} // namespace
+} // namespace orvix
+
+namespace orvix {
+namespace {
+
+// Each run carries the pserver root it may offer a login to; Login and Logout carry none,
+// run in the file's folder on no file, and Login asks on a console without the protocol.
+class LoginRootTest : public CmdExecTest {
+protected:
+    void SetUp() override {
+        CmdExecTest::SetUp();
+        test::MakeDirs(dir / "p/CVS");
+        test::MakeDirs(dir / "l/CVS");
+        test::WriteFile(dir / "p/CVS/Root", std::string(kPserver) + "\n");
+        test::WriteFile(dir / "l/CVS/Root", "/srv/cvs\n");
+    }
+    static constexpr const char* kPserver = ":pserver:anna@cvs.example.org:/cvsroot";
+    test::TempDir dir;
+};
+
+TEST_F(LoginRootTest, ARunOffersTheLoginOnlyForItsFoldersPserverRoot) {
+    CCmdExec exec = MakeExec();
+    const std::string targets = MakeTargetsText({dir / "p/a.c", dir / "l/b.c", dir / "n/c.c"});
+    EXPECT_EQ(exec.QueueCvsCommand(targets, "cvs update "), 3);
+    EXPECT_EQ(runner.loginRoots, (std::vector<std::string>{"", "", kPserver}));
+    EXPECT_EQ(runner.entries[2].second, dir / "p");
+}
+
+TEST_F(LoginRootTest, LoginAndLogoutRunOnTheRootItselfAndOfferNoSecondLogin) {
+    for (const bool protocol : {false, true}) {
+        settings::CVSUseCvsguiProtocol = protocol;
+        for (const CommandKind kind : {CommandKind::Login, CommandKind::Logout}) {
+            runner.entries.clear();
+            runner.loginRoots.clear();
+            runner.starts.clear();
+            CCmdExec exec = MakeExec();
+            exec.Execute(kind, dir / "p/a.c", 0);
+            const std::string command = kind == CommandKind::Login ? "login" : "logout";
+            const std::string line = "cvs -z8 -d " + std::string(kPserver) + " " + command;
+            EXPECT_EQ(runner.entries, (Entries{{line, dir / "p"}}));
+            EXPECT_EQ(runner.loginRoots, (std::vector<std::string>{""}));
+            ASSERT_EQ(runner.starts.size(), 1u);
+            EXPECT_EQ(runner.starts[0].tty, kind == CommandKind::Login && !protocol) << command;
+        }
+    }
+}
+
+TEST_F(LoginRootTest, OtherRootsNeedNoLoginAndFoldersWithoutOneAreSaidSo) {
+    CCmdExec exec = MakeExec();
+    exec.Execute(CommandKind::Login, dir / "l/b.c", 0);
+    exec.Execute(CommandKind::Logout, dir / "n/c.c", 0);
+    EXPECT_TRUE(runner.entries.empty());
+    EXPECT_TRUE(runner.starts.empty());
+    EXPECT_FALSE(exec.LastCommandFailed());
+    const auto lines = output.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0],
+              "Orvix: No login is needed for /srv/cvs: only pserver roots take a password.");
+    EXPECT_EQ(lines[1], "Orvix: No CVSROOT to log out of: " + dir / "n" + " has no CVS/Root.");
 }
 
 } // namespace

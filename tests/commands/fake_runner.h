@@ -20,10 +20,12 @@ public:
         bool tty;
     };
 
-    int AddEntry(const std::string& commandLine, const std::string& directory) override {
+    int AddEntry(const std::string& commandLine, const std::string& directory,
+                 const std::string& loginRoot) override {
         if (refuseAfter >= 0 && static_cast<int>(entries.size()) >= refuseAfter)
             return -1;
         entries.emplace_back(commandLine, directory);
+        loginRoots.push_back(loginRoot);
         return static_cast<int>(entries.size()) - 1;
     }
     int GetEntryCount() override { return inconsistent ? -1 : static_cast<int>(entries.size()); }
@@ -39,6 +41,7 @@ public:
     }
 
     std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<std::string> loginRoots; // parallel to entries
     std::vector<StartCall> starts;
     int stops = 0;
     bool active = false;

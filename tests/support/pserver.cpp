@@ -3,6 +3,8 @@
 #include "support/test_support.h"
 
 #include <crypt.h>
+#include <filesystem>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace orvix::test {
@@ -35,11 +37,40 @@ std::string Pserver::Root(const std::string& user) const {
 }
 
 void Pserver::AddUser(const std::string& user, const std::string& password) {
+    AddUserAs(user, password, "nobody");
+}
+
+void Pserver::AddWorkingUser(const std::string& user, const std::string& password) {
+    if (::geteuid() != 0) {
+        const passwd* self = ::getpwuid(::geteuid());
+        AddUserAs(user, password, self ? self->pw_name : "nobody");
+        return;
+    }
+    AddUserAs(user, password, "nobody");
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::path up = fs::path(root_).parent_path(); !up.empty() && up != up.root_path();
+         up = up.parent_path())
+        fs::permissions(up, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add,
+                        ec);
+    const auto all = fs::perms::all;
+    fs::permissions(root_, all, fs::perm_options::add, ec);
+    for (const auto& entry : fs::recursive_directory_iterator(root_, ec))
+        fs::permissions(entry.path(),
+                        entry.is_directory() ? all
+                                             : fs::perms::owner_read | fs::perms::group_read |
+                                                   fs::perms::others_read | fs::perms::owner_write |
+                                                   fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::add, ec);
+}
+
+void Pserver::AddUserAs(const std::string& user, const std::string& password,
+                        const std::string& systemUser) {
     crypt_data data{};
     const char* hash = crypt_r(password.c_str(), "$1$orvixslt$", &data);
     const std::string file = root_ + "/CVSROOT/passwd";
     const std::string before = FileExists(file) ? ReadFile(file) : std::string();
-    WriteFile(file, before + user + ":" + (hash ? hash : "*") + ":nobody\n");
+    WriteFile(file, before + user + ":" + (hash ? hash : "*") + ":" + systemUser + "\n");
 }
 
 } // namespace orvix::test

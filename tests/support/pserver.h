@@ -23,8 +23,15 @@ public:
     std::string Root(const std::string& user) const;
     // A pserver user with the password (crypt(3)), mapped to the unprivileged system user.
     void AddUser(const std::string& user, const std::string& password);
+    // A pserver user whose runs work on the repository, not only log in: mapped to the
+    // user the test runs as, or, for root (whom cvs refuses), to "nobody", the repository
+    // and the folders above it then opened to everybody.
+    void AddWorkingUser(const std::string& user, const std::string& password);
 
 private:
+    void AddUserAs(const std::string& user, const std::string& password,
+                   const std::string& systemUser);
+
     std::string root_;
     platform::UniqueFd stdinWrite_, stdoutRead_;
     platform::ProcessHandle listener_;

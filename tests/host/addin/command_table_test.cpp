@@ -105,8 +105,8 @@ TEST(CommandTable, EachRowDeclaresItsKindOrAction) {
         {"OrvixUnlock", K::Unlock, &RunKindAction},
         {"OrvixGraph", K::Graph, &RunKindAction},
         {"OrvixWizard", std::nullopt, &OpenWizardAction},
-        {"OrvixLogin", std::nullopt, nullptr},
-        {"OrvixLogout", std::nullopt, nullptr},
+        {"OrvixLogin", K::Login, &RunKindAction},
+        {"OrvixLogout", K::Logout, &RunKindAction},
         {"OrvixCheckout", std::nullopt, nullptr},
         {"OrvixAnnotate", std::nullopt, nullptr},
     };
