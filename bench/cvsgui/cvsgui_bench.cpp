@@ -1,10 +1,11 @@
 // cvsgui protocol speed: the round trip of one environment request, and console text
-// throughput against the raw pipe measured in the same run.
+// throughput against the raw pipe carrying the same bytes, in alternating pairs.
 #include "engine/console_callbacks.h"
 #include "engine/protocol_run.h"
 #include "platform/child_environment.h"
 #include "platform/spawn.h"
 #include "platform/unique_fd.h"
+#include "support/paired.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr long long kFloodBytes = 256LL << 20;
+constexpr long long kFloodBytes = 64LL << 20;
 
 // A pane that only counts, and answers requests from the child environment.
 class CountingPane : public ConsoleCallbacks {
@@ -90,12 +91,13 @@ void BM_GetEnvRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_GetEnvRoundTrip)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// What the pipe carries between two processes: the peer writes raw blocks to its standard
-// output, read here in 64 KiB pieces.
-double PipeMegabytesPerSecond(long chunk) {
+// What the pipe carries between two processes: the peer writes the same bytes as raw
+// blocks of the same size to its standard output, read here in 64 KiB pieces. Seconds
+// from the first byte to the last, or a negative value when the bytes did not all come.
+double PipeSeconds(long chunk) {
     platform::UniqueFd readEnd, writeEnd;
     if (!platform::MakePipe(readEnd, writeEnd))
-        return 0;
+        return -1;
     platform::SpawnRequest request;
     request.argv = {
         ORVIX_CVSGUI_PEER,    "-cvsgui", "-1", "-1", "rawflood", std::to_string(kFloodBytes),
@@ -103,7 +105,7 @@ double PipeMegabytesPerSecond(long chunk) {
     request.stdoutFd = writeEnd.get();
     platform::ProcessHandle child;
     if (platform::Spawn(request, child) != 0)
-        return 0;
+        return -1;
     writeEnd.reset();
     std::vector<char> buffer(64 * 1024);
     long long total = 0;
@@ -118,40 +120,41 @@ double PipeMegabytesPerSecond(long chunk) {
         last = Clock::now();
     }
     child.Wait();
-    return static_cast<double>(total) / (1 << 20) /
-           std::chrono::duration<double>(last - first).count();
+    return total == kFloodBytes ? std::chrono::duration<double>(last - first).count() : -1;
 }
 
+// Console text through the protocol (framed messages, decoded, handed to the console
+// entries) against the raw pipe carrying the same bytes in blocks of the same size, in
+// alternating pairs.
 void BM_ConsoleThroughput(benchmark::State& state) {
     const long chunk = static_cast<long>(state.range(0));
-    double protocolMBs = 0, pipeMBs = 0, sameChunkMBs = 0;
-    for (auto _ : state) {
+    auto protocol = [&]() -> double {
         CountingPane pane;
         auto run = OpenProtocolRun(
             {ORVIX_CVSGUI_PEER, "flood", std::to_string(kFloodBytes), std::to_string(chunk)}, pane,
             false, {});
-        if (!run) {
-            state.SkipWithError("the peer did not start");
+        if (!run)
+            return -1;
+        run->WaitForEnd();
+        return pane.bytes.load() >= kFloodBytes ? pane.Seconds() : -1;
+    };
+    orvix::bench::Pairs pairs;
+    for (auto _ : state) {
+        if (!pairs.Run(protocol, [&] { return PipeSeconds(chunk); })) {
+            state.SkipWithError("the peer did not start, or bytes were lost");
             return;
         }
-        run->WaitForEnd();
-        protocolMBs = static_cast<double>(pane.bytes.load()) / (1 << 20) / pane.Seconds();
-        state.SetIterationTime(pane.Seconds());
-        pipeMBs = PipeMegabytesPerSecond(64 * 1024);
-        sameChunkMBs = PipeMegabytesPerSecond(chunk);
     }
-    state.counters["protocol_MBps"] = protocolMBs;
-    state.counters["pipe_MBps"] = pipeMBs;
-    state.counters["pipe_same_chunk_MBps"] = sameChunkMBs;
-    state.counters["share"] = pipeMBs > 0 ? protocolMBs / pipeMBs : 0;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFloodBytes);
+    pairs.Report(state, "protocol", "pipe", orvix::bench::Pairs::kMilliseconds);
+    const double mebibytes = static_cast<double>(kFloodBytes) / (1 << 20);
+    state.counters["protocol_MiBps"] = mebibytes / pairs.Measured().median;
+    state.counters["pipe_MiBps"] = mebibytes / pairs.Anchor().median;
 }
 BENCHMARK(BM_ConsoleThroughput)
     ->Arg(256)
     ->Arg(4096)
     ->Arg(65536)
-    ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(orvix::bench::Pairs::kMinimumPairs)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,10 +1,12 @@
 // The runner's costs: how fast a client's output reaches the pane compared with what the
-// pipe itself carries, and how much time a run takes beyond the client's own life.
+// pipe itself carries (a child writing from a ready buffer, so that the child is never the
+// bottleneck), and how much time a run takes beyond the client's own life.
 #include "engine/cvs_glue.h"
 #include "host/services/output_services.h"
 #include "platform/command_line.h"
 #include "platform/spawn.h"
 #include "platform/unique_fd.h"
+#include "support/paired.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +19,6 @@
 
 namespace orvix {
 namespace {
-
-constexpr long kLines = 10'000'000;
 
 // A pane that only counts what it is given.
 class CountingPane final : public IOutputTarget {
@@ -57,65 +57,6 @@ std::string ChildLine(std::initializer_list<std::string> flags) {
     return line;
 }
 
-// The limit: the child's output piped into a reader that only counts bytes.
-void BM_PipeLimit(benchmark::State& state) {
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        platform::UniqueFd readEnd, writeEnd;
-        if (!platform::MakePipe(readEnd, writeEnd)) {
-            state.SkipWithError("pipe");
-            return;
-        }
-        platform::SpawnRequest request;
-        request.argv = {ORVIX_TEST_CHILD, "--lines", std::to_string(kLines)};
-        request.stdoutFd = writeEnd.get();
-        platform::ProcessHandle child;
-        if (platform::Spawn(request, child) != 0) {
-            state.SkipWithError("spawn");
-            return;
-        }
-        writeEnd.reset();
-        char buffer[8191];
-        std::size_t total = 0;
-        ssize_t n;
-        while ((n = ::read(readEnd.get(), buffer, sizeof buffer)) > 0)
-            total += static_cast<std::size_t>(n);
-        child.Wait();
-        bytes = total;
-        benchmark::DoNotOptimize(total);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-    state.SetItemsProcessed(kLines * state.iterations());
-}
-BENCHMARK(BM_PipeLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-// The same child through the runner into a pane that only counts.
-void BM_RunnerThroughput(benchmark::State& state) {
-    CountingPane pane;
-    OutputServices::Attach(&pane);
-    CCvsGlue glue;
-    glue.SetRunPause(std::chrono::milliseconds(0));
-    const std::string line = ChildLine({"--lines", std::to_string(kLines)});
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        pane.bytes = pane.lines = 0;
-        glue.AddEntry(line, ".");
-        if (glue.Start(false, 0, false, false, false) != 1 ||
-            !glue.WaitUntilIdle(std::chrono::minutes(10))) {
-            state.SkipWithError("run");
-            break;
-        }
-        bytes = pane.bytes;
-    }
-    OutputServices::Attach(nullptr);
-    // Header and exit line come on top of the client's lines.
-    if (pane.lines < static_cast<std::size_t>(kLines))
-        state.SkipWithError("lines lost");
-    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-    state.SetItemsProcessed(kLines * state.iterations());
-}
-BENCHMARK(BM_RunnerThroughput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
 // The runner as the bottleneck: a child that writes 200 MB of short lines from a ready
 // buffer in 1 MiB writes, through the runner into a counting pane, paired in each iteration
 // with the same child piped into a reader that only counts (the pipe's limit). The order
@@ -146,11 +87,6 @@ double Seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 void BM_RunnerBlobVsPipe(benchmark::State& state) {
     CountingPane pane;
     pane.countLines = false; // the pipe's reader only counts bytes as well
@@ -158,7 +94,6 @@ void BM_RunnerBlobVsPipe(benchmark::State& state) {
     CCvsGlue glue;
     glue.SetRunPause(std::chrono::milliseconds(0));
     const std::string line = ChildLine({"--blob", std::to_string(kBlobBytes)});
-    std::vector<double> runnerMBps, pipeMBps, ratios;
     auto runOnce = [&]() -> double {
         pane.bytes = pane.lines = 0;
         const auto start = std::chrono::steady_clock::now();
@@ -173,28 +108,27 @@ void BM_RunnerBlobVsPipe(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         return PipeBlob() == static_cast<std::size_t>(kBlobBytes) ? Seconds(start) : -1;
     };
+    bench::Pairs pairs;
     for (auto _ : state) {
-        const bool runnerFirst = ratios.size() % 2 == 0;
-        double runner = runnerFirst ? runOnce() : 0;
-        const double pipe = pipeOnce();
-        if (!runnerFirst)
-            runner = runOnce();
-        if (runner <= 0 || pipe <= 0) {
+        if (!pairs.Run(runOnce, pipeOnce)) {
             state.SkipWithError("run or pipe failed, or bytes lost");
             break;
         }
-        runnerMBps.push_back(kBlobBytes / runner / 1e6);
-        pipeMBps.push_back(kBlobBytes / pipe / 1e6);
-        ratios.push_back(pipe / runner);
     }
     OutputServices::Attach(nullptr);
-    if (ratios.empty())
-        return;
-    state.counters["runner_MBps"] = Median(runnerMBps);
-    state.counters["pipe_MBps"] = Median(pipeMBps);
-    state.counters["ratio"] = Median(ratios); // the runner's share of the pipe's limit
+    pairs.Report(state, "runner", "pipe", bench::Pairs::kMilliseconds);
+    // The runner's share of the pipe's limit: the pipe's time over the runner's, per pair.
+    const auto ratio = pairs.Ratio();
+    state.counters["share_of_pipe"] = ratio.median > 0 ? 1 / ratio.median : 0;
+    state.counters["share_min"] = ratio.max > 0 ? 1 / ratio.max : 0;
+    state.counters["share_max"] = ratio.min > 0 ? 1 / ratio.min : 0;
+    state.counters["runner_MBps"] = kBlobBytes / pairs.Measured().median / 1e6;
+    state.counters["pipe_MBps"] = kBlobBytes / pairs.Anchor().median / 1e6;
 }
-BENCHMARK(BM_RunnerBlobVsPipe)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+BENCHMARK(BM_RunnerBlobVsPipe)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(bench::Pairs::kMinimumPairs);
 
 // The time a run takes beyond the life of a child that exits at once (the pause after
 // each run excluded): a run through the runner minus the same child spawned and waited
@@ -205,41 +139,36 @@ void BM_RunOverhead(benchmark::State& state) {
     CCvsGlue glue;
     glue.SetRunPause(std::chrono::milliseconds(0));
     const std::string line = ChildLine({"--exit", "0"});
-    using Clock = std::chrono::steady_clock;
-    double directTotal = 0;
-    double runnerTotal = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
+    auto direct = [&]() -> double {
+        const auto start = std::chrono::steady_clock::now();
         platform::SpawnRequest request;
         request.argv = {ORVIX_TEST_CHILD, "--exit", "0"};
         request.stdinFd = request.stdoutFd = request.stderrFd = platform::SpawnRequest::kNull;
         platform::ProcessHandle child;
-        if (platform::Spawn(request, child) != 0) {
-            state.SkipWithError("spawn");
-            break;
-        }
+        if (platform::Spawn(request, child) != 0)
+            return -1;
         child.Wait();
-        auto t1 = Clock::now();
+        return Seconds(start);
+    };
+    auto throughRunner = [&]() -> double {
+        const auto start = std::chrono::steady_clock::now();
         glue.AddEntry(line, ".");
         if (glue.Start(false, 0, false, false, false) != 1 ||
-            !glue.WaitUntilIdle(std::chrono::minutes(1))) {
+            !glue.WaitUntilIdle(std::chrono::minutes(1)))
+            return -1;
+        return Seconds(start);
+    };
+    bench::Pairs pairs;
+    for (auto _ : state) {
+        if (!pairs.Run(throughRunner, direct)) {
             state.SkipWithError("run");
             break;
         }
-        auto t2 = Clock::now();
-        const double direct = std::chrono::duration<double>(t1 - t0).count();
-        const double runner = std::chrono::duration<double>(t2 - t1).count();
-        directTotal += direct;
-        runnerTotal += runner;
-        state.SetIterationTime(std::max(0.0, runner - direct));
     }
     OutputServices::Attach(nullptr);
-    const double n = static_cast<double>(state.iterations());
-    state.counters["child_ms"] = directTotal / n * 1e3;
-    state.counters["run_ms"] = runnerTotal / n * 1e3;
-    state.counters["overhead_ms"] = (runnerTotal - directTotal) / n * 1e3;
+    pairs.Report(state, "run", "child", bench::Pairs::kMicroseconds);
 }
-BENCHMARK(BM_RunOverhead)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
+BENCHMARK(BM_RunOverhead)->Unit(benchmark::kMicrosecond)->Iterations(301);
 
 } // namespace
 } // namespace orvix

@@ -7,6 +7,7 @@
 //   same bytes, both read to their end by `cat > /dev/null`.
 #include "platform/spawn.h"
 #include "platform/unique_fd.h"
+#include "support/paired.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,11 +77,6 @@ bool RunQuiet(const std::vector<std::string>& argv, const std::string& directory
     return Run(argv, directory.empty() ? fs::current_path().string() : directory, false) >= 0;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // A repository with a module of `files` files and its working copy.
 struct WorkingCopy {
     explicit WorkingCopy(int files) {
@@ -140,30 +136,15 @@ void ExecAgainstCvs(benchmark::State& state, const char* command,
     anchorArgv.push_back("file7.c");
     const std::vector<std::string> orvixArgv =
         Orvix(shared.registry, {"exec", command, "--file", shared.file});
-    std::vector<double> orvix, cvs, beyond;
-    bool anchorFirst = true;
+    orvix::bench::Pairs pairs;
     for (auto _ : state) {
-        double anchor = -1, measured = -1;
-        for (int side = 0; side < 2; ++side) {
-            if ((side == 0) == anchorFirst)
-                anchor = Run(anchorArgv, shared.copy.work, false);
-            else
-                measured = Run(orvixArgv, shared.copy.work, false);
-        }
-        anchorFirst = !anchorFirst;
-        if (anchor < 0 || measured < 0) {
+        if (!pairs.Run([&] { return Run(orvixArgv, shared.copy.work, false); },
+                       [&] { return Run(anchorArgv, shared.copy.work, false); })) {
             state.SkipWithError("a run failed");
             return;
         }
-        cvs.push_back(anchor);
-        orvix.push_back(measured);
-        beyond.push_back(measured - anchor);
     }
-    state.counters["orvix_ms"] = Median(orvix) * 1e3;
-    state.counters["cvs_ms"] = Median(cvs) * 1e3;
-    state.counters["beyond_cvs_ms"] = (Median(orvix) - Median(cvs)) * 1e3;
-    state.counters["pair_beyond_ms"] = Median(beyond) * 1e3;
-    state.counters["ratio"] = Median(orvix) / Median(cvs);
+    pairs.Report(state, "orvix", "cvs", orvix::bench::Pairs::kMilliseconds);
 }
 
 void BM_ExecStatusAgainstCvs(benchmark::State& state) {
@@ -201,29 +182,22 @@ void BM_ExecFloodAgainstCat(benchmark::State& state) {
                             << ORVIX_TEST_CHILD << "\"\n\"CVSOtherOptions\"=\"--blob " << bytes
                             << " --exit 0\"\n\"CVSTCP_IP\"=dword:00000000\n";
     RunQuiet(Orvix(registry, {"reg", "import", settings}));
-    std::vector<double> orvix, cats, ratios;
+    const auto runOrvix = [&] {
+        return Run(Orvix(registry, {"exec", "OrvixStatus", "--file", file}), scratch.path, true);
+    };
+    orvix::bench::Pairs pairs;
     for (auto _ : state) {
-        const bool orvixFirst = ratios.size() % 2 == 0;
-        const auto runOrvix = [&] {
-            return Run(Orvix(registry, {"exec", "OrvixStatus", "--file", file}), scratch.path, true);
-        };
-        double measured = orvixFirst ? runOrvix() : 0;
-        const double anchor = Run({"cat", flood}, scratch.path, true);
-        if (!orvixFirst)
-            measured = runOrvix();
-        if (anchor < 0 || measured < 0) {
+        if (!pairs.Run(runOrvix, [&] { return Run({"cat", flood}, scratch.path, true); })) {
             state.SkipWithError("a run failed");
             return;
         }
-        cats.push_back(anchor);
-        orvix.push_back(measured);
-        ratios.push_back(measured / anchor);
     }
-    state.counters["orvix_s"] = Median(orvix);
-    state.counters["cat_into_cat_s"] = Median(cats);
-    state.counters["ratio"] = Median(ratios);
+    pairs.Report(state, "orvix", "cat_into_cat", orvix::bench::Pairs::kSeconds);
 }
-BENCHMARK(BM_ExecFloodAgainstCat)->Arg(200'000'000)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ExecFloodAgainstCat)
+    ->Arg(200'000'000)
+    ->Iterations(orvix::bench::Pairs::kMinimumPairs)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -1,7 +1,10 @@
 // How long orvix-ide takes to start on a 2,000-file workspace (a real CVS working copy of 50
-// projects of 40 files, the bundled add-in connected) until its painting settles, paired in
-// the same run with a minimal Qt window (QApplication and one QMainWindow shown), in
-// alternating order so that the machine's load falls on both alike.
+// projects of 40 files, the bundled add-in connected) until its painting settles, and how
+// much memory it holds then, each paired in the same run with two anchors in alternating
+// order so that the machine's load falls on all alike: a window with the same widgets
+// (menu bar, two tool bars with 22 images, the solution tree of 2,151 items in a dock, an
+// output dock, an editor, a status bar; bench/ide/same_widgets_window.cpp) and a minimal
+// Qt window (QApplication and one QMainWindow shown).
 //
 // Both programs run with ORVIX_EXIT_WHEN_SETTLED (hosts/ide/settle_probe.h): each reports,
 // on CLOCK_MONOTONIC, when its first paint began and when its event loop last came back from
@@ -15,10 +18,12 @@
 #include "platform/spawn.h"
 #include "platform/unique_fd.h"
 #include "platform/window/window_system.h"
+#include "support/paired.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -55,11 +60,6 @@ std::int64_t MonotonicNs() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // A folder of its own under $TMPDIR, removed at the end.
@@ -255,6 +255,7 @@ struct Workspace {
 struct Settled {
     double firstPaintMs = -1;
     double settledMs = -1;
+    double residentMiB = -1;
     std::string output; // what the program wrote, for a failure
 };
 
@@ -314,6 +315,8 @@ Settled RunUntilSettled(const std::vector<std::string>& argv,
         return result;
     result.firstPaintMs = double(*firstPaint - started) / 1e6;
     result.settledMs = double(*settled - started) / 1e6;
+    if (const auto resident = Field(text, "rss-kb"))
+        result.residentMiB = double(*resident) / 1024;
     return result;
 }
 
@@ -341,7 +344,7 @@ std::vector<std::string> ChildEnvironment(const std::string& runtimeFolder,
     return environment;
 }
 
-void BM_IdeStartAgainstMinimalWindow(benchmark::State& state) {
+void BM_IdeStartAgainstSameWidgets(benchmark::State& state) {
     Scratch scratch;
     Workspace workspace(scratch.path);
     if (!workspace.ok) {
@@ -366,11 +369,13 @@ void BM_IdeStartAgainstMinimalWindow(benchmark::State& state) {
     const std::vector<std::string> ide = {ORVIX_IDE_PROGRAM, "--registry", registry,
                                           workspace.solutionPath};
     const std::vector<std::string> minimal = {ORVIX_MINIMAL_WINDOW};
+    const std::vector<std::string> same = {ORVIX_SAME_WIDGETS_WINDOW, std::to_string(kProjects),
+                                           std::to_string(kFilesPerProject)};
 
     // The first start registers the add-in and fills the caches; the window manager is
     // surely managing windows by the end of these.
     for (int warm = 0; warm < 2; ++warm) {
-        for (const auto* argv : {&ide, &minimal}) {
+        for (const auto* argv : {&ide, &same, &minimal}) {
             const Settled run = RunUntilSettled(*argv, environment, scratch.path);
             if (run.settledMs < 0) {
                 state.SkipWithError(("a warm-up start failed: " + (*argv)[0] + ": " +
@@ -381,39 +386,49 @@ void BM_IdeStartAgainstMinimalWindow(benchmark::State& state) {
         }
     }
 
-    std::vector<double> ideSettled, minimalSettled, ratios, ideFirst, minimalFirst, firstRatios;
-    bool ideFirstInPair = false;
+    // One round starts the three programs in an order that turns each round, so that each
+    // pair of them alternates.
+    orvix::bench::Pairs againstSame, againstMinimal, firstPaintSame, memorySame, memoryMinimal;
+    int round = 0;
     for (auto _ : state) {
-        ideFirstInPair = !ideFirstInPair;
-        Settled a, b;
-        if (ideFirstInPair) {
-            a = RunUntilSettled(ide, environment, scratch.path);
-            b = RunUntilSettled(minimal, environment, scratch.path);
-        } else {
-            b = RunUntilSettled(minimal, environment, scratch.path);
-            a = RunUntilSettled(ide, environment, scratch.path);
+        std::array<const std::vector<std::string>*, 3> order = {&ide, &same, &minimal};
+        std::rotate(order.begin(), order.begin() + round % 3, order.end());
+        if (round % 2 == 1)
+            std::reverse(order.begin(), order.end());
+        ++round;
+        Settled runs[3];
+        for (int i = 0; i < 3; ++i) {
+            const auto* argv = order[static_cast<std::size_t>(i)];
+            const int slot = argv == &ide ? 0 : argv == &same ? 1 : 2;
+            runs[slot] = RunUntilSettled(*argv, environment, scratch.path);
+            if (runs[slot].settledMs < 0) {
+                state.SkipWithError(
+                    ("a start did not settle: " + runs[slot].output.substr(0, 2000)).c_str());
+                return;
+            }
         }
-        if (a.settledMs < 0 || b.settledMs < 0) {
-            const Settled& failed = a.settledMs < 0 ? a : b;
-            state.SkipWithError(("a start did not settle: " + failed.output.substr(0, 2000)).c_str());
-            return;
-        }
-        ideSettled.push_back(a.settledMs);
-        minimalSettled.push_back(b.settledMs);
-        ratios.push_back(a.settledMs / b.settledMs);
-        ideFirst.push_back(a.firstPaintMs);
-        minimalFirst.push_back(b.firstPaintMs);
-        firstRatios.push_back(a.firstPaintMs / b.firstPaintMs);
+        const Settled& a = runs[0];
+        againstSame.Add(a.settledMs / 1e3, runs[1].settledMs / 1e3);
+        againstMinimal.Add(a.settledMs / 1e3, runs[2].settledMs / 1e3);
+        firstPaintSame.Add(a.firstPaintMs / 1e3, runs[1].firstPaintMs / 1e3);
+        memorySame.Add(a.residentMiB, runs[1].residentMiB);
+        memoryMinimal.Add(a.residentMiB, runs[2].residentMiB);
     }
-    state.counters["ide_ms"] = Median(ideSettled);
-    state.counters["minimal_ms"] = Median(minimalSettled);
-    state.counters["ratio"] = Median(ratios);
-    state.counters["ide_first_paint_ms"] = Median(ideFirst);
-    state.counters["minimal_first_paint_ms"] = Median(minimalFirst);
-    state.counters["first_paint_ratio"] = Median(firstRatios);
+    againstSame.Report(state, "ide", "same_widgets", orvix::bench::Pairs::kMilliseconds);
+    state.counters["minimal_ms"] = againstMinimal.Anchor().median * 1e3;
+    state.counters["x_minimal"] = againstMinimal.Ratio().median;
+    state.counters["first_paint_x_same"] = firstPaintSame.Ratio().median;
+    state.counters["ide_MiB"] = memorySame.Measured().median;
+    state.counters["same_widgets_MiB"] = memorySame.Anchor().median;
+    state.counters["minimal_MiB"] = memoryMinimal.Anchor().median;
+    state.counters["memory_x_same"] = memorySame.Ratio().median;
+    state.counters["memory_x_same_min"] = memorySame.Ratio().min;
+    state.counters["memory_x_same_max"] = memorySame.Ratio().max;
     state.SetLabel(platform + ", " + std::to_string(kProjects * kFilesPerProject) + " files");
 }
-BENCHMARK(BM_IdeStartAgainstMinimalWindow)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdeStartAgainstSameWidgets)
+    ->Iterations(orvix::bench::Pairs::kMinimumPairs)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

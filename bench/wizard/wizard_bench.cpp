@@ -1,11 +1,17 @@
-// The Wizard's load of a folder workspace of 10,000 files in 100 folders (the workspace read,
-// every row's state, the rows with their icons and the counters, as the dialog does it)
-// against a bare GetFileStatus loop over the same files in the same run; the longest time
-// the UI thread went without delivering events during the load (max_ui_gap_ms); and
-// re-sorting the 10,000 rows by a column.
+// The Wizard opened by its command on a folder workspace of 10,000 files in 100 folders,
+// from the call to the filled list, against the same on a workspace of one file, in
+// alternating pairs: what each file adds, beside what one status lookup costs. Also the
+// Wizard's reload (the workspace read, every row's state, the rows with their icons and the
+// counters, as the dialog does it) against a bare GetFileStatus loop over the same files;
+// the longest time the UI thread went without delivering events during the load
+// (max_ui_gap_ms); and re-sorting the 10,000 rows by a column.
 #include "platform/ide/workspace_source.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/application.h"
+#include "platform/ui/automation.h"
+#include "platform/ui/dialog_views.h"
+#include "settings/settings.h"
+#include "support/paired.h"
 #include "support/working_copy_files.h"
 #include "workingcopy/file_info.h"
 #include "wizard/ui/progress_dlg.h"
@@ -69,6 +75,21 @@ Workspace& TheWorkspace() {
     return workspace;
 }
 
+// One folder with one file under CVS: what opening the Wizard costs without the files.
+struct OneFileWorkspace {
+    std::string root = bench::TempRoot("orvix-wizard-bench-one");
+    OneFileWorkspace() {
+        fs::create_directories(root + "/dir/CVS");
+        std::ofstream(root + "/dir/main.cpp") << "int x;\n";
+        bench::SetTime(root + "/dir/main.cpp", kFileTime);
+        std::ofstream(root + "/dir/CVS/Entries") << "/main.cpp/1.1/" << CvsTime(kFileTime) << "//\nD\n";
+    }
+    ~OneFileWorkspace() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+};
+
 class Source final : public ide::IWorkspaceSource {
 public:
     std::string solution;
@@ -77,6 +98,42 @@ public:
     std::vector<std::string> OpenDocumentPaths() override { return {}; }
     bool SaveDocument(const std::string&) override { return true; }
 };
+
+// Sees the Wizard once its event loop runs, its first load done: notes the time and the
+// rows, and closes it.
+class WizardCloser final : public platform::ui::IUiAutomation {
+public:
+    QElapsedTimer timer;
+    double filledSeconds = -1;
+    int rows = -1;
+    bool OnDialogShown(QDialog& dialog) override {
+        filledSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        if (auto* list = dialog.findChild<wizard::ui::CWizardListCtrl*>())
+            rows = list->topLevelItemCount();
+        dialog.reject();
+        return true;
+    }
+    std::optional<platform::MessageAnswer> OnMessageBox(const platform::MessageBoxRequest&) override {
+        return std::nullopt;
+    }
+};
+
+// The Wizard as its command opens it, on the "<Workspace>" scope: seconds from the call to
+// the moment the dialog's event loop runs with its list filled; the dialog is then
+// closed. Negative when the list did not hold the expected rows.
+double OpenWizardSeconds(const std::string& workspace, int expectedRows) {
+    Source source;
+    source.solution = workspace;
+    wwhiz::WorkspaceIndex index(&source);
+    settings::WizardDlgScope = 1;
+    settings::WizardDlgStrScope = "<Workspace>";
+    WizardCloser closer;
+    auto* previous = platform::ui::SetUiAutomation(&closer);
+    closer.timer.start();
+    wizard::OpenWizard(&index, nullptr, {});
+    platform::ui::SetUiAutomation(previous);
+    return closer.rows == expectedRows ? closer.filledSeconds : -1;
+}
 
 // One bare pass in milliseconds, the anchor of the load's ratio.
 double BareLoopMs() {
@@ -98,6 +155,41 @@ void BM_BareGetFileStatusLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(flags);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(files.size()));
+}
+
+// The Wizard's command on each workspace in turn, in alternating pairs.
+void BM_WizardOpenEndToEnd(benchmark::State& state) {
+    const Workspace& big = TheWorkspace();
+    OneFileWorkspace one;
+    platform::ui::ScopedQtDialogHost host;
+    bench::Pairs pairs;
+    for (auto _ : state) {
+        if (!pairs.Run([&] { return OpenWizardSeconds(big.root, 10000); },
+                       [&] { return OpenWizardSeconds(one.root, 1); })) {
+            state.SkipWithError("the Wizard did not list every file");
+            return;
+        }
+    }
+    pairs.Report(state, "wizard_10000", "wizard_1", bench::Pairs::kMilliseconds);
+    const double files = static_cast<double>(big.files.size() - 1);
+    state.counters["per_file_us"] = pairs.Beyond().median / files * 1e6;
+    state.counters["per_file_min_us"] = pairs.Beyond().min / files * 1e6;
+    state.counters["per_file_max_us"] = pairs.Beyond().max / files * 1e6;
+    // One warm status lookup, for the per-file figure's goal (twice a lookup).
+    std::vector<double> lookups;
+    for (int round = 0; round < bench::Pairs::kMinimumPairs; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        unsigned flags = 0;
+        for (const std::string& path : big.files)
+            flags |= CvsFileInfo().GetFileStatus(path).flags;
+        benchmark::DoNotOptimize(flags);
+        lookups.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e3 /
+                          static_cast<double>(big.files.size()));
+    }
+    state.counters["lookup_us"] = bench::Pairs::Of(lookups).median;
+    state.counters["per_file_x_lookup"] =
+        state.counters["per_file_us"] / bench::Pairs::Of(lookups).median;
 }
 
 void BM_WizardLoad(benchmark::State& state) {
@@ -193,6 +285,9 @@ void BM_ShowRows(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(BM_WizardOpenEndToEnd)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(orvix::bench::Pairs::kMinimumPairs);
 BENCHMARK(BM_WorkspaceScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareGetFileStatusLoop)->Unit(benchmark::kMillisecond);

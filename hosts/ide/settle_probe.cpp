@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <time.h>
+#include <unistd.h>
 
 namespace orvix::ide {
 
@@ -13,6 +14,18 @@ namespace {
 // The loop is looked at this often; a tick this much later than due means it was busy.
 constexpr int kTickMs = 2;
 constexpr std::int64_t kLateNs = 5'000'000;
+
+// The process's resident memory now, from /proc/self/statm; -1 when it cannot be read.
+long long ResidentKilobytes() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return -1;
+    long long sizePages = 0, residentPages = -1;
+    const int fields = std::fscanf(statm, "%lld %lld", &sizePages, &residentPages);
+    std::fclose(statm);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return fields == 2 && pageSize > 0 ? residentPages * pageSize / 1024 : -1;
+}
 
 } // namespace
 
@@ -51,8 +64,9 @@ void SettleProbe::tick() {
         return;
     reported_ = true;
     ticker_.stop();
-    std::printf("orvix-settled first-paint-ns=%lld settled-ns=%lld\n",
-                static_cast<long long>(firstPaintNs_), static_cast<long long>(lastActivityNs_));
+    std::printf("orvix-settled first-paint-ns=%lld settled-ns=%lld rss-kb=%lld\n",
+                static_cast<long long>(firstPaintNs_), static_cast<long long>(lastActivityNs_),
+                ResidentKilobytes());
     std::fflush(stdout);
     QCoreApplication::quit();
 }
