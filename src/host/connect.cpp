@@ -3,6 +3,7 @@
 #include "engine/cmd_args.h"
 #include "engine/text_utils.h"
 #include "host/command_table.h"
+#include "host/entry_guard.h"
 #include "host/orvix_app.h"
 #include "host/process_objects.h"
 #include "platform/prompts/prompts.h"
@@ -58,7 +59,13 @@ CCommands::~CCommands() {
 
 HRESULT CCommands::OnConnection(com::IUnknown* application, ide::ext_ConnectMode connectMode,
                                 com::IUnknown* addInInst, com::VARIANT*) {
-    // 1. A fresh start; failed queries are not reported here.
+    return GuardedEntry("OnConnection",
+                        [&] { return Connect(application, connectMode, addInInst); });
+}
+
+HRESULT CCommands::Connect(com::IUnknown* application, ide::ext_ConnectMode connectMode,
+                           com::IUnknown* addInInst) {
+    // A fresh start; failed queries are not reported here.
     DestroyProcessObjects();
     ReleaseIdeObjects();
     if (application)
@@ -69,12 +76,12 @@ HRESULT CCommands::OnConnection(com::IUnknown* application, ide::ext_ConnectMode
         std::lock_guard lock(ideMutex_);
         sharedApplication_ = application_;
     }
-    // 2. HOME as it is now, the settings and the file-status images.
+    // HOME as it is now, the settings and the file-status images.
     CaptureHome();
     LoadAddInSettings(COrvixApp::Instance().ApplicationName());
     CvsFileInfo().CreateImageLists();
 
-    // 3. From the command line nothing else happens.
+    // From the command line nothing else happens.
     if (connectMode == ide::ext_cm_CommandLine)
         return S_OK;
 
@@ -82,10 +89,10 @@ HRESULT CCommands::OnConnection(com::IUnknown* application, ide::ext_ConnectMode
     if (Failed(hr))
         return hr;
 
-    // 8. The process-wide objects.
+    // The process-wide objects.
     CreateProcessObjects();
 
-    // 9. The start-up lines.
+    // The start-up lines.
     char line[600];
     std::snprintf(line, sizeof line, "%s: %s [%s]", IntegrationDisplayText().c_str(),
                   "Up and running!", FormatTimestamp(nullptr, true).c_str());
@@ -114,14 +121,14 @@ HRESULT CCommands::GetCommandServices(ComPtr<ide::ICommands2>& commands2,
 }
 
 HRESULT CCommands::ConnectToIde(ide::ext_ConnectMode connectMode) {
-    // 4. Commands and command bars.
+    // Commands and command bars.
     ComPtr<ide::ICommands2> commands2;
     ComPtr<ide::ICommandBars> bars;
     HRESULT hr = GetCommandServices(commands2, bars);
     if (Failed(hr))
         return hr;
 
-    // 5. A missing toolbar is rebuilt; an empty one when the user agrees.
+    // A missing toolbar is rebuilt; an empty one when the user agrees.
     bool rebuild = false;
     ComPtr<ide::ICommandBar> bar;
     if (Failed(bars->Item(Variant(kToolbarName), bar.Receive())) || !bar) {
@@ -138,13 +145,13 @@ HRESULT CCommands::ConnectToIde(ide::ext_ConnectMode connectMode) {
         }
     }
 
-    // 6. The commands and their buttons.
+    // The commands and their buttons.
     if (connectMode == ide::ext_cm_UISetup || rebuild) {
         if (Failed(hr = RegisterCommands(*commands2.get(), *bars.get())))
             return hr;
     }
 
-    // 7. The output pane.
+    // The output pane.
     return OpenOutputPane();
 }
 
@@ -249,8 +256,12 @@ HRESULT CCommands::OpenOutputPane() {
 }
 
 HRESULT CCommands::OnDisconnection(ide::ext_DisconnectMode, com::VARIANT*) {
-    // 1. The settings go back to the registry; the integration signs off; the status
-    // images go.
+    return GuardedEntry("OnDisconnection", [&] { return Disconnect(); });
+}
+
+HRESULT CCommands::Disconnect() {
+    // The settings go back to the registry; the integration signs off; the status images
+    // go.
     std::string saveError;
     const bool saved = SaveAddInSettings(saveError);
     if (!saved && attached_) {
@@ -260,17 +271,16 @@ HRESULT CCommands::OnDisconnection(ide::ext_DisconnectMode, com::VARIANT*) {
     }
     DisconnectIntegration();
     CvsFileInfo().ReleaseImageLists();
-    // 2. to 4. Close the sessions, stop a run, destroy the executor and the runner.
+    // Close the sessions, stop a run, destroy the executor and the runner.
     const bool owned = ownsProcessObjects_;
     DestroyProcessObjects();
-    // 5. Only into our own pane: the services may belong to another connection.
+    // Only into our own pane: the services may belong to another connection.
     if (attached_)
         OutputLine("Bye bye!", true);
-    // 6. The workspace module goes last; an exception of its own is reported.
+    // The workspace module goes last; an exception of its own is reported.
     if (owned && !UnloadWorkspaceModule())
         platform::MessageBox("Workspace Whiz has thrown an exception.",
                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
-    // 7.
     ReleaseIdeObjects();
     return saved ? S_OK : E_FAIL;
 }
@@ -287,6 +297,12 @@ HRESULT CCommands::OnBeginShutdown(com::VARIANT*) {
 
 HRESULT CCommands::QueryStatus(com::BSTR cmdName, ide::vsCommandStatusTextWanted neededText,
                                ide::vsCommandStatus* statusOption, com::VARIANT*) {
+    return GuardedEntry("QueryStatus",
+                        [&] { return CommandStatus(cmdName, neededText, statusOption); });
+}
+
+HRESULT CCommands::CommandStatus(com::BSTR cmdName, ide::vsCommandStatusTextWanted neededText,
+                                 ide::vsCommandStatus* statusOption) {
     if (neededText != ide::vsCommandStatusTextWantedNone || !statusOption)
         return S_OK;
     const std::string name = com::Utf8FromBstr(cmdName);
@@ -299,6 +315,11 @@ HRESULT CCommands::QueryStatus(com::BSTR cmdName, ide::vsCommandStatusTextWanted
 
 HRESULT CCommands::Exec(com::BSTR cmdName, ide::vsCommandExecOption executeOption, com::VARIANT*,
                         com::VARIANT*, com::VARIANT_BOOL* handled) {
+    return GuardedEntry("Exec", [&] { return ExecCommand(cmdName, executeOption, handled); });
+}
+
+HRESULT CCommands::ExecCommand(com::BSTR cmdName, ide::vsCommandExecOption executeOption,
+                               com::VARIANT_BOOL* handled) {
     if (handled)
         *handled = com::VARIANT_FALSE;
     if (executeOption != ide::vsCommandExecOptionDoDefault)
@@ -313,6 +334,10 @@ HRESULT CCommands::Exec(com::BSTR cmdName, ide::vsCommandExecOption executeOptio
 }
 
 HRESULT CCommands::WaitForIdle(std::uint32_t timeoutMs, std::int32_t* exitCode) {
+    return GuardedEntry("WaitForIdle", [&] { return WaitForRun(timeoutMs, exitCode); });
+}
+
+HRESULT CCommands::WaitForRun(std::uint32_t timeoutMs, std::int32_t* exitCode) {
     bool idle = WaitForRunEnd(std::chrono::milliseconds(timeoutMs));
     if (exitCode)
         *exitCode = LastRunExitCode();

@@ -77,6 +77,15 @@ private:
     ~CCommands() override;
 
     // Steps 4 to 7 of the connection; any failure ends it with the IDE's code.
+    // The bodies of the COM entry points above, which run them through GuardedEntry.
+    com::HRESULT Connect(com::IUnknown* application, ide::ext_ConnectMode connectMode,
+                         com::IUnknown* addInInst);
+    com::HRESULT Disconnect();
+    com::HRESULT CommandStatus(com::BSTR cmdName, ide::vsCommandStatusTextWanted neededText,
+                               ide::vsCommandStatus* statusOption);
+    com::HRESULT ExecCommand(com::BSTR cmdName, ide::vsCommandExecOption executeOption,
+                             com::VARIANT_BOOL* handled);
+    com::HRESULT WaitForRun(std::uint32_t timeoutMs, std::int32_t* exitCode);
     com::HRESULT ConnectToIde(ide::ext_ConnectMode connectMode);
     com::HRESULT GetCommandServices(com::ComPtr<ide::ICommands2>& commands,
                                     com::ComPtr<ide::ICommandBars>& bars);

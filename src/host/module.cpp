@@ -1,5 +1,6 @@
 // The module's exported COM entry points, its class factory and its load and unload.
 #include "host/connect.h"
+#include "host/entry_guard.h"
 #include "host/orvix_app.h"
 #include "host/registration.h"
 
@@ -31,8 +32,10 @@ public:
         *object = nullptr;
         if (outer)
             return com::CLASS_E_NOAGGREGATION;
-        auto connect = com::MakeObject<CCommands>();
-        return connect->QueryInterface(iid, object);
+        return GuardedEntry("CreateInstance", [&] {
+            auto connect = com::MakeObject<CCommands>();
+            return connect->QueryInterface(iid, object);
+        });
     }
     com::HRESULT LockServer(bool lock) override {
         if (lock)
@@ -76,9 +79,9 @@ ORVIX_EXPORT orvix::com::HRESULT DllCanUnloadNow() {
 }
 
 ORVIX_EXPORT orvix::com::HRESULT DllRegisterServer() {
-    return orvix::RegisterServer();
+    return orvix::GuardedEntry("DllRegisterServer", [] { return orvix::RegisterServer(); });
 }
 
 ORVIX_EXPORT orvix::com::HRESULT DllUnregisterServer() {
-    return orvix::UnregisterServer();
+    return orvix::GuardedEntry("DllUnregisterServer", [] { return orvix::UnregisterServer(); });
 }

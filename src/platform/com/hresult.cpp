@@ -16,6 +16,9 @@ std::string FormatHResult(HRESULT hr) {
     case E_NOTIMPL:
         name = "E_NOTIMPL";
         break;
+    case E_UNEXPECTED:
+        name = "E_UNEXPECTED";
+        break;
     case E_NOINTERFACE:
         name = "E_NOINTERFACE";
         break;
