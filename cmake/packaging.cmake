@@ -10,22 +10,36 @@ find_program(ORVIX_GZIP gzip REQUIRED)
 # Files compressed as Debian wants them (gzip -9n: no name, no time stamp, so the same
 # source gives the same bytes).
 function(orvix_gzipped_file source output)
-  get_filename_component(name ${output} NAME)
-  set(copy ${CMAKE_BINARY_DIR}/packaging/${name})
-  string(REGEX REPLACE "\\.gz$" "" copy ${copy})
+  string(REGEX REPLACE "\\.gz$" "" copy ${output})
+  set(copy_command)
+  if(NOT source STREQUAL copy)
+    set(copy_command COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy})
+  endif()
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
-    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
-    COMMAND ${ORVIX_GZIP} -9nf ${copy}
+    ${copy_command}
+    COMMAND ${ORVIX_GZIP} -9nkf ${copy}
     DEPENDS ${source}
     VERBATIM)
 endfunction()
 
-set(ORVIX_MAN_PAGES orvix orvix-ide)
+# orvix(1) gets the list of the add-in's commands from the command table.
+set(orvix_page ${CMAKE_BINARY_DIR}/packaging/orvix.1)
+add_custom_command(OUTPUT ${orvix_page}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+  # A sanitizer build's leak report at exit is no concern of a page.
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+          ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/docs/man/orvix.1
+          -DCOMMAND_LIST=$<TARGET_FILE:orvix-command-list> -DOUTPUT=${orvix_page}
+          -P ${PROJECT_SOURCE_DIR}/cmake/debian/man-page.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/orvix.1 orvix-command-list
+          ${PROJECT_SOURCE_DIR}/cmake/debian/man-page.cmake
+  VERBATIM)
 set(gzipped)
-foreach(page ${ORVIX_MAN_PAGES})
-  set(out ${CMAKE_BINARY_DIR}/packaging/${page}.1.gz)
-  orvix_gzipped_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.1 ${out})
+foreach(source ${orvix_page} ${PROJECT_SOURCE_DIR}/docs/man/orvix-ide.1)
+  get_filename_component(page ${source} NAME)
+  set(out ${CMAKE_BINARY_DIR}/packaging/${page}.gz)
+  orvix_gzipped_file(${source} ${out})
   list(APPEND gzipped ${out})
   install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()

@@ -56,10 +56,13 @@ std::string CommandName(const std::string& line) {
     return name;
 }
 
-// The manual page as man shows it: plain text, lines long enough not to break.
+// The manual page as man shows it: plain text, lines long enough not to break. A name
+// alone is the page's source in docs/man.
 std::string Man(const std::string& page) {
+    const std::string path =
+        page.find('/') == std::string::npos ? std::string(ORVIX_SOURCE_DIR) + "/docs/man/" + page : page;
     RunResult r = Run({"/usr/bin/env", "LC_ALL=C", "MANWIDTH=400", "MAN_KEEP_FORMATTING=",
-                       "man", "--local-file", std::string(ORVIX_SOURCE_DIR) + "/docs/man/" + page});
+                       "man", "--local-file", path});
     EXPECT_EQ(r.exitCode, 0) << r.out;
     return r.out;
 }
@@ -152,6 +155,34 @@ TEST(ManPages, OrvixIdeDescribesTheOptionsOfHelp) {
     const std::string help = Help(ORVIX_IDE_FILE);
     ExpectSameOptions(help, SectionTags(Man("orvix-ide.1"), "OPTIONS"), "orvix-ide.1");
     EXPECT_THAT(OptionsIn(help), ::testing::IsSupersetOf({"--registry", "--version"}));
+}
+
+// The page the build makes lists every command that the add-in registers.
+TEST(ManPages, OrvixAsBuiltListsEveryCommandOfTheAddIn) {
+    TempDir dir;
+    const std::vector<std::string> env = {"/usr/bin/env", "ORVIX_REGISTRY=" + dir / "registry.db",
+                                          "XDG_RUNTIME_DIR=" + dir.path(), ORVIX_CLI_FILE};
+    std::vector<std::string> argv = env;
+    argv.insert(argv.end(), {"exec", "OrvixStopCVS"});
+    ASSERT_EQ(test::Run(argv, dir.path()).exitCode, 0);
+    argv = env;
+    argv.push_back("commands");
+    const RunResult commands = test::Run(argv, dir.path());
+    ASSERT_EQ(commands.exitCode, 0) << commands.out;
+    std::set<std::string> registered;
+    static const std::regex name(R"(^  OrvixVC8\.Connect\.(\w+)\t)");
+    for (const std::string& line : Lines(commands.out))
+        if (std::smatch m; std::regex_search(line, m, name))
+            registered.insert(m[1].str());
+    std::set<std::string> listed;
+    // The items are one word each; the paragraph above them is not.
+    for (const std::string& tag : SectionTags(Man(ORVIX_BUILT_MAN_PAGE), "ADD-IN COMMANDS"))
+        if (tag.find(' ') == std::string::npos)
+            listed.insert(tag);
+    EXPECT_EQ(Join(listed), Join(registered));
+    EXPECT_TRUE(registered.count("OrvixUpdate") && registered.count("OrvixWizard"))
+        << commands.out;
+    EXPECT_THAT(Man(ORVIX_BUILT_MAN_PAGE), HasSubstr("Update File: CVS update"));
 }
 
 TEST(ManPages, ShowTheProgramsAndTheirExitStatus) {
