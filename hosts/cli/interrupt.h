@@ -1,8 +1,9 @@
 // Ctrl-C, SIGTERM and SIGHUP while orvix runs a command. The CVS client runs in a process
 // group of its own, so the terminal's Ctrl-C does not reach it: the first signal only asks
 // orvix to stop the run and disconnect as usual (no client left behind, settings saved).
-// A second one kills every child of orvix with its process group (a client that ignores
-// SIGTERM is not left behind), puts the terminal's modes back (a password prompt switches
+// A second one kills everything orvix started, with their descendants and process groups
+// (a client that ignores SIGTERM, or a process of its that left for a session of its own,
+// is not left behind), puts the terminal's modes back (a password prompt switches
 // echo off) and ends orvix at once. Every signal also makes StopFd readable, so that waits
 // on the terminal or on standard output can end.
 #pragma once

@@ -6,6 +6,7 @@
 #include "host_prompts.h"
 #include "ide_options.h"
 #include "main_window.h"
+#include "quit_signals.h"
 #include "settle_probe.h"
 
 #include "hosts/common/host_core.h"
@@ -19,14 +20,11 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QSocketNotifier>
 
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -41,32 +39,6 @@ std::string Absolute(const std::string& path) {
         return path;
     char cwd[PATH_MAX];
     return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
-}
-
-// SIGINT, SIGTERM and SIGHUP close the window as its Exit does, from the event loop.
-int gSignalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = write(gSignalPipe[1], &byte, 1);
-}
-
-void CloseOnSignals(orvix::ide::MainWindow& window) {
-    if (pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-        char buffer[16];
-        while (read(gSignalPipe[0], buffer, sizeof buffer) > 0) {
-        }
-        window.closeWithoutAsking();
-    });
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(sig, &action, nullptr);
 }
 
 void Report(const std::string& caption, const std::string& text,
@@ -226,7 +198,7 @@ int main(int argc, char** argv) {
     ide::MainWindow window(core, &prompts);
     window.setExplorerPreload(std::move(preload));
     window.show();
-    CloseOnSignals(window);
+    ide::QuitSignals quitSignals(window);
     QStringList fileList;
     for (const std::string& f : options.files)
         fileList << QString::fromStdString(Absolute(f));

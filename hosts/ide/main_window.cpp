@@ -68,6 +68,8 @@ constexpr std::chrono::milliseconds kStopWait{5000};
 // How long a second instance's request waits for the UI thread (the second instance gives
 // up after 2 s).
 constexpr std::chrono::milliseconds kHandOverWait{1500};
+// How soon a close that waits for a worker's box looks again.
+constexpr std::chrono::milliseconds kCloseRetry{50};
 
 std::string AddInsKey() {
     return std::string(hosting::kIdeKey) + "\\AddIns";
@@ -978,8 +980,30 @@ bool MainWindow::shutDown() {
             blocked.emplace(*prompts_);
         core_.DisconnectAll();
     }
+    refuseQuestions_.reset();
     shutDown_ = true;
     return true;
+}
+
+void MainWindow::deferClose() {
+    // A signal's close: the run's further questions are answered as closed from now on.
+    if (closeWithoutAsking_ && prompts_ && !refuseQuestions_)
+        refuseQuestions_.emplace(*prompts_);
+    // A dialog of the call under way is cancelled, so that the call can end.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
+    if (busy_ > 0) {
+        closePending_ = true; // carried out when the call returns
+        return;
+    }
+    // A worker's box: the close comes back once the box has returned.
+    if (!closeRetryPending_) {
+        closeRetryPending_ = true;
+        QTimer::singleShot(kCloseRetry, this, [this] {
+            closeRetryPending_ = false;
+            close();
+        });
+    }
 }
 
 void MainWindow::closeWithoutAsking() {
@@ -1008,12 +1032,11 @@ bool MainWindow::stopRunBeforeQuitting() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (busy_ > 0 && !shutDown_) {
+    // Inside an add-in's call, or inside a box a worker asked for (that worker waits for
+    // the box, and disconnecting would wait for the worker), the close waits.
+    if ((busy_ > 0 || platform::ui::InUiRequest()) && !shutDown_) {
         event->ignore();
-        closePending_ = true;
-        // A dialog of the call under way is cancelled, so that the call can end.
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
+        deferClose();
         return;
     }
     if (!shutDown_ && !stopRunBeforeQuitting()) {

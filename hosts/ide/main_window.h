@@ -10,6 +10,7 @@
 #include "platform/ui/dialog_views.h"
 
 #include "addin_manager.h"
+#include "host_prompts.h"
 #include "hosts/common/host_core.h"
 #include "platform/ide/host_channel.h"
 
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,7 +196,13 @@ private:
     // event loop); a close asked for meanwhile waits for them.
     int busy_ = 0;
     bool closePending_ = false;
+    bool closeRetryPending_ = false;
+    // From a signal's close until the add-ins are disconnected: questions of their threads
+    // are answered as closed.
+    std::optional<HostPrompts::UiBlockedScope> refuseQuestions_;
     class BusyScope;
+    // A close that cannot be carried out now: cancels the open dialog and comes back.
+    void deferClose();
 
     // Handed over from other threads.
     std::mutex statusMutex_;

@@ -113,6 +113,12 @@ inline constexpr int kExitProgramNotFound = 127;
 inline constexpr int kExitCannotExecute = 126;
 int StartFailureExitCode(int error, SpawnStage failedAt);
 
+// SIGKILL to every process this one started and to all that those started (a member
+// that moved to a session of its own too, while its parent lives), each with the
+// process group it leads. Programs started detached (LaunchProcess) are no descendants
+// and are left alone. Async-signal-safe: for a handler that ends the process at once.
+void KillAllDescendants();
+
 // Looks a program up the way Spawn does. Empty when it cannot be found.
 std::string FindProgram(const std::string& program, const std::vector<std::string>& environment);
 

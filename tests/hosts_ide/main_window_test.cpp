@@ -10,6 +10,7 @@
 #include "ide_test_support.h"
 #include "platform/ui/automation.h"
 #include "main_window.h"
+#include "quit_signals.h"
 #include "output_window.h"
 #include "explorer_contents.h"
 #include "solution_explorer.h"
@@ -37,12 +38,14 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -351,6 +354,83 @@ TEST_F(MainWindowTest, ASignalQuitsARunWithoutAsking) {
     EXPECT_EQ(automation_.boxes().size(), boxes);
     EXPECT_FALSE(core_->IsConnected(kProgId));
 }
+
+// A signal that comes while a box asked for by the run's threads is open (cvs asking on its
+// terminal, ssh asking for a password): the box is cancelled, the run stopped and the window
+// closed. The thread that asked waits for the box, so nothing may wait for that thread
+// under it.
+struct BoxCase {
+    const char* name;
+    int signo;
+    bool password; // ssh's password through orvix-askpass, else cvs's question on the pty
+};
+
+class SignalWithABoxOpenTest : public MainWindowTest,
+                               public ::testing::WithParamInterface<BoxCase> {
+protected:
+    // Shows a real modal dialog in its own event loop, as the box would be, and sends the
+    // signal to this process once it is up.
+    void ShowModalAndSignal() {
+        QDialog box(window_.get());
+        box.setModal(true);
+        QTimer::singleShot(0, &box, [] { ::kill(::getpid(), GetParam().signo); });
+        box.exec();
+        ++boxesShown;
+    }
+    int boxesShown = 0;
+};
+
+TEST_P(SignalWithABoxOpenTest, CancelsTheBoxStopsTheRunAndCloses) {
+    const BoxCase& c = GetParam();
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}});
+    ASSERT_EQ(cvs.Cvs({"edit", "main.c"}).exitCode, 0);
+    orvix::test::WriteFile(cvs.Path("main.c"), "changed\n");
+    struct Unset {
+        ~Unset() { platform::ChildEnvironment::Instance().Reset(); }
+    } unset;
+    if (c.password) {
+        orvix::test::WriteFile(cvs.Path("CVS/Root"),
+                               ":ext:tester@cvs.example.org:" + cvs.root() + "\n");
+        orvix::test::WriteFile(dir_ / "password", "never-typed");
+        orvix::test::WriteFile(dir_ / "known_hosts", "cvs.example.org\n");
+        auto& environment = platform::ChildEnvironment::Instance();
+        environment.Set("CVS_RSH", ORVIX_SSH_STANDIN);
+        environment.Set("ORVIX_SSH_PASSWORD_FILE", dir_ / "password");
+        environment.Set("ORVIX_SSH_KNOWN_HOSTS", dir_ / "known_hosts");
+        automation_.OnDialog([&](QDialog& dialog) {
+            if (dialog.objectName() != "175")
+                return false;
+            ShowModalAndSignal(); // the Login dialog, as the user would have it open
+            dialog.reject();
+            return true;
+        });
+    } else {
+        automation_.OnBox([&](const platform::MessageBoxRequest&) { ShowModalAndSignal(); });
+    }
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    QuitSignals quitSignals(*window_);
+    Button(c.password ? "OrvixUpdate" : "OrvixUnedit")->trigger();
+    ASSERT_TRUE(idetest::WaitUntil([&] { return !window_->isVisible(); }, std::chrono::seconds(30)))
+        << Pane().toStdString();
+    automation_.OnBox(nullptr);
+    automation_.OnDialog(nullptr);
+    EXPECT_EQ(QuitSignals::Received(), c.signo);
+    EXPECT_EQ(boxesShown, 1);
+    EXPECT_FALSE(core_->IsConnected(kProgId));
+    int code = 0;
+    EXPECT_TRUE(core_->WaitForAddIn(kProgId, 0, code));
+    EXPECT_EQ(orvix::test::ReadFile(cvs.Path("main.c")), "changed\n") << "the box was not cancelled";
+    const std::string pane = core_->model().PaneText("Orvix");
+    EXPECT_NE(pane.find("Orvix: Bye bye!"), std::string::npos) << pane;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalWithABoxOpenTest,
+    ::testing::Values(BoxCase{"TermOnAQuestion", SIGTERM, false},
+                      BoxCase{"IntOnAQuestion", SIGINT, false},
+                      BoxCase{"HupOnAQuestion", SIGHUP, false},
+                      BoxCase{"TermOnSshsPassword", SIGTERM, true}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // A shortcut assigned in Tools > Keyboard is kept over a restart and runs its command.
 TEST_F(MainWindowTest, AnAssignedShortcutSurvivesARestartAndRunsTheCommand) {

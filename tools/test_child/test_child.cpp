@@ -21,6 +21,8 @@
 //   --die SIG            kills itself with signal SIG
 //   --grandchild MS      starts a grandchild that keeps the standard streams open and
 //                        sleeps MS milliseconds; writes "grandchild=<pid>"
+//   --session-grandchild MS  the same, but the grandchild leaves for a session of its own
+//                        and lets go of the standard streams (a daemon of the client)
 //   --read-bytes N       reads N bytes of standard input, then writes "stdin: N bytes"
 //   --write-file PATH TEXT  writes TEXT (escapes as --write) into PATH
 //   --ask TEXT           writes TEXT (escapes as --write), reads a line of standard input
@@ -240,6 +242,18 @@ int main(int argc, char** argv) {
             long ms = Number(argc, argv, i);
             pid_t pid = ::fork();
             if (pid == 0) {
+                ::usleep(static_cast<useconds_t>(ms) * 1000);
+                std::_Exit(0);
+            }
+            WriteAll(1, "grandchild=" + std::to_string(pid) + "\n");
+        } else if (flag == "--session-grandchild") {
+            long ms = Number(argc, argv, i);
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                ::setsid();
+                const int devNull = ::open("/dev/null", O_RDWR);
+                for (int fd = 0; fd < 3; ++fd)
+                    ::dup2(devNull, fd);
                 ::usleep(static_cast<useconds_t>(ms) * 1000);
                 std::_Exit(0);
             }

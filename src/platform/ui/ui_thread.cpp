@@ -29,6 +29,7 @@ std::condition_variable gChanged; // a request was queued or finished
 std::deque<std::shared_ptr<Request>> gQueue;
 QCoreApplication* gWatchedApp = nullptr; // the application whose end cancels the queue
 int gWakeFd = -1;                        // the UI thread's wake-up eventfd, under gMutex
+int gRunningDepth = 0;                   // requests the UI thread is inside; UI thread only
 
 // Wakes the UI thread. Through the eventfd when the pump is installed: a plain write, so
 // the worker touches nothing of Qt's; else through a queued call.
@@ -142,9 +143,15 @@ void PumpUiRequests() {
     // One at a time and without the lock: a request may open a modal dialog whose event
     // loop runs the next requests itself.
     while (auto request = TakeNext()) {
+        ++gRunningDepth;
         request->fn();
+        --gRunningDepth;
         Finish(*request, true);
     }
+}
+
+bool InUiRequest() {
+    return IsUiThread() && gRunningDepth > 0;
 }
 
 bool WaitWhilePumping(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

@@ -28,6 +28,10 @@ void InstallUiRequestPump();
 // On the UI thread: runs every queued request. Does nothing elsewhere.
 void PumpUiRequests();
 
+// True on the UI thread while it runs a worker's request (a box a worker asked for is
+// open): that worker waits for it, so nothing under the request may wait for the worker.
+[[nodiscard]] bool InUiRequest();
+
 // On the UI thread: waits until done() is true or the timeout passes, running queued
 // requests meanwhile (and nothing else of the event loop). Returns done().
 bool WaitWhilePumping(const std::function<bool()>& done, std::chrono::milliseconds timeout);

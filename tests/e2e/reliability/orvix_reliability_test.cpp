@@ -159,6 +159,32 @@ TEST_F(OrvixReliabilityTest, ASecondSignalKillsAClientThatIgnoresTermination) {
     EXPECT_TRUE(EndsWithin(client, 1s)) << "the client was left behind";
 }
 
+// A process of the client that left for a session of its own is no member of the client's
+// group, but it is still orvix's descendant: the second signal ends it too.
+TEST_F(OrvixReliabilityTest, ASecondSignalAlsoEndsAProcessOfTheClientInAnotherSession) {
+    Start({"--ignore-term", "--session-grandchild", "60000", "--line", "started", "--sleep",
+           "60000"});
+    std::string text;
+    ASSERT_TRUE(ReadUntil(out.get(), text, "started\n")) << text;
+    const std::size_t at = text.find("grandchild=");
+    ASSERT_NE(at, std::string::npos) << text;
+    const pid_t grandchild = static_cast<pid_t>(std::stoi(text.substr(at + 11)));
+    struct Reap {
+        pid_t pid;
+        ~Reap() {
+            if (test::ProcessRunning(pid))
+                ::kill(pid, SIGKILL); // left behind by a failure
+        }
+    } reap{grandchild};
+    ASSERT_TRUE(test::ProcessRunning(grandchild));
+    ASSERT_TRUE(orvix.Signal(SIGTERM));
+    std::string errors;
+    ASSERT_TRUE(ReadUntil(err.get(), errors, "interrupted: stopping", 10s)) << errors;
+    ASSERT_TRUE(orvix.Signal(SIGTERM));
+    EXPECT_EQ(WaitForOrvix(10s), 128 + SIGTERM);
+    EXPECT_TRUE(EndsWithin(grandchild, 2s)) << "the client's daemon was left behind";
+}
+
 TEST_F(OrvixReliabilityTest, TheClientsBytesReachStandardOutputUnchanged) {
     const std::string name = "bad\xff\xfe.c caf\xc3\xa9 \xe9t\xe9";
     Start({"--write", name + "\\n"});
