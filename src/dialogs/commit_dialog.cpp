@@ -292,7 +292,10 @@ void CCommit::OnEditor() {
             CEditorMonModel monitorModel(session);
             CEditorMon monitor(monitorModel, this);
             if (monitor.DoModal() == IDOK) {
-                const std::string error = model_.LoadMessageFrom(session.FilePath());
+                // A failing editor's file is no message, whatever it holds.
+                std::string error = session.EndProblem();
+                if (error.empty())
+                    error = model_.LoadMessageFrom(session.FilePath());
                 if (!error.empty())
                     ShowError(error);
                 else

@@ -83,6 +83,8 @@ public:
     int Wait();
     // The exit code once the child has ended; 0 before.
     int ExitCode() const { return exitCode_; }
+    // The signal that ended the child, 0 when it exited by itself (or has not ended).
+    int ExitSignal() const { return exitSignal_; }
     // Sends a signal to the child's group when it leads one, else to the child.
     bool Signal(int signo) const;
     // Forgets the child without killing it (for detached starts).
@@ -98,6 +100,7 @@ private:
     bool leadsGroup_ = false;
     bool exited_ = false;
     int exitCode_ = 0;
+    int exitSignal_ = 0;
     std::vector<int> inheritedFds_;
 };
 

@@ -203,6 +203,30 @@ TEST_F(CommandDialogs, TheEditorsMessageReplacesTheTextAndItsFileGoes) {
     EXPECT_TRUE(test::RunOk({"ls", "-A", tmp}).empty());
 }
 
+TEST_F(CommandDialogs, AnEditorThatFailsLeavesTheMessageAndSaysSo) {
+    const std::string tmp = temp_ / "tmp";
+    test::MakeDirs(tmp);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    settings::CVSEditorPath = platform::QuoteArgument(ORVIX_TEST_CHILD) +
+                              " --editor --write-edited \"half a message\" --exit 3";
+    CCommitModel model({});
+    model.m_message = "kept";
+    Hook([&](QDialog& d) {
+        if (d.objectName() == "171")
+            return true; // left to close by itself
+        answers = {MessageAnswer::Ok};
+        ClickControl(d, "1018");
+        EXPECT_EQ(Text(d, 1108), "kept");
+        return ClickControl(d, "1");
+    });
+    EXPECT_EQ(RunDialogView(model, nullptr), DialogResult::Ok);
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(boxes, std::vector<std::string>{
+                         "The editor ended with exit code 3; the log message is left as it was."});
+    EXPECT_EQ(model.m_message, "kept");
+    EXPECT_TRUE(test::RunOk({"ls", "-A", tmp}).empty());
+}
+
 TEST_F(CommandDialogs, AnEditorThatCannotStartIsReported) {
     settings::CVSEditorPath = "/no/such/editor";
     CCommitModel model({});

@@ -1,13 +1,14 @@
 // One use of the external editor for a log message: a new temporary file, the editor named
-// by CVSEditorPath started on it (detached, never through a shell), its end, and the
-// polite-then-forced close when the user gives up on it. The temporary file never outlives
-// the object. Owned by the Commit dialog's "&Editor..." action; UI thread only.
+// by CVSEditorPath started on it (in a session of its own, standard streams on /dev/null,
+// never through a shell), its end and how it ended, and the polite-then-forced close when
+// the user gives up on it. The editor is our child, so that its exit status is known and it
+// does not outlive a host that is killed; neither it nor the temporary file outlives the
+// object. Owned by the Commit dialog's "&Editor..." action; UI thread only.
 #pragma once
 
-#include "platform/launch_process.h"
+#include "platform/spawn.h"
 
 #include <chrono>
-#include <optional>
 #include <string>
 
 namespace orvix::dialogs {
@@ -36,6 +37,9 @@ public:
 
     // True once the editor has ended (or none runs).
     [[nodiscard]] bool HasEnded() const;
+    // Once it has ended: empty when it exited with 0, else what went wrong, for the user
+    // (a failing editor's file is not taken as the message).
+    [[nodiscard]] std::string EndProblem() const;
     // Asks the editor to close, waits up to kCloseWait for it to end, then terminates it.
     // Returns whether it had to be terminated.
     bool CloseEditor(std::chrono::milliseconds wait = kCloseWait);
@@ -45,7 +49,8 @@ private:
 
     std::string path_;
     std::string error_;
-    std::optional<platform::LaunchedProcess> editor_;
+    // Reaped when it is asked about, hence mutable.
+    mutable platform::ProcessHandle editor_;
 };
 
 } // namespace orvix::dialogs

@@ -289,6 +289,7 @@ ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
         leadsGroup_ = std::exchange(other.leadsGroup_, false);
         exited_ = std::exchange(other.exited_, false);
         exitCode_ = std::exchange(other.exitCode_, 0);
+        exitSignal_ = std::exchange(other.exitSignal_, 0);
         inheritedFds_ = std::move(other.inheritedFds_);
     }
     return *this;
@@ -308,6 +309,7 @@ void ProcessHandle::Reset() {
     leadsGroup_ = false;
     exited_ = false;
     exitCode_ = 0;
+    exitSignal_ = 0;
     inheritedFds_.clear();
 }
 
@@ -331,6 +333,7 @@ bool ProcessHandle::Reap(bool block) {
         if (r == pid_) {
             exited_ = true;
             exitCode_ = DecodeStatus(status);
+            exitSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             return true;
         }
         if (r == 0)

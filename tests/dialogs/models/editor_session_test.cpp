@@ -80,6 +80,37 @@ TEST_F(EditorSession, AnEditorThatWritesTheMessageAndExits) {
     EXPECT_FALSE(test::FileExists(path));
 }
 
+// How the editor ended decides whether its file may become the message.
+struct EndCase {
+    const char* name;
+    const char* flags;
+    const char* problem; // empty: the file is the message
+};
+
+class EditorEnd : public EditorSession, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EditorEnd, OnlyAnEditorThatSucceededGivesTheMessage) {
+    const EndCase& c = GetParam();
+    CEditorSession session;
+    ASSERT_EQ(session.Start(Editor(std::string("--write-edited written ") + c.flags)),
+              CEditorSession::StartResult::Started)
+        << session.StartError();
+    ASSERT_TRUE(WaitForEnd(session));
+    EXPECT_EQ(session.EndProblem(), c.problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorEnd,
+    ::testing::Values(
+        EndCase{"ExitZero", "--sleep 50", ""},
+        EndCase{"ExitThree", "--exit 3",
+                "The editor ended with exit code 3; the log message is left as it was."},
+        EndCase{"KilledBySignal", "--die 9",
+                "The editor was ended by signal 9 (SIGKILL); the log message is left as it was."},
+        EndCase{"ExitLikeASignal", "--exit 137",
+                "The editor ended with exit code 137; the log message is left as it was."}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(EditorSession, ACancelledEditorIsAskedToClose) {
     std::string path;
     {
