@@ -7,7 +7,12 @@
 #include "platform/system_error.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -21,6 +26,10 @@ namespace {
 
 constexpr auto kRequestTimeout = std::chrono::seconds(5);
 constexpr std::size_t kTokenBytes = 32;
+constexpr std::string_view kSocketPrefix = "orvix-askpass-";
+constexpr std::string_view kSocketSuffix = ".sock";
+// A socket whose name does not say whose it is counts as left behind only after this long.
+constexpr std::time_t kUnownedAge = 60;
 
 bool RandomHex(std::size_t bytes, std::string& out) {
     unsigned char raw[64];
@@ -51,7 +60,80 @@ bool PeerIsOurUser(int fd) {
            credentials.uid == ::getuid();
 }
 
+// The pid in "orvix-askpass-<pid>-<random>.sock"; none for an older name without one.
+std::optional<pid_t> OwnerOf(std::string_view name) {
+    name.remove_prefix(kSocketPrefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 9)
+        return std::nullopt;
+    pid_t pid = 0;
+    for (char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid > 0 ? std::optional<pid_t>(pid) : std::nullopt;
+}
+
+// Nobody listens on the socket at path any more.
+bool NobodyAnswers(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    platform::UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!probe)
+        return false;
+    const int rc = platform::RetryOnEintr(
+        [&] { return ::connect(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address); });
+    return rc != 0 && errno == ECONNREFUSED;
+}
+
 } // namespace
+
+int RemoveStaleAskpassSockets(const std::string& folder) {
+    std::string error;
+    if (!platform::CheckRuntimeFolder(folder, error))
+        return 0;
+    platform::UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folderFd)
+        return 0;
+    // The listing owns a copy of the descriptor; the checks and removals go through ours.
+    const int listFd = ::fcntl(folderFd.get(), F_DUPFD_CLOEXEC, 0);
+    DIR* listing = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!listing) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return 0;
+    }
+    const std::time_t now = std::time(nullptr);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= kSocketPrefix.size() + kSocketSuffix.size() ||
+            !name.starts_with(kSocketPrefix) || !name.ends_with(kSocketSuffix))
+            continue;
+        struct stat st {};
+        if (::fstatat(folderFd.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        if (const std::optional<pid_t> owner = OwnerOf(name)) {
+            // A pid in use (perhaps by another process since) keeps its socket: only a
+            // certainly gone owner lets it go.
+            if (::kill(*owner, 0) == 0 || errno != ESRCH)
+                continue;
+        } else if (now - st.st_mtime < kUnownedAge) {
+            continue;
+        }
+        if (!NobodyAnswers(folder + "/" + std::string(name)))
+            continue;
+        if (::unlinkat(folderFd.get(), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(listing);
+    return removed;
+}
 
 bool UserChoseAskpass() {
     return platform::ChildEnvironment::Instance().Get("SSH_ASKPASS").has_value();
@@ -78,12 +160,17 @@ std::unique_ptr<AskpassChannel> AskpassChannel::Open(const std::string& helper, 
     const std::string folder = platform::UserRuntimeFolder();
     if (!platform::PrepareRuntimeFolder(folder, error))
         return nullptr;
+    // What killed processes left there goes first.
+    static std::once_flag swept;
+    std::call_once(swept, [&] { RemoveStaleAskpassSockets(folder); });
     std::string name;
     if (!RandomHex(8, name) || !RandomHex(kTokenBytes, channel->token_)) {
         error = platform::FormatSystemError(errno, "getrandom");
         return nullptr;
     }
-    channel->path_ = folder + "/orvix-askpass-" + name + ".sock";
+    // The owner's pid in the name tells a later process whether the socket is left over.
+    channel->path_ = folder + "/" + std::string(kSocketPrefix) + std::to_string(::getpid()) + "-" +
+                     name + std::string(kSocketSuffix);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (channel->path_.size() >= sizeof address.sun_path) {

@@ -57,6 +57,13 @@ private:
     std::thread thread_;
 };
 
+// Removes the channel sockets that earlier processes of this user left in folder when they
+// were killed: only names of our own pattern, only sockets owned by this user, only when the
+// process named in the socket's name is gone (an older name without one: when it is more
+// than a minute old) and nobody answers on the socket; folder must pass the runtime
+// folder's check. Returns how many were removed. Open does it once per process.
+int RemoveStaleAskpassSockets(const std::string& folder);
+
 // True when the user set SSH_ASKPASS in the environment our children get: the runs then
 // leave ssh's questions to the user's own program.
 bool UserChoseAskpass();

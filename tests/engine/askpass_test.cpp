@@ -156,6 +156,79 @@ TEST(AskpassChannelTest, AnswersTheRunsOwnHelperAndNobodyElseAndLeavesNothingBeh
     EXPECT_FALSE(test::FileExists(path));
 }
 
+// A socket bound at path; with listen, somebody answers on it. Closing leaves the file.
+platform::UniqueFd BindSocket(const std::string& path, bool listen) {
+    platform::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    EXPECT_EQ(::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+    if (listen) {
+        EXPECT_EQ(::listen(fd.get(), 1), 0);
+    }
+    return fd;
+}
+
+// The pid of a process that has ended (and been reaped).
+pid_t EndedPid() {
+    platform::SpawnRequest request;
+    request.argv = {"true"};
+    platform::ProcessHandle child;
+    EXPECT_EQ(platform::Spawn(request, child), 0);
+    const pid_t pid = child.pid();
+    child.Wait();
+    return pid;
+}
+
+// Sockets that killed processes left behind go at the next start; nothing else does.
+TEST(AskpassChannelTest, SocketsLeftByProcessesThatAreGoneAreRemovedAndNothingElse) {
+    ScopedRuntimeFolder runtime;
+    const std::string gone = std::to_string(EndedPid());
+    const std::string self = std::to_string(::getpid());
+    const auto at = [&](const std::string& name) { return runtime.path() + "/" + name; };
+    struct Case {
+        std::string name;
+        bool listening;
+        bool old;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"orvix-askpass-" + gone + "-00aa.sock", false, false, true},    // its owner is gone
+        {"orvix-askpass-" + gone + "-01bb.sock", true, false, false},    // somebody still answers
+        {"orvix-askpass-" + self + "-02cc.sock", false, false, false},   // its owner lives
+        {"orvix-askpass-03dd.sock", false, true, true},                  // an older name, old
+        {"orvix-askpass-04ee.sock", false, false, false},                // an older name, new
+        {"other-" + gone + "-05ff.sock", false, false, false},           // not one of ours
+    };
+    std::vector<platform::UniqueFd> open;
+    for (const Case& c : cases) {
+        platform::UniqueFd fd = BindSocket(at(c.name), c.listening);
+        if (c.listening)
+            open.push_back(std::move(fd));
+        if (c.old) {
+            const timespec times[2] = {{1000000, 0}, {1000000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, at(c.name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+        }
+    }
+    // A plain file with a socket's name is nobody's socket: it stays.
+    const std::string plain = "orvix-askpass-" + gone + "-06aa.sock";
+    test::WriteFile(at(plain), "not a socket");
+
+    EXPECT_EQ(RemoveStaleAskpassSockets(runtime.path()), 2);
+    for (const Case& c : cases)
+        EXPECT_EQ(test::FileExists(at(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(test::FileExists(at(plain)));
+
+    // A folder others may write to is not swept at all.
+    ::chmod(runtime.path().c_str(), 0777);
+    struct Restore {
+        std::string path;
+        ~Restore() { ::chmod(path.c_str(), 0700); }
+    } restore{runtime.path()};
+    BindSocket(at("orvix-askpass-" + gone + "-07bb.sock"), false);
+    EXPECT_EQ(RemoveStaleAskpassSockets(runtime.path()), 0);
+}
+
 TEST(AskpassWireTest, RequestsAndRepliesComeBackAsTheyWentAndPartsAreWaitedFor) {
     const std::string prompt = "line one\nAre you sure (yes/no)? ";
     const std::string request = platform::EncodeAskpassRequest("ab12", prompt);
