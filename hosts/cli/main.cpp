@@ -13,6 +13,7 @@
 #include "platform/posix/io.h"
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
+#include "platform/ui_part.h"
 #include "platform/unique_fd.h"
 
 #include "workspace.h"
@@ -241,9 +242,14 @@ int Exec(const Options& o, CliPrompts& prompts, CliUi* ui) {
     InterruptHandlers interrupts;
     // A question on the terminal ends with the first signal.
     prompts.SetStopDescriptor(interrupts.StopFd());
+    // So does a dialog of the add-in (the Commit dialog, its editor monitor).
+    platform::SetUiStopDescriptor(interrupts.StopFd());
     struct ForgetStop {
         CliPrompts& prompts;
-        ~ForgetStop() { prompts.SetStopDescriptor(-1); }
+        ~ForgetStop() {
+            prompts.SetStopDescriptor(-1);
+            platform::SetUiStopDescriptor(-1);
+        }
     } forgetStop{prompts};
     std::fflush(stdout); // the pane's bytes go straight to the descriptor
     hosting::HostCore core(registry, &prompts);

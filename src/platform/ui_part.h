@@ -46,5 +46,14 @@ IUiPart* LoadUiPart(std::string* error);
 
 } // namespace orvix::platform
 
+namespace orvix::platform {
+// A descriptor that turns readable, and stays so, when the host is asked to stop (orvix's
+// SIGINT, SIGTERM and SIGHUP); -1 for none. While it is readable the part cancels every
+// dialog and box it shows, those open and those opened later, so that the command under
+// way returns. Any thread; the part asks it on its UI thread.
+void SetUiStopDescriptor(int fd);
+[[nodiscard]] int UiStopDescriptor();
+} // namespace orvix::platform
+
 // The part's one entry point, looked up by LoadUiPart.
 extern "C" orvix::platform::IUiPart* OrvixUiPart();

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -12,6 +13,7 @@ constexpr const char* kUiPartFile = "liborvix_ui_part.so";
 
 std::mutex gMutex;
 IUiPart* gPart = nullptr;
+std::atomic<int> gStopFd{-1};
 
 // The folder of this library: the UI part is installed beside it.
 std::string OwnFolder() {
@@ -49,6 +51,14 @@ IUiPart* LoadUiPart(std::string* error) {
     }
     gPart = part;
     return part;
+}
+
+void SetUiStopDescriptor(int fd) {
+    gStopFd = fd;
+}
+
+int UiStopDescriptor() {
+    return gStopFd.load();
 }
 
 IUiPart* LoadedUiPart() {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -30,6 +31,16 @@ bool Contains(const std::string& text, const std::string& part) {
 bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (test::ProcessRunning(pid)) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 30s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
         std::this_thread::sleep_for(20ms);
@@ -68,7 +79,8 @@ protected:
 
     // Starts `orvix exec OrvixUpdate` on main.c with the child playing flags; its standard
     // output goes to out, its standard error to err.
-    void Start(const std::vector<std::string>& flags) {
+    void Start(const std::vector<std::string>& flags,
+               const std::vector<std::string>& args = {"OrvixUpdate"}) {
         std::string joined;
         for (const auto& flag : flags)
             joined += (joined.empty() ? "" : "\x1f") + flag;
@@ -77,8 +89,10 @@ protected:
         ASSERT_TRUE(platform::MakePipe(out, outWrite));
         ASSERT_TRUE(platform::MakePipe(err, errWrite));
         platform::SpawnRequest request;
-        request.argv = {ORVIX_CLI,    "exec",   "OrvixUpdate",      "--workspace",
-                        state / "ws", "--file", state / "ws/main.c"};
+        request.argv = {ORVIX_CLI, "exec"};
+        request.argv.insert(request.argv.end(), args.begin(), args.end());
+        request.argv.insert(request.argv.end(),
+                            {"--workspace", state / "ws", "--file", state / "ws/main.c"});
         request.stdinFd = platform::SpawnRequest::kNull;
         request.stdoutFd = outWrite.get();
         request.stderrFd = errWrite.get();
@@ -184,6 +198,37 @@ TEST_F(OrvixReliabilityTest, ASecondSignalAlsoEndsAProcessOfTheClientInAnotherSe
     EXPECT_EQ(WaitForOrvix(10s), 128 + SIGTERM);
     EXPECT_TRUE(EndsWithin(grandchild, 2s)) << "the client's daemon was left behind";
 }
+
+// The first signal while the Commit dialog waits for the external editor: the monitor is
+// cancelled as its Cancel button does (the editor asked to close, then ended), the dialog
+// too, the temporary file goes, and orvix ends as the signal says.
+class SignalDuringTheEditorTest : public OrvixReliabilityTest,
+                                  public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalDuringTheEditorTest, CancelsTheMonitorEndsTheEditorAndExits) {
+    const int signo = GetParam();
+    const std::string tmp = state / "tmp";
+    test::MakeDirs(tmp);
+    auto& environment = platform::ChildEnvironment::Instance();
+    environment.Set("TMPDIR", tmp);
+    // The editor is the scripted child, which ignores SIGTERM here: it must be ended.
+    WriteFile(state / "editor.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n"
+                                    "\"CVSEditorPath\"=\"" CHILD_LAUNCHER "\"\n");
+    test::RunOk({ORVIX_CLI, "reg", "import", state / "editor.reg"});
+    WriteFile(state / "script.json", R"([{"dialog": "164", "click": "1018"}])");
+    Start({"--ignore-term", "--sleep", "60000"},
+          {"OrvixCommit", "--ui-script", state / "script.json"});
+    const pid_t editor = WaitForClient();
+    ASSERT_GT(editor, 0) << "the editor did not start";
+    ASSERT_TRUE(Eventually([&] { return !test::RunOk({"ls", "-A", tmp}).empty(); }));
+    ASSERT_TRUE(orvix.Signal(signo));
+    EXPECT_EQ(WaitForOrvix(20s), 128 + signo) << "orvix did not end on the first signal";
+    EXPECT_TRUE(EndsWithin(editor, 1s)) << "the editor was left behind";
+    EXPECT_EQ(test::RunOk({"ls", "-A", tmp}), "") << "the temporary file was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringTheEditorTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& row) { return row.param == SIGTERM ? "Term" : "Int"; });
 
 TEST_F(OrvixReliabilityTest, TheClientsBytesReachStandardOutputUnchanged) {
     const std::string name = "bad\xff\xfe.c caf\xc3\xa9 \xe9t\xe9";
