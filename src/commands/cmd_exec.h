@@ -48,6 +48,12 @@ public:
     // Starts the queued entries: the runner's Start, or 0 when nothing is queued.
     int StartQueued(int tty);
 
+    // Whether a CVS run is going, its stop (without the busy message), and the latest
+    // output of the runs: for the Wizard, which covers the pane and the Stop button.
+    [[nodiscard]] bool RunActive() { return runner_.IsActive(); }
+    void StopRun() { static_cast<void>(CheckBusy(true)); }
+    [[nodiscard]] RunOutput RecentRunOutput() { return runner_.RecentOutput(); }
+
     // The Options sheet, modal; it opens on the page last used. OK and Apply change the
     // settings and write them to the registry (SaveSettings when services names no writer).
     // services: what the sheet reaches beyond the settings (the toolbar, the AIC dialog).

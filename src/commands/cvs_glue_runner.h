@@ -20,6 +20,7 @@ public:
         return glue_.Start(useProtocol, messages, dialUp, softWarnings, tty);
     }
     bool Stop() override { return glue_.Stop(); }
+    RunOutput RecentOutput() override { return glue_.RecentOutput(); }
 
 private:
     CCvsGlue& glue_;

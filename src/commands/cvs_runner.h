@@ -2,6 +2,8 @@
 // and the stop. CCvsGlue provides it (cvs_glue_runner.h); tests put a recorder behind it.
 #pragma once
 
+#include "engine/run_tail.h"
+
 #include <string>
 
 namespace orvix {
@@ -20,6 +22,8 @@ public:
     // -1 when a run is going or nothing is queued.
     virtual int Start(bool useProtocol, int messages, bool dialUp, bool softWarnings, bool tty) = 0;
     virtual bool Stop() = 0;
+    // The latest output of the runs, for a view that covers the pane; none by default.
+    virtual RunOutput RecentOutput() { return {}; }
 };
 
 } // namespace orvix

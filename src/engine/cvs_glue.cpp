@@ -268,6 +268,10 @@ bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::s
     ReportHeader(command, directory, file, index);
     // The file of the previous run is closed; this run's file opens on its first text.
     SetOutputFile(ResolveInFolder(file, directory));
+    {
+        std::lock_guard lock(lineMutex_);
+        findings_.Reset(IsUpdateCommand(platform::SplitCommandLine(command)));
+    }
     exitReported_ = false;
 
     if (detached) {
@@ -433,10 +437,13 @@ void CCvsGlue::ReportHeader(const std::string& commandLine, const std::string& d
     EscapeNewlines(text);
     OutputServices::OutputLine("", false);
     OutputServices::OutputLine(text, true);
+    tail_.AddLine("");
+    tail_.AddLine(std::string(OutputServices::kPrefix) + text);
     if (!file.empty()) {
         std::string sending = "Sending output to file: \"" + file + "\"";
         EscapeNewlines(sending);
         OutputServices::OutputLine(sending, true);
+        tail_.AddLine(std::string(OutputServices::kPrefix) + sending);
     }
 }
 
@@ -465,13 +472,22 @@ void CCvsGlue::ReportExit(int code, bool killed) {
                               stamp.c_str());
             OutputServices::OutputLine("", false);
             OutputServices::OutputLine(text, false);
-            OutputServices::SetStatusText(text);
+            tail_.AddLine("");
+            tail_.AddLine(text);
+            // The status bar names what went wrong, not only the code.
+            std::string status;
+            {
+                std::lock_guard lock(lineMutex_);
+                findings_.Finish();
+                status = RunStatusText(findings_, code, killed, text);
+            }
+            OutputServices::SetStatusText(status);
             if (softWarnings_ && code != 0) {
                 for (int i = 0; i < 2; ++i) {
                     Pause(kBlinkPause);
                     OutputServices::SetStatusText("");
                     Pause(kBlinkPause);
-                    OutputServices::SetStatusText(text);
+                    OutputServices::SetStatusText(status);
                 }
             }
         }
@@ -527,6 +543,8 @@ void CCvsGlue::OnConsole(std::span<const std::string_view> chunks, bool error) {
                 return;
             if (watchLogin_ && !loginRequested_)
                 loginRequested_ = AsksForLogin(chunk);
+            findings_.Feed(chunk, error);
+            tail_.AddText(chunk);
             AppendConsole(chunk);
         }
     }
@@ -629,6 +647,7 @@ void CCvsGlue::FlushLine() {
         OutputServices::QueueLine(unfinishedLine_, false);
         RememberLastLine(unfinishedLine_);
         unfinishedLine_.clear();
+        tail_.EndLine();
     }
     OutputServices::Flush();
 }

@@ -11,6 +11,8 @@
 #pragma once
 
 #include "engine/console_callbacks.h"
+#include "engine/run_findings.h"
+#include "engine/run_tail.h"
 #include "platform/unique_fd.h"
 
 #include <atomic>
@@ -71,6 +73,10 @@ public:
                        CvsProcess* process) override;
     std::optional<std::string> getEnv(const std::string& name, CvsProcess* process) override;
     int onExit(int code, CvsProcess* process) override;
+
+    // The latest lines of the runs and the current run's unfinished text, for a view that
+    // covers the pane (any thread).
+    RunOutput RecentOutput() const { return tail_.Take(); }
 
     // The exit code of the last run that ended (0 before any).
     int LastExitCode() const { return lastExitCode_.load(); }
@@ -155,6 +161,8 @@ private:
     std::atomic<int> lastExitCode_{0};
     std::mutex killMutex_; // one KillCurrent at a time
 
+    RunTail tail_; // the latest output, for views that cover the pane
+
     // The line lock: console line assembly, the pane writes it makes and the output file.
     mutable std::mutex lineMutex_;
     std::string unfinishedLine_;
@@ -163,6 +171,7 @@ private:
     // it was found.
     bool watchLogin_ = false;
     bool loginRequested_ = false;
+    RunFindings findings_; // what the current run's output says went wrong
     std::string outputFileName_; // resolved against the run's folder; empty: no file
     platform::UniqueFd outputFile_;
     bool outputFileFailed_ = false;

@@ -488,6 +488,22 @@ void CWizard::Open(int menuCommand) {
         hooks_.openFile(path);
 }
 
+WizardRun CWizard::RunProgress() {
+    WizardRun run;
+    if (!executor_)
+        return run;
+    run.active = executor_->RunActive();
+    RunOutput output = executor_->RecentRunOutput();
+    run.version = output.version;
+    run.output = std::move(output.text);
+    return run;
+}
+
+void CWizard::StopRun() {
+    if (executor_)
+        executor_->StopRun();
+}
+
 void OpenWizard(wwhiz::WWhizInterface* workspace, CCmdExec* executor, CWizard::Hooks hooks) {
     CWizard wizard(workspace, executor, std::move(hooks));
     static_cast<void>(platform::ShowDialog(wizard));

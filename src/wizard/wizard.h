@@ -47,6 +47,8 @@ public:
     WizardOutcome RunToolbarCommand(int commandId, IWizardView& view) override;
     WizardOutcome OfflineDiff(IWizardView& view) override;
     void Open(int menuCommand) override;
+    WizardRun RunProgress() override;
+    void StopRun() override;
 
     // The folder chosen for the last run without selection (empty before the first), kept
     // for the module's life together with the workspace folder it was chosen in.

@@ -10,6 +10,7 @@
 #include "wizard/no_selection.h"
 #include "wizard/wizard_list.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,14 @@ struct WizardState {
     bool cvsguiProtocol = false; // the check box reads "TT&Y" then, else "&Interactive"
 };
 
+// The CVS run as the Wizard shows it while it covers the pane: whether one is going (Stop
+// is enabled then) and the latest output of the runs.
+struct WizardRun {
+    bool active = false;
+    std::uint64_t version = 0; // changes whenever the output does
+    std::string output;
+};
+
 // What happens to the dialog after a command.
 enum class WizardOutcome { Stay, Close };
 
@@ -97,6 +106,11 @@ public:
     virtual WizardOutcome OfflineDiff(IWizardView& view) = 0;
     // The Open button and its menu (ID_WIZARD_OPEN...).
     virtual void Open(int menuCommand) = 0;
+
+    // The run in progress and the latest output, asked for while the dialog is open.
+    virtual WizardRun RunProgress() = 0;
+    // Stops the run in progress, as Stop CVS does.
+    virtual void StopRun() = 0;
 };
 
 } // namespace orvix::wizard

@@ -66,5 +66,21 @@ TEST_F(RunnerCvsTest, FailingCommandReportsTheClientsExitCode) {
     EXPECT_THAT(lines.back(), MatchesRegex(".*CVS exited with code 1 .*"));
 }
 
+TEST_F(RunnerCvsTest, AConflictAndARefusalAreNamedOnTheStatusBar) {
+    const std::string other = cvs.CheckoutAgain("other");
+    test::WriteFile(other + "/a.txt", "alpha from the other copy\n");
+    ASSERT_EQ(cvs.Cvs({"commit", "-m", "other", "a.txt"}, other).exitCode, 0);
+    test::WriteFile(cvs.Path("a.txt"), "alpha from this copy\n");
+    Run("update");
+    ASSERT_FALSE(pane.Status().empty());
+    EXPECT_EQ(pane.Status().back(), "Conflict: a.txt");
+
+    pane.Clear();
+    Run("tag 1bad a.txt");
+    ASSERT_FALSE(pane.Status().empty());
+    EXPECT_EQ(pane.Status().back(),
+              "CVS exited with code 1: cvs [tag aborted]: tag `1bad' must start with a letter");
+}
+
 } // namespace
 } // namespace orvix

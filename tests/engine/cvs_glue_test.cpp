@@ -412,7 +412,10 @@ TEST_F(RunnerTest, ClientThatCannotStartIsAFailedRunWithCodeOneHundredTwentySeve
     EXPECT_EQ(LinesMatching(ExitLinePattern(127)).size(), 1u);
     EXPECT_EQ(LinesMatching(ExitLinePattern(0)).size(), 1u);
     EXPECT_TRUE(pane.HasLine("queue goes on"));
-    EXPECT_THAT(pane.Status(), ::testing::Contains(::testing::MatchesRegex(ExitLinePattern(127))));
+    // The status bar names the code and why.
+    EXPECT_THAT(pane.Status(),
+                ::testing::Contains(
+                    "CVS exited with code 127: Error[2]: No such file or directory, in: CreateProcess"));
 }
 
 TEST_F(RunnerTest, ClientRunsInTheEntrysFolder) {

@@ -301,6 +301,8 @@ QStringList DescribeControl(QWidget& root, const QString& name) {
         for (int i = 0; i < list->count(); ++i)
             lines << (list->item(i)->isSelected() ? QStringLiteral("* ") : QStringLiteral("  ")) +
                          list->item(i)->text();
+    else if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
+        lines = edit->toPlainText().split(QLatin1Char('\n'));
     if (lines.isEmpty())
         lines << text + disabled;
     return lines;

@@ -4,12 +4,16 @@
 
 #include "platform/ui/dialog.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QTabWidget>
+#include <QThread>
 
 #include <cstdio>
 #include <functional>
@@ -76,8 +80,8 @@ bool ReadName(const QJsonValue& value, std::string& name) {
 
 bool ParseAction(const QJsonObject& object, const std::string& where,
                  std::vector<UiScriptAction>& actions, std::string& error) {
-    static const QStringList verbs = {"set",   "check", "pick", "select",
-                                      "click", "key",   "menu", "report"};
+    static const QStringList verbs = {"set",  "check",  "pick", "select", "click",
+                                      "key",  "menu",   "report", "wait", "grab"};
     if (object.size() != 1 || !verbs.contains(object.begin().key())) {
         error = where + ": needs exactly one of " + verbs.join(QStringLiteral(", ")).toStdString();
         return false;
@@ -85,7 +89,7 @@ bool ParseAction(const QJsonObject& object, const std::string& where,
     const QString verb = object.begin().key();
     const QJsonValue value = object.begin().value();
     if (verb == QLatin1String("click") || verb == QLatin1String("key") ||
-        verb == QLatin1String("report")) {
+        verb == QLatin1String("report") || verb == QLatin1String("grab")) {
         UiScriptAction action{verb.toStdString(), {}, {}, false};
         if (!ReadName(value, action.control)) {
             error = where + ": \"" + verb.toStdString() + "\" must name a control or key";
@@ -244,6 +248,22 @@ bool MatchesBox(const UiScriptStep& step, const MessageBoxRequest& request) {
     return step.match == "*" || request.text.find(step.match) != std::string::npos ||
            request.caption == step.match;
 }
+constexpr qint64 kWaitLimitMs = 60000;
+
+// Lets the dialog work (a run it shows goes on meanwhile) until the control shows the text.
+bool WaitForText(QDialog& dialog, const QString& control, const QString& text) {
+    QElapsedTimer clock;
+    clock.start();
+    while (true) {
+        if (DescribeControl(dialog, control).join(QLatin1Char('\n')).contains(text))
+            return true;
+        if (clock.elapsed() > kWaitLimitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
 bool RunAction(QDialog& dialog, const UiScriptAction& action) {
     const QString control = QString::fromStdString(action.control);
     const QString item =
@@ -272,6 +292,10 @@ bool RunAction(QDialog& dialog, const UiScriptAction& action) {
             Report(action.control + ": " + line.toStdString());
         return !lines.isEmpty();
     }
+    if (action.verb == "wait")
+        return WaitForText(dialog, control, item);
+    if (action.verb == "grab")
+        return dialog.grab().save(control, "PNG");
     return false;
 }
 } // namespace

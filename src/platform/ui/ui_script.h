@@ -32,6 +32,10 @@
 //                                                 error: "ui script: 1127: TEXT" per line, a
 //                                                 list's rows with "*" in front of the
 //                                                 selected ones and tabs between columns
+//   {"wait": {"1211": "CVS password:"}}           let the dialog work (events delivered, a
+//                                                 run going on) until the control shows the
+//                                                 text; at most a minute
+//   {"grab": "wizard.png"}                        save a picture of the dialog (PNG)
 // Dialogs and message boxes that an action opens take the next steps, as any other would.
 // Each message box a step answers is written to standard error with its text.
 // A dialog that sets the busy property (dialog.h) is acted on once it is done loading.
@@ -51,7 +55,8 @@ namespace orvix::platform::ui {
 
 // One action of a dialog step's "do" list.
 struct UiScriptAction {
-    std::string verb;    // "set", "check", "pick", "select", "click", "key", "menu", "report"
+    std::string verb;    // "set", "check", "pick", "select", "click", "key", "menu", "report",
+                         // "wait", "grab"
     std::string control; // the control id (the key name for "key")
     std::vector<std::string> items; // the texts: one, or the rows of "select"
     bool checked = false;           // for "check"

@@ -18,9 +18,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontDatabase>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -92,6 +95,25 @@ CWizardView::CWizardView(CWizardModel& model, QWidget* parent)
         TakeCommandControls();
         AfterCommand(model_.Run(*this));
     });
+    stop_ = Button(IDC_STOP, QStringLiteral("&Stop"), 118); // the Stop CVS command's image
+    stop_->setToolTip(QStringLiteral("Stop the CVS command that is running"));
+    stop_->setEnabled(false);
+    connect(stop_, &QPushButton::clicked, this, [this] {
+        model_.StopRun();
+        UpdateRun();
+    });
+    // The run's latest output, shown once a run writes something while the dialog is open.
+    output_ = new QPlainTextEdit(this);
+    SetControlId(output_, IDC_RUN_OUTPUT);
+    output_->setReadOnly(true);
+    output_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    output_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    output_->setMaximumBlockCount(200);
+    output_->setFixedHeight(output_->fontMetrics().lineSpacing() * 6 + 12);
+    output_->hide();
+    runTimer_ = new QTimer(this);
+    runTimer_->setInterval(kRunPollMs);
+    connect(runTimer_, &QTimer::timeout, this, [this] { UpdateRun(); });
     interactive_ = new QCheckBox(QStringLiteral("&Int/TT&Y"), this);
     SetControlId(interactive_, IDC_INTERACTIVE);
 
@@ -193,6 +215,7 @@ CWizardView::CWizardView(CWizardModel& model, QWidget* parent)
     commandRow->addWidget(command_, 1);
     commandRow->addWidget(templates);
     commandRow->addWidget(run_);
+    commandRow->addWidget(stop_);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(toolbar_, 0, 0);
@@ -201,6 +224,7 @@ CWizardView::CWizardView(CWizardModel& model, QWidget* parent)
     grid->addLayout(commandRow, 3, 0);
     grid->addLayout(right, 0, 1, 3, 1);
     grid->addWidget(interactive_, 3, 1);
+    grid->addWidget(output_, 4, 0, 1, 2);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
     resize(760, 480);
@@ -261,6 +285,10 @@ void CWizardView::OnInitDialog() {
     CResizableDialog::OnInitDialog();
     UpdateInfo();
     UpdateControls();
+    // Output of runs that ended before the dialog opened is the pane's, not shown here.
+    shownVersion_ = model_.RunProgress().version;
+    UpdateRun();
+    runTimer_->start();
     // The first load runs once the dialog is on the screen; scripts wait for it.
     SetBusy(true);
     QTimer::singleShot(0, this, [this] {
@@ -346,7 +374,22 @@ void CWizardView::Refresh() {
     SetBusy(false);
 }
 
+void CWizardView::UpdateRun() {
+    const WizardRun run = model_.RunProgress();
+    stop_->setEnabled(run.active);
+    if (run.version == shownVersion_)
+        return;
+    shownVersion_ = run.version;
+    output_->setPlainText(QString::fromUtf8(run.output.data(), qsizetype(run.output.size())));
+    output_->show();
+    // The end in view, from the start of its lines (a prompt is short, a header long).
+    output_->moveCursor(QTextCursor::End);
+    output_->verticalScrollBar()->setValue(output_->verticalScrollBar()->maximum());
+    output_->horizontalScrollBar()->setValue(0);
+}
+
 void CWizardView::AfterCommand(WizardOutcome outcome) {
+    UpdateRun();
     // A toolbar command puts its command into the box; Unedit checks the box.
     if (command_->currentText().toStdString() != model_.state.command)
         command_->setEditText(QString::fromStdString(model_.state.command));

@@ -8,11 +8,14 @@
 #include "platform/ui/resizable_dialog.h"
 #include "wizard/wizard_model.h"
 
+#include <cstdint>
 #include <memory>
 
 class QAction;
 class QCheckBox;
 class QLineEdit;
+class QPlainTextEdit;
+class QTimer;
 class QPushButton;
 class QToolBar;
 class QToolButton;
@@ -50,6 +53,12 @@ public:
     static constexpr int IDC_MODIFIED = 1187;
     static constexpr int IDC_MORE = 1025;
     static constexpr int IDC_REREAD = 1031;
+    // Ours: the Wizard covers the pane and the Stop button while it is open, so it shows
+    // the run's latest output and can stop it.
+    static constexpr int IDC_STOP = 1210;
+    static constexpr int IDC_RUN_OUTPUT = 1211;
+    // How often the run's state is looked at while the dialog is open.
+    static constexpr int kRunPollMs = 200;
 
     static constexpr const char* kCommandHint =
         "Select the files and choose(or type) the cvs command to execute and click \"Run!\"";
@@ -86,6 +95,8 @@ private:
     void UpdateControls();
     void SetBusy(bool busy);
     void TakeCommandControls();
+    // Shows whether a run is going and its latest output.
+    void UpdateRun();
 
     CWizardModel& model_;
     CWizardListCtrl* list_;
@@ -105,6 +116,10 @@ private:
     QPushButton* more_;
     QLineEdit* files_;
     QLineEdit* modified_;
+    QPushButton* stop_;
+    QPlainTextEdit* output_;
+    QTimer* runTimer_;
+    std::uint64_t shownVersion_ = 0;
     std::unique_ptr<CProgressDlg> progress_;
     bool loading_ = false;
 };

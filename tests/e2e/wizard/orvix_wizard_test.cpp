@@ -246,6 +246,32 @@ TEST_P(OrvixWizardTest, RunWithoutSelectionStartsInTheWorkspaceFolderWhereverOrv
     }
 }
 
+// A run that waits for an answer nobody can give: the Wizard, which covers the pane, shows
+// what the run wrote last (its prompt too) and stops it.
+TEST_P(OrvixWizardTest, WhileARunGoesOnTheWizardShowsItsOutputAndStopsIt) {
+    const std::string command = std::string(ORVIX_TEST_CHILD) +
+                                R"( --line \"Logging in to the server\" --write \"CVS password: \")" +
+                                R"( --sleep 60000)";
+    const RunResult r = Wizard(R"([{"dialog": "188", "check": {"1052": true}, "do": [)" +
+                               AllFiles() + R"(,
+        {"report": "1210"}, {"select": {"1127": ["clean.c"]}}, {"set": {"1082": ")" + command +
+                               R"js("}},
+        {"click": "1019"}, {"wait": {"1211": "CVS password:"}}, {"report": "1211"},
+        {"report": "1210"}, {"click": "1210"}, {"wait": {"1211": "killed"}}, {"wait": {"1210": "(disabled)"}},
+        {"report": "1210"}],
+        "click": "1"}])js");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    const std::vector<std::string> shown = Reported(r.out, "1211");
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Logging in to the server"), shown.end())
+        << r.out;
+    EXPECT_EQ(shown.empty() ? std::string() : shown.back(), "CVS password: ") << r.out;
+    // Disabled before the run, enabled during it, disabled once it was stopped.
+    EXPECT_EQ(Reported(r.out, "1210"),
+              (std::vector<std::string>{"&Stop (disabled)", "&Stop", "&Stop (disabled)"}))
+        << r.out;
+    EXPECT_TRUE(Contains(r.out, "***** CVS process killed!")) << r.out;
+}
+
 TEST_P(OrvixWizardTest, RemoveAsksFirst) {
     const std::string script = R"([{"dialog": "188", "check": {"1052": true}, "do": [)" +
                                AllFiles() + R"(,

@@ -430,7 +430,8 @@ TEST_F(CliCvsTest, AMissingClientIsAFailedRunWithCodeOneHundredTwentySeven) {
     EXPECT_EQ(r.exitCode, 127) << r.out;
     EXPECT_THAT(r.out, HasSubstr("Error[2]: No such file or directory, in: CreateProcess"));
     EXPECT_THAT(r.out, HasSubstr("***** CVS exited with code 127 ["));
-    EXPECT_THAT(r.out, HasSubstr("status: ***** CVS exited with code 127 ["));
+    EXPECT_THAT(r.out, HasSubstr("status: CVS exited with code 127: Error[2]: No such file or "
+                                 "directory, in: CreateProcess\n"));
 }
 
 TEST_F(CliCvsTest, ARelativeFileIsTakenFromTheCurrentFolder) {
