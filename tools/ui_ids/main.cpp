@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     std::printf("%s", R"(# UI-script ids
 
 The dialogs of the add-in by id, each with the ids of its controls, for the `dialog`, `set`,
-`check`, `pick`, `select`, `click`, `menu` and `report` entries of a UI script
+`check`, `pick`, `select`, `click`, `menu`, `report` and `wait` entries of a UI script
 (`orvix --ui-script FILE`, `orvix-ide --ui-script FILE`). A step names a dialog by its id
 (or its caption, or `*`) and a control by its id; `"1"` is OK and `"2"` Cancel in every
 dialog. Message boxes have no ids: a `messagebox` step matches their text. The Options
