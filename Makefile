@@ -20,11 +20,9 @@ build: deps
 	cmake --build --preset dev -j $(JOBS)
 
 # The demo needs the two hosts and the modules they load, not the test suites. It prints
-# the build's progress, the tour and errors; the configuration's findings only when they
-# are warnings.
+# the build's progress, the tour and errors.
 demo: deps
-	@cmake --preset dev --log-level=WARNING >/dev/null
-	@cmake --build --preset dev -j $(JOBS) --target orvix orvix-ide orvixvc8 orvix_satellite orvix_wwhiz_module
+	@JOBS=$(JOBS) ./scripts/quiet-build dev orvix orvix-ide orvixvc8 orvix_satellite orvix_wwhiz_module
 	@./scripts/demo
 
 # The Debian package build/package/orvix_VERSION_ARCH.deb, checked by lintian.

@@ -1,4 +1,4 @@
-// The Vim/Neovim set-up of contrib/vim, in a real headless Neovim: its commands run
+// The Vim/Neovim set-up of contrib/vim, in a real headless Neovim (and Vim): its commands run
 // `orvix exec` on the current buffer's file, the output lands in the "Orvix" buffer and
 // the exit status in g:orvix_exit. The CVS repository is a real one made here.
 #include "support/test_support.h"
@@ -99,6 +99,35 @@ TEST_F(Neovim, SaysSoWhenTheBufferHasNoFile) {
     EXPECT_THAT(out, HasSubstr("not run"));
     EXPECT_THAT(out, HasSubstr("Orvix: the buffer has no file"));
     EXPECT_THAT(out, Not(HasSubstr("exited")));
+}
+
+// The same plugin in Vim: its jobs, callbacks and exit status.
+TEST(Vim, RunsStatusOnTheBuffersFileAndReadsItsExitStatus) {
+    const std::string vim = Which("vim");
+    if (vim.empty())
+        GTEST_SKIP() << "vim is not installed (scripts/install-deps installs it)";
+    TempDir dir;
+    CvsFixture cvs(Files{{"main.c", "int main(void) { return 0; }\n"}});
+    WriteFile(cvs.Path("main.c"), "int main(void) { return 2; }\n");
+    const std::string result = dir / "result.txt";
+    // Ex mode without a terminal; :sleep lets the job's callbacks run.
+    RunResult r = test::Run(
+        {"/usr/bin/env", "HOME=" + dir.path(), "XDG_RUNTIME_DIR=" + dir.path(),
+         "ORVIX_REGISTRY=" + dir / "registry.db", "DISPLAY=", "WAYLAND_DISPLAY=", vim, "-Nu",
+         "NONE", "-i", "NONE", "-n", "-es", "--cmd",
+         "set rtp^=" + std::string(ORVIX_SOURCE_DIR) + "/contrib/vim", "--cmd",
+         "runtime plugin/orvix.vim", "--cmd",
+         "let g:orvix_program = '" + std::string(ORVIX_CLI_FILE) + "'", "-c", "OrvixStatus", "-c",
+         "let n = 0 | while !exists('g:orvix_exit') && n < 2400 | sleep 100m | let n += 1 | endwhile",
+         "-c",
+         "call writefile([string(get(g:, 'orvix_exit', 'none'))] + "
+         "getbufline(bufnr('^Orvix$'), 1, '$'), '" + result + "')",
+         "-c", "qa!", cvs.Path("main.c")});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    const std::string out = FileExists(result) ? ReadFile(result) : std::string();
+    EXPECT_EQ(out.substr(0, out.find('\n')), "0") << out;
+    EXPECT_THAT(out, HasSubstr("Status: Locally Modified"));
+    EXPECT_THAT(out, HasSubstr("[OrvixStatus exited with 0]"));
 }
 
 } // namespace
