@@ -213,10 +213,26 @@ bool HostCore::DisconnectAll() {
     return ok;
 }
 
+void HostCore::SetHostCommand(const std::string& name, HostCommand command) {
+    std::lock_guard lock(handOverMutex_);
+    if (command)
+        hostCommands_[Lower(name)] = std::move(command);
+    else
+        hostCommands_.erase(Lower(name));
+}
+
 HostCore::ExecResult HostCore::ExecuteCommand(const std::string& name,
                                               const std::string& arguments) {
     if (platform::CompareNoCase(name, "FileSaveAll") == 0)
         return model_->SaveAllDocuments() ? ExecResult::Done : ExecResult::Failed;
+    HostCommand hostCommand;
+    {
+        std::lock_guard lock(handOverMutex_);
+        if (auto it = hostCommands_.find(Lower(name)); it != hostCommands_.end())
+            hostCommand = it->second;
+    }
+    if (hostCommand)
+        return hostCommand(arguments) ? ExecResult::Done : ExecResult::Failed;
     // The owner by registration, else every add-in whose ProgID begins the name.
     std::vector<Connection*> candidates;
     if (auto command = model_->FindCommand(name)) {

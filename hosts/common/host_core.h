@@ -85,6 +85,12 @@ public:
     // Whether any connected add-in has a CVS run active now (asked without waiting).
     bool AnyRunActive() const;
 
+    // The host's own named commands beside "FileSaveAll" (orvix-ide's "File.OpenFolder"),
+    // matched without regard to case; the handler says whether it was carried out. A null
+    // handler removes the command. Any thread; the handler runs on the caller's.
+    using HostCommand = std::function<bool(const std::string& arguments)>;
+    void SetHostCommand(const std::string& name, HostCommand command);
+
     // What a second instance hands over through the channel (open-workspace, open-file,
     // raise): called on the channel's thread; returns the answer line ("ok", "error ...").
     // Without a handler such requests are answered "error unknown request".
@@ -114,6 +120,7 @@ private:
     std::map<std::string, std::unique_ptr<Connection>> connections_; // by ProgID
     std::mutex handOverMutex_;
     HandOverHandler handOver_;
+    std::map<std::string, HostCommand> hostCommands_; // by lower-case name, under handOverMutex_
     ChannelServer channel_;
 };
 

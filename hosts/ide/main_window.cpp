@@ -62,6 +62,9 @@ constexpr const char* kGeneralPane = "General";
 constexpr int kStateIntervalMs = 500;
 // The bundled add-in's command that stops its run; its button is highlighted during a run.
 constexpr const char* kStopCommand = "OrvixVC8.Connect.OrvixStopCVS";
+constexpr const char* kCheckoutCommand = "OrvixVC8.Connect.OrvixCheckout";
+// The IDE's command that opens a folder as the workspace (the add-in's check out uses it).
+constexpr const char* kOpenFolderCommand = "File.OpenFolder";
 // How long quitting waits for a stopped run to end before it disconnects anyway (the
 // add-in's disconnection stops it again).
 constexpr std::chrono::milliseconds kStopWait{5000};
@@ -235,6 +238,17 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
         restoreGeometry(geometry);
     updateTitle();
     core_.SetHandOverHandler([this](const ide::HostRequest& request) { return handOver(request); });
+    // An add-in's check out opens its folder as the workspace; later, not inside its call.
+    core_.SetHostCommand(kOpenFolderCommand, [this](const std::string& folder) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, path = QString::fromStdString(folder)] {
+                if (!shutDown_ && !closePending_)
+                    openWorkspace(path);
+            },
+            Qt::QueuedConnection);
+        return true;
+    });
 }
 
 QIcon MainWindow::ApplicationIcon() {
@@ -247,6 +261,7 @@ MainWindow::~MainWindow() {
     // Nothing may reach this window from other threads any more.
     core_.StopChannel();
     core_.SetHandOverHandler(nullptr);
+    core_.SetHostCommand(kOpenFolderCommand, nullptr);
     model_.RemoveObserver(this);
 }
 
@@ -318,6 +333,8 @@ void MainWindow::buildMenus() {
         [this] { openSolutionDialog(); });
     add(file, "openFolder", tr("Open Fol&der..."), QKeySequence(), [this] { openFolderDialog(); });
     add(file, "openFile", tr("&Open File..."), QKeySequence::Open, [this] { openFileDialog(); });
+    add(file, "checkout", tr("Chec&k Out..."), QKeySequence(),
+        [this] { runCommand(kCheckoutCommand); });
     recentMenu_ = file->addMenu(tr("Recent &Workspaces"));
     recentMenu_->setObjectName("recentMenu");
     updateRecentMenu();

@@ -6,6 +6,7 @@
 #include "engine/text_utils.h"
 #include "host/services/output_services.h"
 #include "platform/dialog_host.h"
+#include "platform/path_style.h"
 #include "settings/settings.h"
 #include "wincvs/wincvs_launcher.h"
 #include "workingcopy/cvs_root.h"
@@ -107,6 +108,20 @@ void CCmdExec::Execute(CommandKind kind, const std::string& argument, int tty) {
     }
     if (StartQueued(tty) <= 0)
         lastCommandFailed_ = true;
+}
+
+bool CCmdExec::RunInFolder(const std::string& folder, const std::string& command,
+                           const std::string& loginRoot, int tty) {
+    lastCommandFailed_ = false;
+    std::string target = folder;
+    if (target.empty() || target.back() != platform::PathSeparator())
+        target += platform::PathSeparator(); // the folder itself: no file names follow
+    if (QueueCvsCommand(MakeTargetsText({target}), command, loginRoot) <= 0 ||
+        StartQueued(tty) <= 0) {
+        lastCommandFailed_ = true;
+        return false;
+    }
+    return true;
 }
 
 bool CCmdExec::RunWinCvs(const std::string& file, bool saveFirst, bool reuse) {

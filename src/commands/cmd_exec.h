@@ -45,6 +45,12 @@ public:
     int QueueCvsCommand(const std::string& targets, const std::string& command,
                         const std::optional<std::string>& loginRoot = std::nullopt);
 
+    // Runs one client command in a folder, on no file (a check out): queued and started as
+    // a command of its own, refused while a run is going. loginRoot as for
+    // QueueCvsCommand. False when nothing started.
+    bool RunInFolder(const std::string& folder, const std::string& command,
+                     const std::string& loginRoot, int tty);
+
     // Starts the queued entries: the runner's Start, or 0 when nothing is queued.
     int StartQueued(int tty);
 

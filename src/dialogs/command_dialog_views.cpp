@@ -1,5 +1,7 @@
 // The registrations of the command dialogs' views (Commit 164, editor monitor 171, add
-// warnings 172, Tag 182, Update settings 184) and their previews with sample contents.
+// warnings 172, Tag 182, Update settings 184, Check Out 195) and their previews with sample
+// contents.
+#include "dialogs/checkout_dialog.h"
 #include "dialogs/commit_dialog.h"
 #include "dialogs/dialog_catalog.h"
 #include "dialogs/editor_monitor.h"
@@ -25,6 +27,8 @@ std::unique_ptr<CDialog> MakeView(DialogModel& model, QWidget* parent) {
 
 const DialogViewRegistration kCommitView{CCommitModel::IDD, &MakeView<CCommit, CCommitModel>};
 const DialogViewRegistration kTagView{CTagModel::IDD, &MakeView<CTag, CTagModel>};
+const DialogViewRegistration kCheckoutView{CCheckoutModel::IDD,
+                                           &MakeView<CCheckout, CCheckoutModel>};
 const DialogViewRegistration kFilesWarningView{CFilesWarningModel::IDD,
                                                &MakeView<CFilesWarning, CFilesWarningModel>};
 const DialogViewRegistration kUpdateSettingsView{
@@ -87,6 +91,21 @@ public:
     }
 };
 
+CCheckoutModel SampleCheckout() {
+    CCheckoutModel model;
+    model.m_cvsRoot = ":pserver:anna@cvs.example.org:/cvsroot";
+    model.m_rootHistory = ":pserver:anna@cvs.example.org:/cvsroot\a/srv/cvs\a";
+    model.m_module = "proj";
+    model.m_revision = "release-1-0-branch";
+    model.m_destination = "/home/user/work/proj-1.0";
+    return model;
+}
+
+class CheckoutPreview final : private Sample<CCheckoutModel>, public CCheckout {
+public:
+    CheckoutPreview() : Sample(SampleCheckout()), CCheckout(model) { OnInitDialog(); }
+};
+
 // The sheet opened on one of its pages, named by that page's id.
 template <int PageId, int PageIndex>
 class UpdateSettingsPreview final : private Sample<CUpdateSettingsModel>,
@@ -109,6 +128,8 @@ const DialogPreviewRegistration kMonitorPreview{CEditorMonModel::IDD,
 const DialogPreviewRegistration kWarningPreview{CFilesWarningModel::IDD,
                                                 &MakePreview<FilesWarningPreview>};
 const DialogPreviewRegistration kTagPreview{CTagModel::IDD, &MakePreview<TagPreview>};
+const DialogPreviewRegistration kCheckoutPreview{CCheckoutModel::IDD,
+                                                 &MakePreview<CheckoutPreview>};
 const DialogPreviewRegistration kUpdateMainPreview{
     CUpdateMainModel::IDD, &MakePreview<UpdateSettingsPreview<CUpdateMainModel::IDD, 0>>};
 const DialogPreviewRegistration kUpdateStickyPreview{

@@ -42,7 +42,7 @@ constexpr std::array<CommandRow, kCommandCount> kTable = {{
     // Ours, after the 27 that every IDE knows by their place.
     {27, "OrvixLogin", "", 1, 141, 429, K::Login, &RunKindAction},
     {28, "OrvixLogout", "", 1, 142, 430, K::Logout, &RunKindAction},
-    {29, "OrvixCheckout", "", 1, 143, 431, std::nullopt, nullptr},
+    {29, "OrvixCheckout", "", 1, 143, 431, std::nullopt, &CheckoutAction},
     {30, "OrvixAnnotate", "", 1, 144, 432, std::nullopt, nullptr},
 }};
 

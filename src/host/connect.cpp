@@ -341,6 +341,8 @@ HRESULT CCommands::WaitForRun(std::uint32_t timeoutMs, std::int32_t* exitCode) {
     bool idle = WaitForRunEnd(std::chrono::milliseconds(timeoutMs));
     if (exitCode)
         *exitCode = LastRunExitCode();
+    if (idle)
+        OpenCheckedOutFolder();
     return idle ? S_OK : S_FALSE;
 }
 

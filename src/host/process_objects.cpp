@@ -1,5 +1,6 @@
 #include "host/process_objects.h"
 
+#include "commands/checkout_command.h"
 #include "commands/cmd_exec.h"
 #include "commands/current_file.h"
 #include "commands/cvs_glue_runner.h"
@@ -10,6 +11,7 @@
 #include "host/command_table.h"
 #include "host/connect.h"
 #include "host/orvix_app.h"
+#include "host/services/output_services.h"
 #include "host/row_actions.h"
 #include "integration/aic_integration_model.h"
 #include "integration/integration_manager.h"
@@ -21,6 +23,7 @@
 #include "wizard/wizard.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -43,6 +46,8 @@ struct ProcessObjects {
     std::unique_ptr<CCvsGlue> runner;
     std::unique_ptr<CvsGlueRunner> runnerView;
     std::unique_ptr<CCmdExec> executor;
+    // The folder of a check out, opened once its run has ended.
+    std::string checkedOutFolder;
     int lastExitCode = 0;           // of the last runner, once it is gone
     bool lastCommandFailed = false; // of the last executor, once it is gone
 };
@@ -84,6 +89,22 @@ void RunWinCvs(CCommands& commands, WinCvsRow which) {
 void RunKindAction(CCommands& commands, const CommandRow& row) {
     if (CCmdExec* exec = Objects().executor.get(); exec && row.kind)
         RunFileCommand(*exec, *row.kind, commands.GetCurrentFile());
+}
+
+void CheckoutAction(CCommands&, const CommandRow&) {
+    if (CCmdExec* exec = Objects().executor.get())
+        Objects().checkedOutFolder = RunCheckout(*exec);
+}
+
+void OpenCheckedOutFolder() {
+    ProcessObjects& o = Objects();
+    if (o.checkedOutFolder.empty() || (o.runner && o.runner->IsActive()))
+        return;
+    const std::string folder = std::move(o.checkedOutFolder);
+    o.checkedOutFolder.clear();
+    std::error_code ec;
+    if (LastRunExitCode() == 0 && std::filesystem::is_directory(folder, ec))
+        static_cast<void>(OutputServices::ExecuteIdeCommand(kOpenFolderCommand, folder));
 }
 
 void OpenWizardAction(CCommands& commands, const CommandRow&) {
@@ -147,6 +168,7 @@ void CreateAddInObjects(CCommands&, ide::IWorkspaceSource* workspace) {
         workspace ? LoadWWhizInterface(COrvixApp::Instance().ModulePath(), workspace) : nullptr;
     o.lastExitCode = 0;
     o.lastCommandFailed = false;
+    o.checkedOutFolder.clear();
     // The diff copies of earlier connections that no program shows any more, on a thread of
     // their own: listing the temporary folder holds up neither the connection nor a run.
     o.FinishStaleCopies();

@@ -37,6 +37,13 @@ void DestroyAddInObjects();
 // The current file as the workspace module reports it; empty without one.
 std::string WorkspaceCurrentFile();
 
+// The IDE's command that opens a folder as the workspace, with the folder as its argument.
+inline constexpr const char* kOpenFolderCommand = "File.OpenFolder";
+// Once no run is active: the folder of a check out that ended with code 0 goes to the IDE
+// as its workspace (kOpenFolderCommand; a host without it just keeps the run's output).
+// IDE thread.
+void OpenCheckedOutFolder();
+
 // Waits up to the time limit until no run is active; true when idle.
 bool WaitForRunEnd(std::chrono::milliseconds limit);
 // The exit code of the last run that ended; 0 when none has; 1 when the last command ran

@@ -12,6 +12,9 @@ struct CommandRow;
 void ShowOptionsAction(CCommands& commands, const CommandRow& row);
 // The executor with the row's kind, the current file (nothing for Stop) and CVSShowTTY.
 void RunKindAction(CCommands& commands, const CommandRow& row);
+// The Check Out dialog and its run; the checked-out folder opens as the workspace once
+// the run has ended well (see OpenCheckedOutFolder).
+void CheckoutAction(CCommands& commands, const CommandRow& row);
 // The Wizard dialog.
 void OpenWizardAction(CCommands& commands, const CommandRow& row);
 // The graphical client: RunWinCvs (by the modifier keys), the sessions dialog, the

@@ -35,7 +35,8 @@ struct StringSetting {
     const char* defaultValue;
 };
 
-// The two tables in their fixed order (43 and 22 rows).
+// The two tables in their fixed order (43 and 23 rows: the original add-in's 22 strings,
+// then the Check Out dialog's remembered CVSROOTs).
 const IntSetting* IntSettings(std::size_t& count);
 const StringSetting* StringSettings(std::size_t& count);
 

@@ -74,5 +74,6 @@
     X(WizardDlgCommand, "cvs")                                                                     \
     X(MRUWizardDlgCommand, "cvs")                                                                  \
     X(WTSDKCmdString, "Default")                                                                   \
-    X(MRUDiffDiffOptions, "")
+    X(MRUDiffDiffOptions, "")                                                                      \
+    X(MRUCheckoutCvsRoot, "")
 // NOLINTEND

@@ -1135,3 +1135,52 @@ TEST_F(MainWindowTest, DiffFileShowsItsDialogModalToTheWindow) {
 
 } // namespace
 } // namespace orvix::ide
+
+namespace orvix::ide {
+namespace {
+
+// File > Check Out: the dialog, cvs checkout on a branch with its output in the pane, and the
+// folder opened as the workspace with its files listed.
+TEST_F(MainWindowTest, CheckOutOpensTheCheckedOutFolderAsTheWorkspace) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}, {"lib/util.c", "int u;\n"}});
+    ASSERT_EQ(cvs.Cvs({"tag", "-b", "B1"}).exitCode, 0);
+    const std::string destination = dir_ / "proj-b1";
+    automation_.OnDialog([&](QDialog& dialog) {
+        if (dialog.objectName() != "195")
+            return false;
+        const std::pair<int, std::string> fields[] = {
+            {1201, cvs.root()}, {1202, "proj"}, {1203, "B1"}, {1205, destination}};
+        for (const auto& [id, text] : fields) {
+            auto* edit = dialog.findChild<QLineEdit*>(QString::number(id));
+            if (!edit) // the editable combo boxes keep their text in a line edit of their own
+                if (auto* box = dialog.findChild<QComboBox*>(QString::number(id)))
+                    edit = box->lineEdit();
+            if (!edit)
+                return false;
+            edit->setText(QString::fromStdString(text));
+        }
+        dialog.accept();
+        return true;
+    });
+    Start();
+    QAction* checkout = window_->findChild<QAction*>("checkout");
+    ASSERT_TRUE(checkout);
+    EXPECT_EQ(checkout->text(), "Chec&k Out...");
+    checkout->trigger();
+    ASSERT_TRUE(WaitForPane("***** CVS exited with code 0")) << Pane().toStdString();
+    automation_.OnDialog(nullptr);
+    EXPECT_TRUE(Pane().contains(" checkout -r B1 -d proj-b1 proj (in directory"))
+        << Pane().toStdString();
+    ASSERT_TRUE(idetest::WaitUntil([&] {
+        return core_->model().SolutionFullPath() == destination;
+    })) << core_->model().SolutionFullPath();
+    SolutionExplorer* tree = window_->explorer();
+    EXPECT_TRUE(idetest::WaitUntil([&] {
+        return tree->findFile(QString::fromStdString(destination + "/main.c")) &&
+               tree->findFile(QString::fromStdString(destination + "/lib/util.c"));
+    }));
+    EXPECT_EQ(orvix::test::ReadFile(destination + "/CVS/Tag"), "TB1\n");
+}
+
+} // namespace
+} // namespace orvix::ide

@@ -107,7 +107,7 @@ TEST(CommandTable, EachRowDeclaresItsKindOrAction) {
         {"OrvixWizard", std::nullopt, &OpenWizardAction},
         {"OrvixLogin", K::Login, &RunKindAction},
         {"OrvixLogout", K::Logout, &RunKindAction},
-        {"OrvixCheckout", std::nullopt, nullptr},
+        {"OrvixCheckout", std::nullopt, &CheckoutAction},
         {"OrvixAnnotate", std::nullopt, nullptr},
     };
     ASSERT_EQ(CommandRows().size(), std::size(expected));

@@ -354,7 +354,7 @@ TEST_F(HostCoreTest, DisconnectingSavesAllSixtyFiveSettings) {
     auto core = Connect(ide::ext_cm_UISetup);
     core->DisconnectAll();
     auto values = registry().EnumValues(Hive::CurrentUser, "Software\\CVSDravn\\ORVIXVC8");
-    EXPECT_EQ(values.size(), 65u);
+    EXPECT_EQ(values.size(), 65u + 1); // the original 65 and the Check Out roots
 }
 
 TEST_F(HostCoreTest, TheSettingsKeyFollowsTheModulesFileName) {
@@ -364,7 +364,9 @@ TEST_F(HostCoreTest, TheSettingsKeyFollowsTheModulesFileName) {
     auto core = Connect(ide::ext_cm_UISetup);
     EXPECT_EQ(Lines(core->model().PaneText("Orvix")).at(1), "Orvix file: [" + renamed + "]");
     core->DisconnectAll();
-    EXPECT_EQ(registry().EnumValues(Hive::CurrentUser, "Software\\CVSDravn\\RENAMED").size(), 65u);
+    // The original 65 and the Check Out roots.
+    EXPECT_EQ(registry().EnumValues(Hive::CurrentUser, "Software\\CVSDravn\\RENAMED").size(),
+              65u + 1);
     EXPECT_FALSE(registry().KeyExists(Hive::CurrentUser, "Software\\CVSDravn\\ORVIXVC8"));
 }
 

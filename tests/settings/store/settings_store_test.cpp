@@ -16,6 +16,15 @@
 namespace orvix::settings {
 namespace {
 
+// Every row of both tables.
+std::size_t SettingCount() {
+    std::size_t ints = 0;
+    std::size_t strings = 0;
+    IntSettings(ints);
+    StringSettings(strings);
+    return ints + strings;
+}
+
 using platform::Hive;
 using platform::Registry;
 using platform::RegValueType;
@@ -104,6 +113,8 @@ TEST_F(SettingsStoreTest, TablesHoldTheNamesAndDefaultsInOrder) {
         {"MRUWizardDlgCommand", "cvs"},
         {"WTSDKCmdString", "Default"},
         {"MRUDiffDiffOptions", ""},
+        // Ours, after the original add-in's.
+        {"MRUCheckoutCvsRoot", ""},
     };
     std::size_t count = 0;
     const IntSetting* ints = IntSettings(count);
@@ -137,7 +148,7 @@ TEST_F(SettingsStoreTest, FreshRegistryHoldsEveryValueAfterOneSave) {
     const IntSetting* ints = IntSettings(intCount);
     const StringSetting* strings = StringSettings(stringCount);
     ASSERT_EQ(intCount, 43u);
-    ASSERT_EQ(stringCount, 22u);
+    ASSERT_EQ(stringCount, 22u + 1);
     ASSERT_EQ(values.size(), intCount + stringCount);
     // Written in table order, integers as DWORD, strings as text, each with its default.
     for (std::size_t i = 0; i < intCount; ++i) {
@@ -169,7 +180,7 @@ TEST_F(SettingsStoreTest, LoadMergesStoredValuesWithDefaults) {
 
     ASSERT_TRUE(SaveSettings(reg_));
     EXPECT_EQ(reg_.GetValue(Hive::CurrentUser, key, "WTSDKModifiedColor")->dword, 0xFFFFFFFFu);
-    EXPECT_EQ(reg_.EnumValues(Hive::CurrentUser, key).size(), 65u);
+    EXPECT_EQ(reg_.EnumValues(Hive::CurrentUser, key).size(), SettingCount());
 }
 
 TEST_F(SettingsStoreTest, MistypedValuesLoadAsDefaultAndAreSavedWithTheirType) {
@@ -243,7 +254,7 @@ TEST_F(SettingsStoreTest, SaveChangedSettingsWritesOnlyWhenTheKeyDiffers) {
     ASSERT_TRUE(reg_.SetString(Hive::CurrentUser, key, "CVSCompressionLevel", "3"));
     CVSShowTTY = 1;
     ASSERT_TRUE(SaveChangedSettings(reg_));
-    EXPECT_EQ(reg_.EnumValues(Hive::CurrentUser, key).size(), 65u);
+    EXPECT_EQ(reg_.EnumValues(Hive::CurrentUser, key).size(), SettingCount());
     EXPECT_EQ(reg_.GetValue(Hive::CurrentUser, key, "CVSCompressionLevel")->dword, 8u);
     EXPECT_EQ(reg_.GetValue(Hive::CurrentUser, key, "CVSShowTTY")->dword, 1u);
 }
@@ -344,7 +355,8 @@ TEST_F(SettingsStoreTest, KeyFollowsTheApplicationName) {
     EXPECT_EQ(CVSShowTTY, 0);
     EXPECT_FALSE(reg_.KeyExists(Hive::CurrentUser, "Software\\CVSDravn\\ORVIXVC9"));
     ASSERT_TRUE(SaveSettings(reg_));
-    EXPECT_EQ(reg_.EnumValues(Hive::CurrentUser, "Software\\CVSDravn\\ORVIXVC9").size(), 65u);
+    EXPECT_EQ(reg_.EnumValues(Hive::CurrentUser, "Software\\CVSDravn\\ORVIXVC9").size(),
+              SettingCount());
     EXPECT_EQ(reg_.GetValue(Hive::CurrentUser, "Software\\CVSDravn\\ORVIXVC8", "CVSShowTTY")->dword,
               1u);
 
