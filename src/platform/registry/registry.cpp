@@ -200,8 +200,14 @@ std::int64_t Registry::Impl::FindKey(Hive hive, const std::string& key) {
 }
 
 std::int64_t Registry::Impl::CreateKeyPath(Hive hive, const std::string& key) {
+    const std::vector<std::string> parts = SplitKeyPath(key);
+    if (parts.size() > kMaxKeyDepth) {
+        lastError = "the key is " + std::to_string(parts.size()) + " levels deep; at most " +
+                    std::to_string(kMaxKeyDepth) + " are allowed";
+        return -1;
+    }
     std::int64_t id = RootId(hive);
-    for (const std::string& part : SplitKeyPath(key)) {
+    for (const std::string& part : parts) {
         const std::int64_t found = FindSubkey(id, part);
         if (found < 0)
             return -1;

@@ -19,6 +19,10 @@ namespace orvix::platform {
 
 enum class Hive { ClassesRoot, CurrentUser, LocalMachine };
 
+// How deep a key may lie below its hive, as in the Windows registry: a deeper key is not
+// created, not imported and not exported.
+inline constexpr std::size_t kMaxKeyDepth = 512;
+
 // "HKEY_CLASSES_ROOT" and the others; false for an unknown name.
 const char* HiveName(Hive hive);
 bool ParseHiveName(const std::string& name, Hive& hive);
@@ -67,7 +71,8 @@ public:
     // as it was, and this session has an empty registry in memory.
     bool Refused() const;
 
-    // Keys. CreateKey creates the missing keys along the path.
+    // Keys. CreateKey creates the missing keys along the path; false for a path deeper than
+    // kMaxKeyDepth.
     bool CreateKey(Hive hive, const std::string& key);
     bool KeyExists(Hive hive, const std::string& key);
     // Deletes the key with all its subkeys and values. True when it existed.
@@ -132,10 +137,11 @@ public:
     // REGEDIT4 text of a key tree ("HKEY_CURRENT_USER\Software\X"); the whole registry when
     // the key is empty. A missing key gives the header line only.
     std::string ExportText(const std::string& fullKey);
-    // The same, false with a message for an unknown hive or a missing key.
+    // The same, false with a message for an unknown hive, a missing key, or a tree that
+    // holds a key deeper than kMaxKeyDepth (a file written by another program).
     bool ExportText(const std::string& fullKey, std::string& text, std::string& error);
-    // Applies REGEDIT4 text. False with a message naming the line on a syntax error;
-    // nothing is written then.
+    // Applies REGEDIT4 text. False with a message naming the line on a syntax error or a
+    // key deeper than kMaxKeyDepth; nothing is written then.
     bool ImportText(const std::string& text, std::string& error);
 
     // Closes the file and opens another one (what SetDefaultPath does to Default()).

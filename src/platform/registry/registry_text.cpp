@@ -268,6 +268,10 @@ bool ParseImport(const std::string& input, std::vector<ImportOp>& ops, SyntaxErr
                 return fail("unknown hive in \"" + inside +
                             "\" (expected HKEY_CLASSES_ROOT, HKEY_CURRENT_USER or "
                             "HKEY_LOCAL_MACHINE)");
+            if (const std::size_t depth = SplitKeyPath(key).size(); depth > kMaxKeyDepth)
+                return fail("the key is " + std::to_string(depth) +
+                            " levels deep; keys may be at most " + std::to_string(kMaxKeyDepth) +
+                            " levels deep");
             if (remove) {
                 if (key.empty())
                     return fail("a hive cannot be deleted");
@@ -321,9 +325,23 @@ bool Registry::ExportText(const std::string& fullKey, std::string& text, std::st
     ReadSnapshot snapshot(*this);
     text = std::string(kHeader) + "\n";
 
-    // Walked by key id: each key is read once, whatever its depth.
-    auto exportTree = [&](auto& self, std::int64_t id, const std::string& shown,
-                          bool section) -> void {
+    // Walked by key id: each key is read once. A key deeper than the limit (only another
+    // program can have made one) ends the export: its text would grow with the square of
+    // the depth.
+    bool ok = true;
+    auto exportTree = [&](auto& self, std::int64_t id, const std::string& shown, bool section,
+                          std::size_t depth) -> void {
+        if (!ok)
+            return;
+        if (depth > kMaxKeyDepth) {
+            constexpr std::size_t kShown = 160;
+            error = "the registry holds a key more than " + std::to_string(kMaxKeyDepth) +
+                    " levels deep (" +
+                    (shown.size() > kShown ? shown.substr(0, kShown) + "..." : shown) +
+                    "); delete it with a [-KEY] line in an import";
+            ok = false;
+            return;
+        }
         auto values = impl_->ValuesOf(id);
         if (section || !values.empty()) {
             text += "\n[" + shown + "]\n";
@@ -331,14 +349,13 @@ bool Registry::ExportText(const std::string& fullKey, std::string& text, std::st
                 text += ValueLine(name, value);
         }
         for (const auto& [subId, sub] : impl_->SubkeysOf(id))
-            self(self, subId, shown + "\\" + sub, true);
+            self(self, subId, shown + "\\" + sub, true, depth + 1);
     };
 
-    bool ok = true;
     std::string trimmed = Trim(fullKey);
     if (trimmed.empty()) {
         for (Hive hive : {Hive::ClassesRoot, Hive::CurrentUser, Hive::LocalMachine})
-            exportTree(exportTree, impl_->FindKey(hive, ""), HiveName(hive), false);
+            exportTree(exportTree, impl_->FindKey(hive, ""), HiveName(hive), false, 0);
     } else {
         Hive hive;
         std::string key;
@@ -350,7 +367,8 @@ bool Registry::ExportText(const std::string& fullKey, std::string& text, std::st
             ok = false;
         } else {
             std::string shown = std::string(HiveName(hive)) + (key.empty() ? "" : "\\" + key);
-            exportTree(exportTree, impl_->FindKey(hive, key), shown, !key.empty());
+            exportTree(exportTree, impl_->FindKey(hive, key), shown, !key.empty(),
+                       SplitKeyPath(key).size());
         }
     }
     return ok;

@@ -71,7 +71,8 @@ TEST(RegistryTextTest, RoundTripKeepsEveryValue) {
     // A control character (the lists' separator) is written escaped, never as itself.
     for (char c : exported)
         EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r')
-            << "control byte " << int(c) << " in\n" << exported;
+            << "control byte " << int(c) << " in\n"
+            << exported;
     EXPECT_NE(exported.find("\"MRUTagName\"=hex(1):31,2e,31,2e,31,07,"), std::string::npos)
         << exported;
     ASSERT_TRUE(reg.DeleteKeyTree(Hive::CurrentUser, "Software\\CVSDravn"));
@@ -115,6 +116,42 @@ TEST(RegistryTextTest, ImportDeletesKeysAndValues) {
     EXPECT_EQ(reg.GetValue(Hive::CurrentUser, "Software\\Keep", "Added")->text, "text");
     EXPECT_EQ(reg.GetValue(Hive::CurrentUser, "Software\\Keep", "Hex")->text, "A\nB");
     EXPECT_TRUE(reg.KeyExists(Hive::CurrentUser, "Software\\New Key"));
+}
+
+// Keys go as deep as in the Windows registry and no deeper; a deeper key in a text is an
+// error naming its line, and nothing of the text is written.
+TEST(RegistryTextTest, KeysAreAtMostFiveHundredTwelveLevelsDeep) {
+    TempDir dir;
+    Registry reg(dir / "registry.db");
+    auto path = [](std::size_t depth) {
+        std::string key = "Software";
+        for (std::size_t i = 1; i < depth; ++i)
+            key += "\\k";
+        return key;
+    };
+    const std::string deepest = path(kMaxKeyDepth);
+    const std::string tooDeep = path(kMaxKeyDepth + 1);
+    EXPECT_TRUE(reg.CreateKey(Hive::CurrentUser, deepest));
+    EXPECT_TRUE(reg.SetString(Hive::CurrentUser, deepest, "v", "deep"));
+    EXPECT_FALSE(reg.CreateKey(Hive::CurrentUser, tooDeep));
+    EXPECT_FALSE(reg.SetString(Hive::CurrentUser, tooDeep, "v", "deeper"));
+    EXPECT_NE(reg.LastError().find("513 levels deep"), std::string::npos) << reg.LastError();
+    EXPECT_FALSE(reg.KeyExists(Hive::CurrentUser, tooDeep));
+
+    // The deepest key goes out and back in.
+    std::string text, error;
+    ASSERT_TRUE(reg.ExportText("HKEY_CURRENT_USER\\Software", text, error)) << error;
+    Registry copy(dir / "copy.db");
+    ASSERT_TRUE(copy.ImportText(text, error)) << error;
+    EXPECT_EQ(copy.GetValue(Hive::CurrentUser, deepest, "v")->text, "deep");
+
+    const std::string deepText = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\New]\n\n"
+                                 "[HKEY_CURRENT_USER\\" +
+                                 tooDeep + "]\n\"v\"=\"x\"\n";
+    Registry fresh(dir / "fresh.db");
+    EXPECT_FALSE(fresh.ImportText(deepText, error));
+    EXPECT_EQ(error, "line 5: the key is 513 levels deep; keys may be at most 512 levels deep");
+    EXPECT_FALSE(fresh.KeyExists(Hive::CurrentUser, "Software\\New"));
 }
 
 struct SyntaxCase {
