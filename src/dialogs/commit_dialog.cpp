@@ -74,7 +74,8 @@ CCommit::CCommit(CCommitModel& model, QWidget* parent)
     messageLayout->addWidget(message_, 0, 0);
     messageLayout->addWidget(messageWrap_, 0, 0);
 
-    previous_ = new CSmartComboBox(CSmartComboBox::AutoDropWidth | CSmartComboBox::DeleteItems, this);
+    previous_ =
+        new CSmartComboBox(CSmartComboBox::AutoDropWidth | CSmartComboBox::DeleteItems, this);
     previous_->setEditable(false);
     SetControlId(previous_, IDC_PREVIOUS);
     previous_->setToolTip(QStringLiteral("Previous messages"));
@@ -86,8 +87,9 @@ CCommit::CCommit(CCommitModel& model, QWidget* parent)
     SetControlId(line_, IDC_LINE);
     line_->setReadOnly(true);
     line_->setFocusPolicy(Qt::NoFocus);
-    line_->setMinimumWidth(line_->fontMetrics().horizontalAdvance(QStringLiteral("Line 0000 (0000 chars)")) +
-                           line_->fontMetrics().averageCharWidth() * 2);
+    line_->setMinimumWidth(
+        line_->fontMetrics().horizontalAdvance(QStringLiteral("Line 0000 (0000 chars)")) +
+        line_->fontMetrics().averageCharWidth() * 2);
 
     preview_ = new QGroupBox(this);
     SetControlId(preview_, IDC_PREVIEW_GROUP);
@@ -170,7 +172,8 @@ CCommit::CCommit(CCommitModel& model, QWidget* parent)
     connect(editor, &QPushButton::clicked, this, [this] { OnEditor(); });
     connect(offlineDiffButton_, &QPushButton::clicked, this, [this] { model_.OfflineDiff(); });
     for (QPlainTextEdit* edit : {message_, messageWrap_}) {
-        connect(edit, &QPlainTextEdit::cursorPositionChanged, this, [this] { UpdateLineIndicator(); });
+        connect(edit, &QPlainTextEdit::cursorPositionChanged, this,
+                [this] { UpdateLineIndicator(); });
         connect(edit, &QPlainTextEdit::textChanged, this, [this] { UpdateLineIndicator(); });
     }
 }
@@ -335,6 +338,10 @@ void CCommit::OnOK() {
             return;
         case CCommitModel::OkStep::MessageTooLong:
             ShowError(model_.TooLongText());
+            ActiveEdit()->setFocus();
+            return;
+        case CCommitModel::OkStep::MessageHasNul:
+            ShowError(std::string(CCommitModel::kNulText));
             ActiveEdit()->setFocus();
             return;
         case CCommitModel::OkStep::Close:

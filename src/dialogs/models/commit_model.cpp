@@ -2,6 +2,7 @@
 
 #include "dialogs/models/message_file.h"
 #include "dialogs/models/mru_entry.h"
+#include "host/services/output_services.h"
 #include "platform/command_line.h"
 #include "settings/settings.h"
 #include "workingcopy/files_tool.h"
@@ -30,8 +31,14 @@ CCommitModel::CCommitModel(std::vector<std::string> files)
 
 void CCommitModel::OnInitDialog() {
     SelectFile(m_files.empty() ? -1 : 0);
-    if (TemplateEnabled() && m_message == kNoMessage)
-        static_cast<void>(LoadTemplate());
+    if (!TemplateEnabled() || m_message != kNoMessage)
+        return;
+    std::string templatePath, why;
+    if (CFilesTool::GetTemplatePath(SelectedPath(), templatePath) &&
+        !ReadMessageFile(templatePath, m_message, &why))
+        OutputServices::OutputLine("The template " + templatePath + " could not be loaded: " + why +
+                                       "; the message stays \"" + std::string(kNoMessage) + "\".",
+                                   true);
 }
 
 std::string CCommitModel::SelectedPath() const {
@@ -63,7 +70,8 @@ std::string CCommitModel::LineIndicator(std::string_view text, std::size_t caret
         lineEnd = text.size();
     if (lineEnd > lineStart && text[lineEnd - 1] == '\r')
         --lineEnd;
-    const auto line = static_cast<int>(std::count(text.begin(), text.begin() + lineStart, '\n')) + 1;
+    const auto line =
+        static_cast<int>(std::count(text.begin(), text.begin() + lineStart, '\n')) + 1;
     const auto chars = std::count_if(text.begin() + lineStart, text.begin() + lineEnd,
                                      [](char c) { return !IsUtf8Continuation(c); });
     char result[64];
@@ -95,6 +103,8 @@ CCommitModel::OkStep CCommitModel::CheckOk(bool emptyMessageConfirmed) {
         return OkStep::ConfirmEmptyMessage;
     if (m_useRevision && m_revision.empty())
         return OkStep::MissingRevision;
+    if (m_message.find('\0') != std::string::npos)
+        return OkStep::MessageHasNul;
     if (CommitMessageArgument(m_message).size() > platform::kMaxArgumentLength) {
         refusedTooLong_ = true;
         return OkStep::MessageTooLong;

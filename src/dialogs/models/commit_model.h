@@ -61,6 +61,7 @@ public:
 
     // What opening the dialog does to the state: the first file selected and, when its
     // folder has a CVS/Template and the message is still "no message", the template loaded.
+    // A template that cannot be read is reported in the output pane, with the reason.
     void OnInitDialog();
 
     // The file shown in the preview combo (-1: none) and its path (empty: none).
@@ -93,8 +94,20 @@ public:
     [[nodiscard]] std::string LoadMessageFrom(const std::string& path);
 
     // What OK does next: ask about an empty message (unless already confirmed), refuse a
-    // checked but empty revision or a message too long to pass to cvs, or close.
-    enum class OkStep { ConfirmEmptyMessage, MissingRevision, MessageTooLong, Close };
+    // checked but empty revision, a message too long to pass to cvs or one holding a NUL,
+    // or close.
+    enum class OkStep {
+        ConfirmEmptyMessage,
+        MissingRevision,
+        MessageTooLong,
+        MessageHasNul,
+        Close
+    };
+    // The text shown when the message holds a NUL character, which cannot reach cvs: the
+    // message would end there.
+    static constexpr std::string_view kNulText =
+        "The log message contains a NUL character, which cannot be passed to cvs: the message "
+        "would end there.\nPlease remove it; the text stays in the dialog.";
     [[nodiscard]] OkStep CheckOk(bool emptyMessageConfirmed);
     // The text shown when the message is refused as too long.
     [[nodiscard]] std::string TooLongText() const;

@@ -2,15 +2,36 @@
 
 #include "platform/read_file.h"
 
+#include <cerrno>
+#include <system_error>
+
 namespace orvix::dialogs {
 
-bool ReadMessageFile(const std::string& path, std::string& message) {
+bool ReadMessageFile(const std::string& path, std::string& message, std::string* why) {
     // A plain file within the limit only: a pipe in place of the template must not block
     // the dialog, nor a huge file fill the memory.
     std::string content;
-    if (platform::ReadPlainFile(path, kMaxMessageFileBytes, content) !=
-        platform::ReadFileResult::Done)
+    errno = 0;
+    const platform::ReadFileResult result =
+        platform::ReadPlainFile(path, kMaxMessageFileBytes, content);
+    if (result != platform::ReadFileResult::Done) {
+        const int error = errno;
+        if (why) {
+            switch (result) {
+            case platform::ReadFileResult::NotPlainFile:
+                *why = "it is not a plain file";
+                break;
+            case platform::ReadFileResult::TooLarge:
+                *why = "it is larger than " + std::to_string(kMaxMessageFileBytes / 1024 / 1024) +
+                       " MiB";
+                break;
+            default:
+                *why = error != 0 ? std::generic_category().message(error) : "it cannot be read";
+                break;
+            }
+        }
         return false;
+    }
     std::string text;
     std::size_t start = 0;
     bool first = true;

@@ -13,8 +13,9 @@ namespace orvix::dialogs {
 inline constexpr std::size_t kMaxMessageFileBytes = 4 * 1024 * 1024;
 
 // False when the file cannot be opened or read, is no plain file or is larger than
-// kMaxMessageFileBytes; message is then left alone.
-[[nodiscard]] bool ReadMessageFile(const std::string& path, std::string& message);
+// kMaxMessageFileBytes; message is then left alone, and why (when given) says which.
+[[nodiscard]] bool ReadMessageFile(const std::string& path, std::string& message,
+                                   std::string* why = nullptr);
 
 // The message's lines with LF line ends, for an editor widget, and back with CR LF.
 [[nodiscard]] std::string MessageToDisplay(const std::string& message);

@@ -7,8 +7,8 @@
 namespace orvix::dialogs {
 
 CUpdateStickyModel::CUpdateStickyModel() {
-    BindStrings({{&m_revisionHistory, &settings::MRUTagName},
-                 {&m_dateHistory, &settings::MRUTagDate}});
+    BindStrings(
+        {{&m_revisionHistory, &settings::MRUTagName}, {&m_dateHistory, &settings::MRUTagDate}});
 }
 
 bool CUpdateStickyModel::ControlsToFields() {

@@ -19,7 +19,7 @@ class CUpdateMainModel {
 public:
     static constexpr int IDD = 184;
     bool m_toStdout = false;
-    bool m_noRecurse = false;  // shown disabled
+    bool m_noRecurse = false; // shown disabled
     bool m_resetSticky = false;
     bool m_createDirs = false; // shown disabled
     bool m_cleanCopy = false;

@@ -1,6 +1,7 @@
 #include "dialogs/models/commit_model.h"
 
 #include "dialogs/models/message_file.h"
+#include "host/services/recording_target.h"
 #include "settings/mru/mru_list.h"
 #include "settings/settings.h"
 #include "support/test_support.h"
@@ -95,6 +96,30 @@ TEST_F(CommitModel, AnUnreadableTemplateLeavesTheMessage) {
     EXPECT_EQ(model.m_message, "kept");
 }
 
+// A template that should load by itself but cannot be read says why in the pane, instead of
+// leaving "no message" without a word.
+TEST_F(CommitModel, ATemplateThatCannotLoadByItselfSaysWhy) {
+    test::RecordingOutputTarget output;
+    test::MakeDirs(temp / "w/CVS/Template"); // a folder in its place
+    CCommitModel model({temp / "w/main.c"});
+    model.m_message = "no message";
+    model.OnInitDialog();
+    EXPECT_EQ(model.m_message, "no message");
+    EXPECT_EQ(output.Lines(),
+              std::vector<std::string>{"Orvix: The template " + temp / "w/CVS/Template" +
+                                       " could not be loaded: it is not a plain file; the message "
+                                       "stays \"no message\"."});
+}
+
+TEST_F(CommitModel, AMessageHoldingANulIsRefused) {
+    CCommitModel model({});
+    model.m_message = std::string("first part\0lost part", 21);
+    EXPECT_EQ(model.CheckOk(false), Step::MessageHasNul);
+    EXPECT_NE(CCommitModel::kNulText.find("NUL"), std::string_view::npos);
+    model.m_message = "first part";
+    EXPECT_EQ(model.CheckOk(false), Step::Close);
+}
+
 TEST_F(CommitModel, OkAsksAboutAnEmptyMessageThenRequiresTheRevision) {
     CCommitModel model({});
     EXPECT_EQ(model.CheckOk(false), Step::ConfirmEmptyMessage);
@@ -149,12 +174,9 @@ TEST(CommitLineIndicator, CountsTheCaretsLineAndItsCharacters) {
         std::size_t caret;
         const char* shown;
     } cases[] = {
-        {"", 0, "Line 1 (0 chars)"},
-        {"abc", 2, "Line 1 (3 chars)"},
-        {"abc\ndefgh", 4, "Line 2 (5 chars)"},
-        {"abc\r\nde\r\n", 6, "Line 2 (2 chars)"},
-        {"abc\n", 4, "Line 2 (0 chars)"},
-        {"caf\xC3\xA9\n", 1, "Line 1 (4 chars)"},
+        {"", 0, "Line 1 (0 chars)"},           {"abc", 2, "Line 1 (3 chars)"},
+        {"abc\ndefgh", 4, "Line 2 (5 chars)"}, {"abc\r\nde\r\n", 6, "Line 2 (2 chars)"},
+        {"abc\n", 4, "Line 2 (0 chars)"},      {"caf\xC3\xA9\n", 1, "Line 1 (4 chars)"},
         {"a\nb", 99, "Line 2 (1 chars)"},
     };
     for (const auto& c : cases)
