@@ -19,8 +19,6 @@ namespace orvix {
 namespace {
 constexpr std::string_view kFolderPrefix = "orvix-diff-";
 constexpr const char* kLockName = ".session";
-// A folder whose lock file is not there yet may be one that is just being made.
-constexpr auto kUnlockedFolderAge = std::chrono::minutes(1);
 
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
@@ -93,7 +91,8 @@ bool FolderInUse(const std::string& folder) {
     return false;
 }
 
-// Removes the files of the open folder, then the folder (name inside parent).
+// Removes the files of the open folder, then the folder (name inside parent). A folder
+// inside (none of ours) stays, and so does the folder then.
 void RemoveFolder(int parentFd, const std::string& name, int folderFd) {
     const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd >= 0) {
@@ -244,17 +243,16 @@ void DiffCopies::RemoveStale(const std::string& folderRoot, const std::string& k
             ::openat(rootFd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!folderFd)
             continue;
+        // Only a folder that Orvix made: the session file, the user's own, is inside.
+        // Anything else of that name is the user's, or one that is just being made.
         platform::UniqueFd lockFd(
-            ::openat(folderFd.get(), kLockName, O_RDWR | O_NOFOLLOW | O_CLOEXEC));
-        if (lockFd) {
-            if (::flock(lockFd.get(), LOCK_EX | LOCK_NB) != 0)
-                continue; // its connection is still there
-        } else {
-            const auto age = std::chrono::system_clock::now() -
-                             std::chrono::system_clock::from_time_t(st.st_mtime);
-            if (age < kUnlockedFolderAge)
-                continue;
-        }
+            ::openat(folderFd.get(), kLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat lock {};
+        if (!lockFd || ::fstat(lockFd.get(), &lock) != 0 || !S_ISREG(lock.st_mode) ||
+            lock.st_uid != uid)
+            continue;
+        if (::flock(lockFd.get(), LOCK_EX | LOCK_NB) != 0)
+            continue; // its connection is still there
         if (FolderInUse(path))
             continue;
         RemoveFolder(rootFd.get(), name, folderFd.get());

@@ -9,7 +9,8 @@
 //
 // Linux has no deletion at the next restart, so the folders are removed by the add-in: its
 // own at disconnection, and at each connection those of earlier connections whose lock is
-// free. A folder is kept while a running program of the user names one of its files on its
+// free. Only folders that Orvix made are removed: owned by the user and holding the
+// ".session" file; any other folder of that name is left alone. A folder is kept while a running program of the user names one of its files on its
 // command line or works in it, as a diff program that is still open does; the next
 // connection after that program ends removes it.
 //

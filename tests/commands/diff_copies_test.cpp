@@ -137,5 +137,41 @@ TEST_F(DiffCopiesTest, TheFolderOfALiveConnectionIsLeftAlone) {
     EXPECT_TRUE(FileExists(root / "orvix-diff-other/inside"));
 }
 
+// Only folders that Orvix made go: however old, a folder of that name without the session
+// file is the user's own.
+TEST_F(DiffCopiesTest, OnlyFoldersOrvixMadeAreRemoved) {
+    const std::string old = "200001010000";
+    struct Case {
+        const char* name;
+        bool session;
+        mode_t mode;
+        bool removed;
+    } cases[] = {
+        {"orvix-diff-made", true, 0700, true},
+        {"orvix-diff-mine", false, 0700, false},
+        {"orvix-diff-shared", true, 0755, true},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = root / c.name;
+        test::MakeDirs(folder + "/sub");
+        test::WriteFile(folder + "/notes.txt", "mine\n");
+        if (c.session)
+            test::WriteFile(folder + "/.session", "");
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        test::RunOk({"touch", "-t", old, folder});
+    }
+    DiffCopies made;
+    ASSERT_FALSE(made.Create("main.c", "1.4").empty());
+    const std::string folder = made.Folder();
+    made.Release(); // a folder the way an ended connection leaves it
+    ASSERT_FALSE(FileExists(folder));
+    DiffCopies::RemoveStale(root.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileExists(root / (std::string(c.name) + "/notes.txt")), !c.removed);
+        EXPECT_TRUE(FileExists(root / (std::string(c.name) + "/sub")));
+    }
+}
+
 } // namespace
 } // namespace orvix
