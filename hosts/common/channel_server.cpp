@@ -7,6 +7,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -61,6 +62,14 @@ bool ChannelServer::Start(const std::string& socketPath, Handler handler, std::s
             error = "Another host listens on " + socketPath + ".";
             return false;
         }
+        // Only a socket left by a dead host is ours to replace; anything else there (a file
+        // of the user's, a folder) stays as it is.
+        struct stat st {};
+        if (lstat(socketPath.c_str(), &st) == 0 && !S_ISSOCK(st.st_mode)) {
+            error = "The socket path " + socketPath +
+                    " holds something that is not a socket; it was left as it is.";
+            return false;
+        }
         unlink(socketPath.c_str());
         if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
             error = platform::FormatSystemError(errno, socketPath.c_str());
@@ -77,6 +86,11 @@ bool ChannelServer::Start(const std::string& socketPath, Handler handler, std::s
         unlink(socketPath.c_str());
         return false;
     }
+    struct stat bound {};
+    if (lstat(socketPath.c_str(), &bound) == 0) {
+        boundDevice_ = bound.st_dev;
+        boundInode_ = bound.st_ino;
+    }
     path_ = socketPath;
     handler_ = std::move(handler);
     listener_ = std::move(fd);
@@ -91,7 +105,11 @@ void ChannelServer::Stop() {
     ssize_t ignored = write(wakeWrite_.get(), &byte, 1);
     (void)ignored;
     thread_.join();
-    unlink(path_.c_str());
+    // Our socket only: another host may have replaced it since.
+    struct stat st {};
+    if (lstat(path_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_dev == boundDevice_ &&
+        st.st_ino == boundInode_)
+        unlink(path_.c_str());
     listener_.reset();
     wakeRead_.reset();
     wakeWrite_.reset();

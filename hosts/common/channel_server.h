@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 
 namespace orvix::hosting {
@@ -23,7 +24,8 @@ public:
     ChannelServer& operator=(const ChannelServer&) = delete;
 
     // Listens on the socket path. A stale socket left by a dead host is replaced; a live
-    // one belongs to another host, and Start fails with a message.
+    // one belongs to another host, and anything but a socket (a file, a folder) is left
+    // alone: Start then fails with a message. Stop removes the socket it made, nothing else.
     [[nodiscard]] bool Start(const std::string& socketPath, Handler handler, std::string& error);
     void Stop();
     bool running() const { return thread_.joinable(); }
@@ -33,6 +35,8 @@ private:
     void ServeClient(int fd);
 
     std::string path_;
+    dev_t boundDevice_ = 0; // the socket Start made, so that Stop removes only that one
+    ino_t boundInode_ = 0;
     Handler handler_;
     platform::UniqueFd listener_;
     platform::UniqueFd wakeRead_, wakeWrite_;

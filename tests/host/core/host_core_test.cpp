@@ -113,7 +113,8 @@ TEST_F(HostCoreTest, SetupConnectionRegistersAllCommandsAndTheToolbarInTableOrde
     EXPECT_EQ(update->style, 1);
     EXPECT_EQ(update->controlType, 2);
 
-    // A second setup connection deletes and adds them again: still 31 and 26 (the original 27 and 22, and ours).
+    // A second setup connection deletes and adds them again: still 31 and 26 (the original 27 and
+    // 22, and ours).
     core->DisconnectAll();
     core->model().DeleteCommand("OrvixVC8.Connect.OrvixLog");
     std::string error;
@@ -432,6 +433,37 @@ TEST_F(HostCoreTest, ASecondHostDoesNotTakeTheChannelOfALiveOne) {
     EXPECT_THAT(error, ::testing::HasSubstr("Another host listens"));
     first.StopChannel();
     EXPECT_TRUE(second.StartChannel(error)) << error;
+}
+
+// Only a stale socket is replaced: a file or a folder at the socket's path stays as it is,
+// and the channel says why it did not open.
+TEST_F(HostCoreTest, TheChannelReplacesNothingButAStaleSocket) {
+    const std::string path = ide::HostChannelPath();
+    ASSERT_FALSE(path.empty());
+    HostCore core(registry(), &prompts_);
+    std::string error;
+    test::WriteFile(path, "the user's own file\n");
+    EXPECT_FALSE(core.StartChannel(error));
+    EXPECT_THAT(error, ::testing::HasSubstr("not a socket"));
+    EXPECT_EQ(test::ReadFile(path), "the user's own file\n");
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    test::MakeDirs(path + "/inside");
+    EXPECT_FALSE(core.StartChannel(error));
+    EXPECT_TRUE(test::FileExists(path + "/inside"));
+    test::RunOk({"rm", "-r", path});
+
+    // A socket nobody listens on is a dead host's: replaced, and removed again at the stop.
+    {
+        platform::UniqueFd stale(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        ASSERT_EQ(bind(stale.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
+                  0);
+    }
+    ASSERT_TRUE(core.StartChannel(error)) << error;
+    core.StopChannel();
+    EXPECT_FALSE(test::FileExists(path));
 }
 
 TEST_F(HostCoreTest, UnregistrationTalksOnlyToASocketInAFolderOfItsOwnUser) {
