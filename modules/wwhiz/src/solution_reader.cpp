@@ -3,6 +3,7 @@
 #include "platform/read_file.h"
 
 #include "path_util.h"
+#include "text_encoding.h"
 
 #include <cerrno>
 #include <fstream>
@@ -91,7 +92,11 @@ bool ParseSolutionText(const std::string& text, const std::string& path,
     };
     const std::string folder = DirectoryOf(path);
 
-    std::istringstream in(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
+    // Visual Studio writes solutions in UTF-8 or, with a byte order mark, in UTF-16.
+    std::string utf8;
+    if (!Utf16WithBomToUtf8(text, utf8))
+        utf8 = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
+    std::istringstream in(utf8);
     std::string raw;
     int lineNo = 0;
     bool headerSeen = false;

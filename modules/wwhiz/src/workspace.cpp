@@ -30,12 +30,16 @@ void WalkFiles(const XmlNode& parent, const std::string& projectDir,
     }
 }
 
-void AddVcProject(const std::string& path, Workspace& workspace) {
+// A project that cannot be read stays listed, without files, when a solution names it
+// (keepUnreadable); a project opened as the workspace itself is then no workspace, as an
+// unreadable solution is none.
+void AddVcProject(const std::string& path, Workspace& workspace, bool keepUnreadable) {
     std::string error;
     std::unique_ptr<XmlElement> root = ReadXmlFile(path, kProjectRoot, error);
     if (!root) {
         workspace.messages.push_back(error);
-        workspace.projects.Add(std::make_unique<Project>(path));
+        if (keepUnreadable)
+            workspace.projects.Add(std::make_unique<Project>(path));
         return;
     }
     workspace.projects.Add(std::make_unique<Project>(path, std::move(root)));
@@ -54,7 +58,7 @@ void LoadSolution(const std::string& path, Workspace& workspace) {
             workspace.projects.Add(std::make_unique<Project>(entry.path));
             continue;
         }
-        AddVcProject(entry.path, workspace);
+        AddVcProject(entry.path, workspace, true);
     }
 }
 
@@ -148,7 +152,7 @@ void LoadWorkspace(const std::string& location, Workspace& workspace) {
     if (EndsWithNoCase(location, ".sln")) {
         LoadSolution(location, workspace);
     } else if (EndsWithNoCase(location, ".vcproj")) {
-        AddVcProject(location, workspace);
+        AddVcProject(location, workspace, false);
     } else {
         workspace.messages.push_back(location +
                                      ": not a solution (.sln), a project (.vcproj) or a folder");

@@ -224,7 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WorkspaceCase{"BrokenSolution", "broken.sln", "garbage\n",
                                     "broken.sln:1: not a Visual Studio solution file"},
                       WorkspaceCase{"NoSolution", "notes.txt", "text\n",
-                                    "not a solution (.sln), a project (.vcproj) or a folder"}),
+                                    "not a solution (.sln), a project (.vcproj) or a folder"},
+                      WorkspaceCase{"BrokenProject", "broken.vcproj", "garbage\n",
+                                    "broken.vcproj:2: not well-formed XML"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(CliTest, ASolutionWithAMissingProjectIsOpenedWithAWarning) {

@@ -108,6 +108,35 @@ INSTANTIATE_TEST_SUITE_P(
                         {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Visual Studio also writes solutions in UTF-16 with a byte order mark, either way round.
+TEST(SolutionReader, ReadsUtf16SolutionsWithAByteOrderMark) {
+    const std::string utf8 =
+        Solution("Project(\"{8BC9CEB8-8B4A-11D0-8D11-00A0C91BC942}\") = \"caf\xC3\xA9\", "
+                 "\"caf\xC3\xA9\\caf\xC3\xA9.vcproj\", \"{1}\"\r\nEndProject\r\n")
+            .substr(3); // without the UTF-8 mark
+    // Every character of the text is below U+0100, so each byte is one UTF-16 unit.
+    std::string little = "\xFF\xFE", big = "\xFE\xFF";
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        unsigned unit = static_cast<unsigned char>(utf8[i]);
+        if (unit == 0xC3) // the two bytes of U+00E9
+            unit = 0xE9, ++i;
+        little += static_cast<char>(unit);
+        little += '\0';
+        big += '\0';
+        big += static_cast<char>(unit);
+    }
+    for (const std::string& text : {little, big}) {
+        std::vector<SolutionProject> projects;
+        std::vector<std::string> messages;
+        ASSERT_TRUE(ParseSolutionText(text, "/ws/S.sln", projects, messages))
+            << (messages.empty() ? "" : messages.front());
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        ASSERT_EQ(projects.size(), 1U);
+        EXPECT_EQ(projects[0].name, "caf\xC3\xA9");
+        EXPECT_EQ(projects[0].path, "/ws/caf\xC3\xA9/caf\xC3\xA9.vcproj");
+    }
+}
+
 TEST(SolutionReader, ReportsAFileThatCannotBeOpened) {
     std::vector<SolutionProject> projects;
     std::vector<std::string> messages;

@@ -1,5 +1,5 @@
-#include "workspace.h"
 #include "path_util.h"
+#include "workspace.h"
 #include "workspace_index.h"
 
 #include "support/test_support.h"
@@ -146,8 +146,8 @@ TEST(Workspace, OnlyPlainFilesWithinTheLimitAreRead) {
     ASSERT_EQ(::mkfifo((dir / "fifo.sln").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((dir / "fifo.vcproj").c_str(), 0600), 0);
     test::WriteFile(dir / "huge.sln", "");
-    ASSERT_EQ(::truncate((dir / "huge.sln").c_str(), static_cast<off_t>(kMaxWorkspaceFileBytes) + 1),
-              0);
+    ASSERT_EQ(
+        ::truncate((dir / "huge.sln").c_str(), static_cast<off_t>(kMaxWorkspaceFileBytes) + 1), 0);
     struct Case {
         std::string path;
         const char* says;
@@ -157,7 +157,8 @@ TEST(Workspace, OnlyPlainFilesWithinTheLimitAreRead) {
     for (const Case& c : cases) {
         Workspace ws;
         LoadWorkspace(c.path, ws);
-        EXPECT_EQ(ws.projects.GetCount() == 0 || !ws.projects.Get(0)->IsActive(), true) << c.path;
+        // A project file is refused alike a solution: no workspace at all.
+        EXPECT_EQ(ws.projects.GetCount(), 0) << c.path;
         bool said = false;
         for (const auto& m : ws.messages)
             said = said || m.find(c.path + ": " + c.says) != std::string::npos;
