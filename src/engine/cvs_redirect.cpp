@@ -226,6 +226,8 @@ int CRedirect::OpenProcessBody() {
         request.stdoutFd = childStdout.Get();
         request.stderrFd = childStderr.Get();
     }
+    // The client dies with us, even when we are killed; this thread waits for its end.
+    request.dieWithCaller = true;
     if (onPseudoTerminal) {
         // A session of its own with the pseudo-terminal as its controlling terminal.
         request.terminal = terminal.slavePath;

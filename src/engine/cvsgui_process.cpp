@@ -507,6 +507,9 @@ std::unique_ptr<CvsguiRun> OpenProtocolProcess(const std::string& program,
     }
     request.inheritFds = {record->clientProtocolReader.get(), record->clientProtocolWriter.get()};
     request.group = platform::SpawnRequest::Group::NewGroup;
+    // The client dies with us, even when we are killed; the opening thread (the runner's)
+    // waits for the record's end, which ends the client.
+    request.dieWithCaller = true;
     platform::SpawnStage failedAt = platform::SpawnStage::Program;
     if (int err = platform::Spawn(request, record->process, &failedAt)) {
         if (options->startFailureCode)

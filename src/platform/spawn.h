@@ -47,6 +47,10 @@ struct SpawnRequest {
         NewGroup,   // its own process group, so that signals reach what it starts
         NewSession, // detached: its own session and group
     } group = Group::NewGroup;
+    // The child is killed (SIGKILL) when the thread that called Spawn ends, and so when
+    // this process dies in any way, a SIGKILL of it too: for clients that must not outlive
+    // the host. That thread must outlive the child; what the child starts is not covered.
+    bool dieWithCaller = false;
 };
 
 // What a failed start could not do.

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace orvix::platform {
@@ -205,6 +206,58 @@ TEST(SpawnTest, StandardDescriptorsAsSourcesAreNotOverwritten) {
         EXPECT_EQ(ReadAll(errR.get()), "done\n");
         EXPECT_EQ(child.Wait(), 0);
     }
+}
+
+// A child that must not outlive its caller starts the same way: its folder, its
+// environment, its descriptors and none of ours, its own group, start failures reported.
+TEST(SpawnTest, AChildThatDiesWithItsCallerStartsAsAnyOther) {
+    test::TempDir dir;
+    UniqueFd passR, passW;
+    ASSERT_TRUE(MakePipe(passR, passW));
+    ChildEnvironment::Instance().Set("ORVIX_SPAWN_PROBE", "value 2");
+    SpawnRequest request;
+    request.argv = {"sh", "-c",
+                    "pwd; echo \"$ORVIX_SPAWN_PROBE\"; ls /proc/self/fd | wc -l; "
+                    "[ \"$(ps -o pgid= -p $$ | tr -d ' ')\" = $$ ] && echo leader; "
+                    "grep -q 'SigBlk:.0000000000000000' /proc/self/status && echo unblocked"};
+    request.directory = dir.path();
+    request.inheritFds = {passW.get()};
+    request.dieWithCaller = true;
+    auto [out, code] = Capture(request);
+    ChildEnvironment::Instance().Unset("ORVIX_SPAWN_PROBE");
+    EXPECT_EQ(code, 0);
+    // 0, 1, 2, the inherited 3 and the one ls lists with.
+    EXPECT_EQ(out, dir.path() + "\nvalue 2\n5\nleader\nunblocked\n");
+
+    for (const auto& [argv, directory, error] :
+         std::vector<std::tuple<std::vector<std::string>, std::optional<std::string>, int>>{
+             {{"orvix-no-such-program"}, std::nullopt, ENOENT},
+             {{"true"}, dir / "missing", ENOENT},
+             {{dir.path()}, std::nullopt, EACCES}}) {
+        SpawnRequest failing;
+        failing.argv = argv;
+        failing.directory = directory;
+        failing.dieWithCaller = true;
+        ProcessHandle child;
+        EXPECT_EQ(Spawn(failing, child), error) << argv[0];
+        EXPECT_FALSE(child.valid());
+    }
+    EXPECT_TRUE(test::ChildProcesses().empty());
+}
+
+// The thread that started it ends, and the child with it (as it does when the host dies).
+TEST(SpawnTest, AChildThatDiesWithItsCallerEndsWithTheStartingThread) {
+    ProcessHandle child;
+    std::thread starter([&] {
+        SpawnRequest request;
+        request.argv = {"sleep", "60"};
+        request.dieWithCaller = true;
+        EXPECT_EQ(Spawn(request, child), 0);
+    });
+    starter.join();
+    ASSERT_TRUE(child.valid());
+    EXPECT_TRUE(child.WaitFor(10000));
+    EXPECT_EQ(child.ExitSignal(), SIGKILL);
 }
 
 TEST(SpawnTest, ExitCodesAndSignals) {

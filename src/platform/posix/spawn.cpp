@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -97,6 +98,140 @@ private:
     posix_spawnattr_t attr_{};
     bool ok_ = false;
 };
+
+// The signals a child gets back at their default action.
+constexpr int kDefaultSignals[] = {SIGPIPE, SIGINT, SIGQUIT, SIGTERM,
+                                   SIGHUP,  SIGCHLD, SIGUSR1, SIGUSR2};
+
+// What a child started by ForkAndExec tells us when it could not get to its program.
+struct StartReport {
+    int error = 0;
+    SpawnStage stage = SpawnStage::Other;
+};
+
+// A descriptor the child keeps as its own (clears close-on-exec), or moves there.
+bool PlaceDescriptor(int source, int target) {
+    if (source == target) {
+        const int flags = ::fcntl(source, F_GETFD);
+        return flags >= 0 && ::fcntl(source, F_SETFD, flags & ~FD_CLOEXEC) == 0;
+    }
+    return ::dup2(source, target) == target;
+}
+
+// The start that posix_spawn cannot do: the child asks for the parent-death signal before
+// it runs its program. Between fork and exec only async-signal-safe calls are made; what
+// they need is prepared by the caller.
+struct ForkStart {
+    const char* program;
+    char* const* argv;
+    char* const* envp;
+    const char* terminal;  // null: the stream sources below
+    const int* streams;    // three sources for 0, 1, 2 (SpawnRequest::kInherit: left alone)
+    const int* inherited;  // sources for 3, 4, ...
+    int inheritedCount;
+    int firstFree;         // everything from here up is closed
+    const char* directory; // null: the current folder
+    SpawnRequest::Group group;
+};
+
+int ForkAndExec(const ForkStart& start, pid_t& pidOut, SpawnStage& stage) {
+    UniqueFd reportRead, reportWrite;
+    if (!MakePipe(reportRead, reportWrite))
+        return errno;
+    // Above everything the child maps, so that none of its dup2 calls overwrites it.
+    if (reportWrite.get() < start.firstFree) {
+        UniqueFd high(::fcntl(reportWrite.get(), F_DUPFD_CLOEXEC, start.firstFree));
+        if (!high)
+            return errno;
+        reportWrite = std::move(high);
+    }
+    const int reportFd = reportWrite.get();
+    const pid_t parent = ::getpid();
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return errno;
+    if (pid == 0) {
+        StartReport report;
+        auto fail = [&](SpawnStage failedStage) {
+            report.error = errno;
+            report.stage = failedStage;
+            const char* bytes = reinterpret_cast<const char*>(&report);
+            std::size_t left = sizeof report;
+            while (left > 0) {
+                const ssize_t w = ::write(reportFd, bytes, left);
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0)
+                    break;
+                bytes += w;
+                left -= static_cast<std::size_t>(w);
+            }
+            ::_exit(127);
+        };
+        if (start.group == SpawnRequest::Group::NewGroup && ::setpgid(0, 0) != 0)
+            fail(SpawnStage::Other);
+        if (start.group == SpawnRequest::Group::NewSession && ::setsid() < 0)
+            fail(SpawnStage::Other);
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+            fail(SpawnStage::Other);
+        if (::getppid() != parent) // the caller is gone already
+            ::_exit(127);
+        for (int signo : kDefaultSignals)
+            ::sigaction(signo, &defaultAction, nullptr);
+        ::sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+        if (start.terminal) {
+            // Opened in the new session, so it becomes the controlling terminal.
+            const int fd = ::open(start.terminal, O_RDWR);
+            if (fd < 0 || !PlaceDescriptor(fd, 0) || ::dup2(0, 1) != 1 || ::dup2(0, 2) != 2)
+                fail(SpawnStage::Other);
+            if (fd > 2)
+                ::close(fd);
+        } else {
+            for (int target = 0; target < 3; ++target)
+                if (start.streams[target] != SpawnRequest::kInherit &&
+                    !PlaceDescriptor(start.streams[target], target))
+                    fail(SpawnStage::Other);
+        }
+        for (int i = 0; i < start.inheritedCount; ++i)
+            if (!PlaceDescriptor(start.inherited[i], 3 + i))
+                fail(SpawnStage::Other);
+        if (reportFd > start.firstFree)
+            ::syscall(SYS_close_range, static_cast<unsigned>(start.firstFree),
+                      static_cast<unsigned>(reportFd - 1), 0U);
+        ::syscall(SYS_close_range, static_cast<unsigned>(reportFd + 1), ~0U, 0U);
+        if (start.directory && ::chdir(start.directory) != 0)
+            fail(SpawnStage::Folder);
+        ::execve(start.program, start.argv, start.envp);
+        fail(SpawnStage::Program);
+    }
+
+    reportWrite.reset();
+    StartReport report;
+    std::size_t got = 0;
+    auto* bytes = reinterpret_cast<char*>(&report);
+    while (got < sizeof report) {
+        const ssize_t r = ::read(reportRead.get(), bytes + got, sizeof report - got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    if (got == 0) { // the report pipe closed on exec: the program runs
+        pidOut = pid;
+        return 0;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    stage = report.stage;
+    return got == sizeof report && report.error != 0 ? report.error : ECHILD;
+}
 
 } // namespace
 
@@ -197,6 +332,43 @@ int Spawn(const SpawnRequest& request, ProcessHandle& child, SpawnStage* failedA
         }
     }
 
+    if (request.dieWithCaller) {
+        std::vector<char*> argv;
+        for (const auto& a : request.argv)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const auto& e : environment)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        int streams[3];
+        for (int target = 0; target < 3; ++target)
+            streams[target] = streamSources[target] == SpawnRequest::kNull ? devNull.get()
+                                                                           : streamSources[target];
+        const ForkStart start{program.c_str(),
+                              argv.data(),
+                              envp.data(),
+                              request.terminal.empty() ? nullptr : request.terminal.c_str(),
+                              streams,
+                              sources.data(),
+                              static_cast<int>(sources.size()),
+                              firstFree,
+                              request.directory && !request.directory->empty()
+                                  ? request.directory->c_str()
+                                  : nullptr,
+                              request.group};
+        pid_t pid = -1;
+        stage = SpawnStage::Program;
+        if (const int err = ForkAndExec(start, pid, stage))
+            return err;
+        child.pid_ = pid;
+        child.leadsGroup_ = request.group != SpawnRequest::Group::Same;
+        child.pidfd_ = OpenPidfd(pid);
+        for (size_t i = 0; i < request.inheritFds.size(); ++i)
+            child.inheritedFds_.push_back(3 + static_cast<int>(i));
+        return 0;
+    }
+
     FileActions actions;
     SpawnAttributes attributes;
     if (!actions.ok() || !attributes.ok())
@@ -235,7 +407,7 @@ int Spawn(const SpawnRequest& request, ProcessHandle& child, SpawnStage* failedA
     sigemptyset(&none);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGUSR1, SIGUSR2})
+    for (int s : kDefaultSignals)
         sigaddset(&defaults, s);
     ::posix_spawnattr_setsigmask(attributes.get(), &none);
     ::posix_spawnattr_setsigdefault(attributes.get(), &defaults);

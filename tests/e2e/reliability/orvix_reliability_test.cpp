@@ -230,6 +230,18 @@ TEST_P(SignalDuringTheEditorTest, CancelsTheMonitorEndsTheEditorAndExits) {
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringTheEditorTest, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& row) { return row.param == SIGTERM ? "Term" : "Int"; });
 
+// orvix killed outright has no handler to run: the client goes with it anyway.
+TEST_F(OrvixReliabilityTest, TheClientDoesNotOutliveAKilledOrvix) {
+    Start({"--ignore-term", "--line", "started", "--sleep", "60000"});
+    std::string text;
+    ASSERT_TRUE(ReadUntil(out.get(), text, "started\n")) << text;
+    const pid_t client = ClientPid();
+    ASSERT_GT(client, 0);
+    ASSERT_TRUE(orvix.Signal(SIGKILL));
+    EXPECT_EQ(WaitForOrvix(10s), 128 + SIGKILL);
+    EXPECT_TRUE(EndsWithin(client, 2s)) << "the client runs on as an orphan";
+}
+
 TEST_F(OrvixReliabilityTest, TheClientsBytesReachStandardOutputUnchanged) {
     const std::string name = "bad\xff\xfe.c caf\xc3\xa9 \xe9t\xe9";
     Start({"--write", name + "\\n"});
