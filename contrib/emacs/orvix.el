@@ -74,7 +74,7 @@ Nil means the current buffer's `default-directory'."
                     :sentinel (orvix--sentinel file command)))))
 
 (defmacro orvix--define (name command doc)
-  "Define the interactive command NAME running the add-in COMMAND, documented by DOC."
+  "Define the command NAME that runs the add-in COMMAND; DOC documents it."
   `(defun ,name ()
      ,doc
      (interactive)

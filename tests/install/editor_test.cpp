@@ -1,6 +1,7 @@
-// The Vim/Neovim set-up of contrib/vim, in a real headless Neovim (and Vim): its commands run
-// `orvix exec` on the current buffer's file, the output lands in the "Orvix" buffer and
-// the exit status in g:orvix_exit. The CVS repository is a real one made here.
+// The editor set-ups of contrib/ in the real editors, on real CVS repositories made here.
+// The Vim/Neovim plugin in a headless Neovim (and Vim): its commands run `orvix exec` on
+// the current buffer's file, the output lands in the "Orvix" buffer and the exit status in
+// g:orvix_exit. The Emacs commands in Emacs's batch mode.
 #include "support/test_support.h"
 
 #include <gmock/gmock.h>
@@ -128,6 +129,73 @@ TEST(Vim, RunsStatusOnTheBuffersFileAndReadsItsExitStatus) {
     EXPECT_EQ(out.substr(0, out.find('\n')), "0") << out;
     EXPECT_THAT(out, HasSubstr("Status: Locally Modified"));
     EXPECT_THAT(out, HasSubstr("[OrvixStatus exited with 0]"));
+}
+
+// contrib/emacs/orvix.el in Emacs (batch): the command runs `orvix exec` on the buffer's
+// file, the sentinel keeps the exit status, and Update reads the buffer again.
+class Emacs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        emacs_ = Which("emacs");
+        if (emacs_.empty())
+            GTEST_SKIP() << "emacs is not installed (scripts/install-deps installs emacs-nox)";
+    }
+
+    // Visits file, runs the orvix command function, waits for the run and returns the exit
+    // status, the *Orvix* buffer, "--" and the file's buffer.
+    std::string RunInEmacs(const std::string& file, const std::string& function) {
+        const std::string result = dir_ / "result.txt";
+        const std::string script = dir_ / "run.el";
+        WriteFile(script, "(add-to-list 'load-path \"" + std::string(ORVIX_SOURCE_DIR) +
+                              "/contrib/emacs\")\n"
+                              "(require 'orvix)\n"
+                              "(setq orvix-program \"" + std::string(ORVIX_CLI_FILE) + "\")\n"
+                              "(find-file \"" + file + "\")\n"
+                              "(" + function + ")\n"
+                              "(let ((n 0))\n"
+                              "  (while (and (null orvix-last-exit) (< n 2400))\n"
+                              "    (accept-process-output nil 0.1)\n"
+                              "    (setq n (1+ n))))\n"
+                              "(let ((pane (with-current-buffer \"*Orvix*\" (buffer-string)))\n"
+                              "      (text (with-current-buffer (get-file-buffer \"" + file +
+                              "\") (buffer-string))))\n"
+                              "  (with-temp-file \"" + result + "\"\n"
+                              "    (insert (format \"%s\\n%s\\n--\\n%s\" orvix-last-exit pane text))))\n");
+        RunResult r = test::Run({"/usr/bin/env", "HOME=" + dir_.path(),
+                                 "XDG_RUNTIME_DIR=" + dir_.path(),
+                                 "ORVIX_REGISTRY=" + dir_ / "registry.db", "DISPLAY=",
+                                 "WAYLAND_DISPLAY=", emacs_, "--batch", "-Q", "-l", script});
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        return FileExists(result) ? ReadFile(result) : std::string();
+    }
+
+    std::string emacs_;
+    TempDir dir_;
+};
+
+TEST_F(Emacs, RunsStatusOnTheBuffersFileAndKeepsItsExitStatus) {
+    CvsFixture cvs(Files{{"main.c", "int main(void) { return 0; }\n"}});
+    WriteFile(cvs.Path("main.c"), "int main(void) { return 3; }\n");
+    const std::string out = RunInEmacs(cvs.Path("main.c"), "orvix-status");
+    EXPECT_EQ(out.substr(0, out.find('\n')), "0") << out;
+    EXPECT_THAT(out, HasSubstr("Status: Locally Modified"));
+}
+
+TEST_F(Emacs, UpdateMergesAColleaguesCommitIntoTheBuffer) {
+    CvsFixture cvs(Files{{"main.c", "one\ntwo\n"}});
+    const std::string other = cvs.CheckoutAgain("colleague");
+    WriteFile(other + "/main.c", "one\ntwo\nthree, from a colleague\n");
+    ASSERT_EQ(cvs.Cvs({"commit", "-m", "more", "main.c"}, other).exitCode, 0);
+    const std::string out = RunInEmacs(cvs.Path("main.c"), "orvix-update");
+    EXPECT_EQ(out.substr(0, out.find('\n')), "0") << out;
+    EXPECT_THAT(out.substr(out.find("\n--\n") + 4), HasSubstr("three, from a colleague")) << out;
+}
+
+TEST_F(Emacs, ReportsAFailedRunsExitStatus) {
+    MakeDirs(dir_ / "plain");
+    WriteFile(dir_ / "plain/notes.txt", "not in CVS\n");
+    const std::string out = RunInEmacs(dir_ / "plain/notes.txt", "orvix-log");
+    EXPECT_EQ(out.substr(0, out.find('\n')), "1") << out;
 }
 
 } // namespace
