@@ -78,6 +78,33 @@ orvix_windows_library(orvix_integration
     integration/integration_manager.cpp
   DEPS orvix_platform Threads::Threads)
 
+orvix_windows_library(orvix_options
+  SOURCES
+    settings/options/option_page_model.cpp
+    settings/options/program_path.cpp
+    settings/options/opt_wincvs.cpp
+    settings/options/opt_orvix.cpp
+    settings/options/opt_cvs.cpp
+    settings/options/opt_commands.cpp
+    settings/options/opt_about.cpp
+    settings/options/options_sheet.cpp
+  DEPS orvix_settings orvix_platform)
+set(ORVIX_HOME_URL "https://orvix.example.org/" CACHE STRING "The project's home page, shown on the About page")
+set(ORVIX_BUGS_URL "https://orvix.example.org/bugs" CACHE STRING "Where users report bugs")
+set(ORVIX_CONTACT "orvix@orvix.example.org" CACHE STRING "The project's contact address")
+set_source_files_properties(${ORVIX_SRC}/settings/options/opt_about.cpp PROPERTIES COMPILE_DEFINITIONS
+  "ORVIX_VERSION_TEXT=\"${PROJECT_VERSION}\";ORVIX_HOME_URL=\"${ORVIX_HOME_URL}\";ORVIX_BUGS_URL=\"${ORVIX_BUGS_URL}\";ORVIX_CONTACT=\"${ORVIX_CONTACT}\"")
+
+# The engine's parts that start no child process yet.
+orvix_windows_library(orvix_engine
+  SOURCES
+    engine/text_utils.cpp
+    engine/cmd_args.cpp
+    engine/cvsgui_wire.cpp
+    engine/cvsgui_requests.cpp
+    engine/cvsgui_prompts.cpp
+  DEPS orvix_platform orvix_settings orvix_services orvix_integration)
+
 orvix_windows_library(orvix_wizard_model
   SOURCES
     wizard/wizard_list.cpp
@@ -120,7 +147,11 @@ orvix_windows_test(com_tests
   DEPS orvix_com)
 # Not yet here: registry_tests and settings_tests, which pin the file store's order of
 # values (the system's registry lists them in its own order) and its file, and
-# wizard_model_tests, whose paths are POSIX ones.
+# wizard_model_tests and engine_text_tests, whose native paths are POSIX ones and whose
+# system error texts are errno's.
+orvix_windows_test(engine_cvsgui_wire_tests
+  SOURCES engine/cvsgui/cvsgui_wire_test.cpp
+  DEPS orvix_engine orvix_services)
 orvix_windows_test(mru_tests SOURCES settings/mru/mru_list_test.cpp DEPS orvix_mru)
 orvix_windows_test(host_services_tests SOURCES host/services/output_services_test.cpp
   DEPS orvix_services)
