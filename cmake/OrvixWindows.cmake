@@ -38,12 +38,16 @@ orvix_windows_library(orvix_platform
     platform/path_style.cpp
     platform/command_line.cpp
     platform/system_error.cpp
+    platform/child_environment.cpp
     platform/prompts/prompts.cpp
     platform/prompts/scripted_prompts.cpp
     platform/registry/registry_text.cpp
     platform/win32/wide_text.cpp
     platform/win32/portable_calls.cpp
     platform/win32/registry.cpp
+    platform/win32/process_environment.cpp
+    platform/win32/unique_fd.cpp
+    platform/win32/spawn.cpp
   DEPS Threads::Threads)
 
 orvix_windows_library(orvix_services SOURCES host/services/output_services.cpp
@@ -114,9 +118,22 @@ orvix_windows_library(orvix_wizard_model
     wizard/no_selection.cpp
   DEPS orvix_platform)
 
+# The tools that the suites start.
+add_executable(orvix_test_child ${PROJECT_SOURCE_DIR}/tools/test_child/test_child.cpp)
+orvix_warnings(orvix_test_child)
+
 if(NOT ORVIX_BUILD_TESTS)
   return()
 endif()
+
+# The Windows path of a file of the build tree: under Wine the Unix root is drive Z:.
+function(orvix_windows_path out path)
+  if(CMAKE_HOST_UNIX AND path MATCHES "^/")
+    set(path "Z:${path}")
+  endif()
+  string(REPLACE "/" "\\\\" path "${path}")
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
 
 # The test helpers that need no child processes.
 add_library(orvix_test_support STATIC
@@ -139,6 +156,12 @@ orvix_windows_test(platform_tests
     platform/command_line_test.cpp
     platform/path_style_test.cpp
   DEPS orvix_platform)
+orvix_windows_test(platform_spawn_tests
+  SOURCES platform/win32/spawn_test.cpp
+  DEPS orvix_platform)
+orvix_windows_path(test_child_path ${CMAKE_BINARY_DIR}/orvix_test_child.exe)
+target_compile_definitions(platform_spawn_tests PRIVATE ORVIX_TEST_CHILD="${test_child_path}")
+add_dependencies(platform_spawn_tests orvix_test_child)
 orvix_windows_test(com_tests
   SOURCES
     platform/com/guid_test.cpp

@@ -13,35 +13,40 @@
 // Every descriptor of ours is close-on-exec, and the child additionally closes every
 // descriptor above its standard streams and the ones it was handed: nothing leaks into it.
 // Start-up failures (no such program, a start folder that cannot be entered) are returned
-// by Spawn as an errno value; no child then exists.
+// by Spawn as an errno value (a Windows error code on Windows); no child then exists.
+//
+// On Windows the descriptors are handles, the command line is built from argv with the
+// quoting the C runtime splits back, only the handles given reach the child, and the child
+// runs in a job object of its own, so that what it starts ends with it.
 #pragma once
+
+#include "platform/file_handle.h"
 
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace orvix::platform {
 
 struct SpawnRequest {
     // What a standard stream of the child is connected to: one of these or a descriptor.
-    static constexpr int kInherit = -1;
-    static constexpr int kNull = -2;
+    static constexpr FileHandle kInherit = -1;
+    static constexpr FileHandle kNull = -2;
 
     std::vector<std::string> argv;        // argv[0] is the program
     std::optional<std::string> directory; // none: the current folder
     // "NAME=value" entries; none: the ChildEnvironment snapshot at the time of the call.
     std::optional<std::vector<std::string>> environment;
-    int stdinFd = kInherit;
-    int stdoutFd = kInherit;
-    int stderrFd = kInherit;
+    FileHandle stdinFd = kInherit;
+    FileHandle stdoutFd = kInherit;
+    FileHandle stderrFd = kInherit;
     // A terminal device (a pseudo-terminal's slave): opened by the child as its standard
     // streams and, with Group::NewSession, its controlling terminal. The three descriptors
     // above are then not used.
     std::string terminal;
     // Further descriptors the child inherits. They arrive as 3, 4, ... in this order;
     // Spawn reports the numbers in ProcessHandle::inheritedFds().
-    std::vector<int> inheritFds;
+    std::vector<FileHandle> inheritFds;
     enum class Group {
         Same,       // stays in our process group
         NewGroup,   // its own process group, so that signals reach what it starts
@@ -50,7 +55,12 @@ struct SpawnRequest {
     // The child is killed (SIGKILL) when the thread that called Spawn ends, and so when
     // this process dies in any way, a SIGKILL of it too: for clients that must not outlive
     // the host. That thread must outlive the child; what the child starts is not covered.
+    // On Windows the job object the child runs in already ends it with this process.
     bool dieWithCaller = false;
+    // The child's console window on Windows (a POSIX system has none): a console of its
+    // own, and how its window is shown (a SW_ value) when showWindow is not negative.
+    bool newConsole = false;
+    int showWindow = -1;
 };
 
 // What a failed start could not do.
@@ -72,12 +82,13 @@ public:
     ProcessHandle(ProcessHandle&& other) noexcept;
     ProcessHandle& operator=(ProcessHandle&& other) noexcept;
 
-    pid_t pid() const { return pid_; }
-    bool valid() const { return pid_ > 0; }
+    ProcessId pid() const { return pid_; }
+    bool valid() const { return pid_ != 0 && pid_ != static_cast<ProcessId>(-1); }
     bool leadsGroup() const { return leadsGroup_; }
-    // A pidfd that becomes readable when the child ends, or -1 when the kernel has none.
-    int pidfd() const { return pidfd_; }
-    const std::vector<int>& inheritedFds() const { return inheritedFds_; }
+    // A pidfd that becomes readable when the child ends, or -1 when the kernel has none; on
+    // Windows the process handle, signalled when the child ends.
+    FileHandle pidfd() const { return pidfd_; }
+    const std::vector<FileHandle>& inheritedFds() const { return inheritedFds_; }
 
     // True once the child has ended (reaps it without blocking).
     bool HasExited();
@@ -87,10 +98,13 @@ public:
     int Wait();
     // The exit code once the child has ended; 0 before.
     int ExitCode() const { return exitCode_; }
-    // The signal that ended the child, 0 when it exited by itself (or has not ended).
+    // The signal that ended the child, 0 when it exited by itself (or has not ended); always
+    // 0 on Windows, which has no signals.
     int ExitSignal() const { return exitSignal_; }
+#ifndef _WIN32
     // Sends a signal to the child's group when it leads one, else to the child.
     bool Signal(int signo) const;
+#endif
     // Forgets the child without killing it (for detached starts).
     void Detach();
 
@@ -99,13 +113,16 @@ private:
     void Reset();
     bool Reap(bool block);
 
-    pid_t pid_ = -1;
-    int pidfd_ = -1;
+    ProcessId pid_ = static_cast<ProcessId>(-1);
+    FileHandle pidfd_ = kNoHandle;
+#ifdef _WIN32
+    FileHandle job_ = kNoHandle; // the job the child and what it starts run in
+#endif
     bool leadsGroup_ = false;
     bool exited_ = false;
     int exitCode_ = 0;
     int exitSignal_ = 0;
-    std::vector<int> inheritedFds_;
+    std::vector<FileHandle> inheritedFds_;
 };
 
 // Starts the child. Returns 0 on success, else the errno value of the failure; failedAt

@@ -38,6 +38,10 @@
 //
 // Output goes straight to the descriptors; only --lines and --bytes buffer, and they
 // flush before the next flag runs.
+//
+// The Windows build has no signals, sessions or terminal modes: --die,
+// --session-grandchild, --ask-secret and --print-tty exit with 121 there, and
+// --ignore-term does nothing.
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -47,14 +51,47 @@
 #include <fcntl.h>
 #include <string>
 #include <string_view>
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#include <sys/types.h>
+#include <windows.h>
+#else
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
+#ifdef _WIN32
+ssize_t ReadFd(int fd, void* buffer, size_t size) {
+    return ::_read(fd, buffer, static_cast<unsigned>(size));
+}
+ssize_t WriteFd(int fd, const void* data, size_t size) {
+    return ::_write(fd, data, static_cast<unsigned>(size));
+}
+void SleepMs(long ms) {
+    ::Sleep(static_cast<DWORD>(ms));
+}
+[[noreturn]] void NotOnThisSystem(const char* flag) {
+    std::fprintf(stderr, "%s is not available on Windows\n", flag);
+    std::exit(121);
+}
+#else
+ssize_t ReadFd(int fd, void* buffer, size_t size) {
+    return ::read(fd, buffer, size);
+}
+ssize_t WriteFd(int fd, const void* data, size_t size) {
+    return ::write(fd, data, size);
+}
+void SleepMs(long ms) {
+    ::usleep(static_cast<useconds_t>(ms) * 1000);
+}
+#endif
+
 void WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
-        ssize_t w = ::write(fd, data, size);
+        ssize_t w = WriteFd(fd, data, size);
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0)
@@ -163,7 +200,7 @@ std::string ReadLine() {
     std::string line;
     char c;
     while (true) {
-        const ssize_t r = ::read(0, &c, 1);
+        const ssize_t r = ReadFd(0, &c, 1);
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0 || c == '\n')
@@ -175,7 +212,11 @@ std::string ReadLine() {
 } // namespace
 
 bool WriteFileText(const std::string& path, const std::string& text) {
+#ifdef _WIN32
+    int fd = ::_open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0644);
+#else
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+#endif
     if (fd < 0)
         return false;
     WriteAll(fd, text);
@@ -184,6 +225,11 @@ bool WriteFileText(const std::string& path, const std::string& text) {
 }
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Bytes as they are, no line ends added.
+    for (int fd = 0; fd <= 2; ++fd)
+        ::_setmode(fd, _O_BINARY);
+#endif
     std::string edited;
     int first = 1;
     if (argc > 2 && std::string_view(argv[1]) == "--editor") {
@@ -209,17 +255,18 @@ int main(int argc, char** argv) {
         } else if (flag == "--line") {
             WriteAll(1, Text(argc, argv, i) + "\n");
         } else if (flag == "--sleep") {
-            long ms = Number(argc, argv, i);
-            ::usleep(static_cast<useconds_t>(ms) * 1000);
+            SleepMs(Number(argc, argv, i));
         } else if (flag == "--exit") {
             return static_cast<int>(Number(argc, argv, i));
         } else if (flag == "--ignore-term") {
+#ifndef _WIN32
             std::signal(SIGTERM, SIG_IGN);
+#endif
         } else if (flag == "--read-stdin") {
             char buffer[4096];
             long total = 0;
             ssize_t r;
-            while ((r = ::read(0, buffer, sizeof buffer)) != 0) {
+            while ((r = ReadFd(0, buffer, sizeof buffer)) != 0) {
                 if (r < 0 && errno == EINTR)
                     continue;
                 if (r < 0)
@@ -232,22 +279,51 @@ int main(int argc, char** argv) {
                 WriteAll(1, "argv[" + std::to_string(a) + "]=" + argv[a] + "\n");
         } else if (flag == "--print-cwd") {
             char cwd[4096];
-            WriteAll(1, std::string("cwd=") + (::getcwd(cwd, sizeof cwd) ? cwd : "?") + "\n");
+#ifdef _WIN32
+            const char* folder = ::_getcwd(cwd, sizeof cwd);
+#else
+            const char* folder = ::getcwd(cwd, sizeof cwd);
+#endif
+            WriteAll(1, std::string("cwd=") + (folder ? folder : "?") + "\n");
         } else if (flag == "--die") {
+#ifdef _WIN32
+            NotOnThisSystem("--die");
+#else
             int sig = static_cast<int>(Number(argc, argv, i));
             std::signal(sig, SIG_DFL);
             ::raise(sig);
             ::pause();
+#endif
         } else if (flag == "--grandchild") {
             long ms = Number(argc, argv, i);
+#ifdef _WIN32
+            // Ourselves again, sleeping, with our standard streams.
+            wchar_t self[MAX_PATH];
+            ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+            std::wstring line = L"\"" + std::wstring(self) + L"\" --sleep " + std::to_wstring(ms);
+            STARTUPINFOW startup{};
+            startup.cb = sizeof startup;
+            PROCESS_INFORMATION process{};
+            if (!::CreateProcessW(self, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                  &startup, &process))
+                return 102;
+            ::CloseHandle(process.hThread);
+            ::CloseHandle(process.hProcess);
+            WriteAll(1, "grandchild=" + std::to_string(process.dwProcessId) + "\n");
+#else
             pid_t pid = ::fork();
             if (pid == 0) {
                 ::usleep(static_cast<useconds_t>(ms) * 1000);
                 std::_Exit(0);
             }
             WriteAll(1, "grandchild=" + std::to_string(pid) + "\n");
+#endif
         } else if (flag == "--session-grandchild") {
             long ms = Number(argc, argv, i);
+#ifdef _WIN32
+            (void)ms;
+            NotOnThisSystem("--session-grandchild");
+#else
             pid_t pid = ::fork();
             if (pid == 0) {
                 ::setsid();
@@ -258,13 +334,14 @@ int main(int argc, char** argv) {
                 std::_Exit(0);
             }
             WriteAll(1, "grandchild=" + std::to_string(pid) + "\n");
+#endif
         } else if (flag == "--read-bytes") {
             long want = Number(argc, argv, i);
             long total = 0;
             char buffer[4096];
             while (total < want) {
                 size_t chunk = static_cast<size_t>(std::min<long>(want - total, sizeof buffer));
-                ssize_t r = ::read(0, buffer, chunk);
+                ssize_t r = ReadFd(0, buffer, chunk);
                 if (r < 0 && errno == EINTR)
                     continue;
                 if (r <= 0)
@@ -284,6 +361,9 @@ int main(int argc, char** argv) {
             WriteAll(1, Unescape(Text(argc, argv, i)));
             WriteAll(1, "answer=" + ReadLine() + "\n");
         } else if (flag == "--ask-secret") {
+#ifdef _WIN32
+            NotOnThisSystem("--ask-secret");
+#else
             const std::string prompt = Unescape(Text(argc, argv, i));
             const std::string expected = Text(argc, argv, i);
             termios modes{};
@@ -297,12 +377,17 @@ int main(int argc, char** argv) {
             if (terminal)
                 ::tcsetattr(0, TCSAFLUSH, &modes);
             WriteAll(1, secret == expected ? "\nsecret matches\n" : "\nsecret differs\n");
+#endif
         } else if (flag == "--print-tty") {
+#ifdef _WIN32
+            NotOnThisSystem("--print-tty");
+#else
             const bool tty = ::isatty(0) == 1;
             const bool foreground = tty && ::tcgetpgrp(0) == ::getpgrp();
             const bool leader = ::getsid(0) == ::getpid();
             WriteAll(1, "tty=" + std::to_string(tty) + " foreground=" + std::to_string(foreground) +
                             " leader=" + std::to_string(leader) + "\n");
+#endif
         } else {
             std::fprintf(stderr, "unknown flag %s\n", argv[i]);
             return 100;

@@ -1,22 +1,15 @@
 #include "platform/child_environment.h"
 
-#include <algorithm>
+#include "platform/process_environment.h"
 
-extern char** environ;
+#include <algorithm>
 
 namespace orvix::platform {
 
 namespace {
 bool HasName(const std::string& entry, std::string_view name) {
     return entry.size() > name.size() && entry[name.size()] == '=' &&
-           std::string_view(entry).substr(0, name.size()) == name;
-}
-
-std::vector<std::string> CopyProcessEnvironment() {
-    std::vector<std::string> entries;
-    for (char** p = environ; p && *p; ++p)
-        entries.emplace_back(*p);
-    return entries;
+           EnvironmentNamesEqual(std::string_view(entry).substr(0, name.size()), name);
 }
 } // namespace
 
