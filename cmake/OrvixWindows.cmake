@@ -39,6 +39,7 @@ orvix_windows_library(orvix_platform
     platform/command_line.cpp
     platform/system_error.cpp
     platform/child_environment.cpp
+    platform/key_modifiers.cpp
     platform/prompts/prompts.cpp
     platform/prompts/scripted_prompts.cpp
     platform/registry/registry_text.cpp
@@ -48,6 +49,7 @@ orvix_windows_library(orvix_platform
     platform/win32/process_environment.cpp
     platform/win32/unique_fd.cpp
     platform/win32/spawn.cpp
+    platform/win32/system_keys.cpp
   DEPS Threads::Threads)
 
 orvix_windows_library(orvix_services SOURCES host/services/output_services.cpp
@@ -156,12 +158,12 @@ orvix_windows_test(platform_tests
     platform/command_line_test.cpp
     platform/path_style_test.cpp
   DEPS orvix_platform)
-orvix_windows_test(platform_spawn_tests
-  SOURCES platform/win32/spawn_test.cpp
+orvix_windows_test(platform_win32_tests
+  SOURCES platform/win32/spawn_test.cpp platform/win32/key_modifiers_test.cpp
   DEPS orvix_platform)
 orvix_windows_path(test_child_path ${CMAKE_BINARY_DIR}/orvix_test_child.exe)
-target_compile_definitions(platform_spawn_tests PRIVATE ORVIX_TEST_CHILD="${test_child_path}")
-add_dependencies(platform_spawn_tests orvix_test_child)
+target_compile_definitions(platform_win32_tests PRIVATE ORVIX_TEST_CHILD="${test_child_path}")
+add_dependencies(platform_win32_tests orvix_test_child)
 orvix_windows_test(com_tests
   SOURCES
     platform/com/guid_test.cpp

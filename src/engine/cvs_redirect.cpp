@@ -143,7 +143,7 @@ public:
         std::lock_guard lock(owner_.mutex_);
         if (owner_.process_.valid()) {
             if (!owner_.ChildEnded())
-                owner_.process_.Signal(SIGKILL);
+                owner_.process_.Kill();
             owner_.process_.Wait();
         }
         owner_.process_ = platform::ProcessHandle();
@@ -443,7 +443,7 @@ bool CRedirect::ChildEnded() const {
 void CRedirect::ForceEnd() {
     std::lock_guard lock(mutex_);
     if (process_.valid() && !ChildEnded())
-        process_.Signal(SIGKILL);
+        process_.Kill();
 }
 
 CRedirect::KillResult CRedirect::KillChild() {
@@ -462,14 +462,14 @@ CRedirect::KillResult CRedirect::KillChild() {
         pid = process_.pid();
         if (process_.pidfd() >= 0)
             watch.reset(::fcntl(process_.pidfd(), F_DUPFD_CLOEXEC, 0));
-        process_.Signal(SIGTERM);
+        process_.Stop();
     }
     if (WaitForEnd(watch.get(), pid, kKillWaitMs))
         return KillResult::Stopped;
     {
         std::lock_guard lock(mutex_);
         if (state_ == State::Running && !ChildEnded())
-            process_.Signal(SIGKILL);
+            process_.Kill();
     }
     return WaitForEnd(watch.get(), pid, kKillWaitMs) ? KillResult::Stopped : KillResult::Failed;
 }

@@ -231,15 +231,15 @@ void WaitStarted(CvsProcess* record) {
     record->changed.wait(lock, [&] { return record->started; });
 }
 
-// SIGTERM to the client's group, up to 300 ms, then SIGKILL.
+// Asks the client to end (SIGTERM to its group on POSIX), up to 300 ms, then ends it.
 void KillProcessWindows(CvsProcess* record) {
     platform::ProcessHandle& process = record->process;
     if (!process.valid() || process.HasExited())
         return;
-    process.Signal(SIGTERM);
+    process.Stop();
     if (process.WaitFor(kTerminateWaitMs))
         return;
-    process.Signal(SIGKILL);
+    process.Kill();
     (void)process.WaitFor(-1);
 }
 

@@ -20,7 +20,11 @@ KeyModifiers GetKeyModifiers();
 // keyboard again.
 void SetKeyModifiersOverride(std::optional<KeyModifiers> modifiers);
 
-// How the keyboard is read: installed by the Qt UI part (null: none, "no key held").
+// The keys held as the system itself tells, when no reader is installed: GetKeyState on
+// Windows; a POSIX system has no keyboard of its own ("no key held").
+KeyModifiers SystemKeyModifiers();
+
+// How the keyboard is read: installed by the Qt UI part (null: the system's answer).
 using KeyModifiersReader = KeyModifiers (*)();
 void SetKeyModifiersReader(KeyModifiersReader reader);
 

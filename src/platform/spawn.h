@@ -101,6 +101,12 @@ public:
     // The signal that ended the child, 0 when it exited by itself (or has not ended); always
     // 0 on Windows, which has no signals.
     int ExitSignal() const { return exitSignal_; }
+    // Asks the child (its group when it leads one) to end: SIGTERM on POSIX. On Windows,
+    // where a console program has no such request it must honour, it ends the child and
+    // what it started at once, with exit code 1. False when there is no child to ask.
+    bool Stop() const;
+    // Ends the child (its group, its job) at once: SIGKILL on POSIX; exit code 1 on Windows.
+    bool Kill() const;
 #ifndef _WIN32
     // Sends a signal to the child's group when it leads one, else to the child.
     bool Signal(int signo) const;

@@ -549,6 +549,14 @@ int ProcessHandle::Wait() {
     return exitCode_;
 }
 
+bool ProcessHandle::Stop() const {
+    return Signal(SIGTERM);
+}
+
+bool ProcessHandle::Kill() const {
+    return Signal(SIGKILL);
+}
+
 bool ProcessHandle::Signal(int signo) const {
     if (pid_ <= 0 || exited_)
         return false;

@@ -425,6 +425,18 @@ int ProcessHandle::Wait() {
     return exitCode_;
 }
 
+bool ProcessHandle::Stop() const {
+    return Kill();
+}
+
+bool ProcessHandle::Kill() const {
+    if (!IsValidHandle(pidfd_) || exited_)
+        return false;
+    if (IsValidHandle(job_))
+        return ::TerminateJobObject(AsHandle(job_), 1) != 0;
+    return ::TerminateProcess(AsHandle(pidfd_), 1) != 0;
+}
+
 void ProcessHandle::Detach() {
     if (IsValidHandle(job_)) {
         // Closing a job that kills on close would end the child: lift that first.

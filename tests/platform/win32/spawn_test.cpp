@@ -204,5 +204,18 @@ TEST(WindowsSpawnTest, LettingGoOfARunningChildEndsWhatItStarted) {
     EXPECT_EQ(ReadToEnd(outRead), "");
 }
 
+TEST(WindowsSpawnTest, StopEndsARunningChildAndTellsWhenThereIsNone) {
+    SpawnRequest request;
+    request.argv = {kChild, "--sleep", "600000"};
+    request.stdinFd = request.stdoutFd = request.stderrFd = SpawnRequest::kNull;
+    ProcessHandle child;
+    ASSERT_EQ(Spawn(request, child), 0);
+    EXPECT_TRUE(child.Stop());
+    EXPECT_EQ(child.Wait(), 1);
+    EXPECT_FALSE(child.Stop());
+    EXPECT_FALSE(child.Kill());
+    EXPECT_FALSE(ProcessHandle().Stop());
+}
+
 } // namespace
 } // namespace orvix::platform

@@ -19,7 +19,7 @@ KeyModifiers GetKeyModifiers() {
             return *gOverride;
         reader = gReader;
     }
-    return reader ? reader() : KeyModifiers{};
+    return reader ? reader() : SystemKeyModifiers();
 }
 
 void SetKeyModifiersOverride(std::optional<KeyModifiers> modifiers) {
