@@ -70,6 +70,7 @@ orvix_windows_library(orvix_settings
     settings/settings_store.cpp
     settings/profile.cpp
     settings/auto_prop_page.cpp
+    settings/list_merge.cpp
   DEPS orvix_platform)
 
 orvix_windows_library(orvix_mru
@@ -109,6 +110,7 @@ orvix_windows_library(orvix_engine
     engine/cvsgui_wire.cpp
     engine/cvsgui_requests.cpp
     engine/cvsgui_prompts.cpp
+    engine/protocol_run.cpp
   DEPS orvix_platform orvix_settings orvix_services orvix_integration)
 
 orvix_windows_library(orvix_wizard_model
@@ -119,6 +121,102 @@ orvix_windows_library(orvix_wizard_model
     wizard/command_template.cpp
     wizard/no_selection.cpp
   DEPS orvix_platform)
+
+# The layers above, as far as they build for Windows so far. Each is a static library of
+# the files that compile here; a suite joins once what it links is here too.
+set(generated ${CMAKE_BINARY_DIR}/generated)
+file(READ ${ORVIX_SRC}/resources/orvixvc8.rgs CONNECT_SCRIPT)
+file(READ ${ORVIX_SRC}/resources/typelib.rgs TYPELIB_SCRIPT)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${ORVIX_SRC}/resources/orvixvc8.rgs ${ORVIX_SRC}/resources/typelib.rgs)
+configure_file(${ORVIX_SRC}/resources/scripts.h.in ${generated}/resources/scripts.h @ONLY)
+orvix_windows_library(orvix_resources SOURCES resources/string_table.cpp)
+target_include_directories(orvix_resources PRIVATE ${generated})
+
+file(GLOB svg_files ${ORVIX_SRC}/resources/images/*.svg)
+add_custom_command(
+  OUTPUT ${generated}/bitmaps_data.h
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${ORVIX_SRC}/resources/images
+          -DOUTPUT=${generated}/bitmaps_data.h -P ${ORVIX_SRC}/resources/images/embed.cmake
+  DEPENDS ${svg_files} ${ORVIX_SRC}/resources/images/embed.cmake
+  COMMENT "Building the bitmaps into the program")
+orvix_windows_library(orvix_images SOURCES resources/images/bitmaps.cpp)
+target_sources(orvix_images PRIVATE ${generated}/bitmaps_data.h)
+target_include_directories(orvix_images PRIVATE ${generated})
+
+orvix_windows_library(orvix_workingcopy
+  SOURCES
+    workingcopy/entry_line.cpp
+    workingcopy/entry_time.cpp
+    workingcopy/entries_snapshot.cpp
+    workingcopy/file_info.cpp
+    workingcopy/document_status.cpp
+    workingcopy/cvs_root.cpp
+  DEPS orvix_engine orvix_settings orvix_services orvix_platform)
+
+orvix_windows_library(orvix_dialog_models
+  SOURCES
+    dialogs/models/commit_model.cpp
+    dialogs/models/cvs_password_model.cpp
+    dialogs/models/diff_model.cpp
+    dialogs/models/diff_options_model.cpp
+    dialogs/models/editor_session.cpp
+    dialogs/models/files_list.cpp
+    dialogs/models/files_warning_model.cpp
+    dialogs/models/message_file.cpp
+    dialogs/models/mru_entry.cpp
+    dialogs/models/tag_model.cpp
+    dialogs/models/update_settings_model.cpp
+  DEPS orvix_workingcopy orvix_mru orvix_settings orvix_engine orvix_platform)
+
+orvix_windows_library(orvix_wincvs
+  SOURCES
+    wincvs/process_info.cpp
+    wincvs/process_manager.cpp
+    wincvs/wincvs_launcher.cpp
+    wincvs/sessions_dialog_model.cpp
+  DEPS orvix_services orvix_settings orvix_platform)
+
+orvix_windows_library(orvix_commands
+  SOURCES
+    commands/cmd_targets.cpp
+    commands/cmd_batch.cpp
+    commands/dialog_args.cpp
+    commands/cmd_exec.cpp
+    commands/wincvs_commands.cpp
+    commands/diff_command.cpp
+    commands/file_commands.cpp
+    commands/current_file.cpp
+    commands/login_command.cpp
+  DEPS orvix_wincvs orvix_dialog_models orvix_engine orvix_workingcopy orvix_services
+       orvix_settings orvix_options orvix_integration orvix_platform)
+target_include_directories(orvix_commands PRIVATE ${PROJECT_SOURCE_DIR}/modules/wwhiz/sdk)
+
+orvix_windows_library(orvix_wwhiz_loader SOURCES integration/wwhiz/wwhiz_info.cpp
+  DEPS orvix_platform)
+target_include_directories(orvix_wwhiz_loader PRIVATE ${PROJECT_SOURCE_DIR}/modules/wwhiz/sdk)
+
+orvix_windows_library(orvix_wizard
+  SOURCES wizard/wizard.cpp
+  DEPS orvix_wizard_model orvix_commands orvix_workingcopy orvix_settings orvix_services
+       orvix_wwhiz_loader orvix_platform)
+target_include_directories(orvix_wizard PRIVATE ${PROJECT_SOURCE_DIR}/modules/wwhiz/sdk)
+
+# The IDE automation interfaces (headers; the host channel is not here yet).
+add_library(orvix_ide INTERFACE)
+target_link_libraries(orvix_ide INTERFACE orvix_com orvix_platform)
+
+orvix_windows_library(orvix_host
+  SOURCES
+    host/command_table.cpp
+    host/connect.cpp
+    host/process_objects.cpp
+    host/registration.cpp
+    host/entry_guard.cpp
+  DEPS orvix_ide orvix_com orvix_resources orvix_wizard orvix_commands orvix_workingcopy
+       orvix_wwhiz_loader orvix_integration orvix_engine orvix_services orvix_settings
+       orvix_platform)
+target_include_directories(orvix_host PRIVATE ${PROJECT_SOURCE_DIR}/modules/wwhiz/sdk)
 
 # The tools that the suites start.
 add_executable(orvix_test_child ${PROJECT_SOURCE_DIR}/tools/test_child/test_child.cpp)

@@ -12,7 +12,12 @@
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
+#ifdef _WIN32
+#include <io.h>
+#include <stringapiset.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace orvix::platform {
 
@@ -29,6 +34,19 @@ enum class ReadFileResult {
 inline ReadFileResult ReadPlainFile(const std::string& path, std::size_t maxBytes,
                                     std::string& text, struct stat* st = nullptr) {
     text.clear();
+#ifdef _WIN32
+    // A UTF-8 path, opened by its UTF-16 name; Windows has no FIFO that an open waits for.
+    std::wstring wide(path.size() + 1, L'\0');
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(),
+                                             static_cast<int>(wide.size()));
+    const int fd = length > 0 ? ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT) : -1;
+    if (fd < 0)
+        return ReadFileResult::Missing;
+    struct Closer {
+        int fd;
+        ~Closer() { ::_close(fd); }
+    } closer{fd};
+#else
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return ReadFileResult::Missing;
@@ -36,6 +54,7 @@ inline ReadFileResult ReadPlainFile(const std::string& path, std::size_t maxByte
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
+#endif
     struct stat own {};
     struct stat& status = st ? *st : own;
     if (::fstat(fd, &status) != 0)
@@ -47,7 +66,11 @@ inline ReadFileResult ReadPlainFile(const std::string& path, std::size_t maxByte
     text.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[65536];
     while (true) {
+#ifdef _WIN32
+        const int n = ::_read(fd, buffer, sizeof buffer);
+#else
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
+#endif
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
