@@ -74,10 +74,10 @@ std::string CEditorSession::EndProblem() const {
 bool CEditorSession::CloseEditor(std::chrono::milliseconds wait) {
     if (HasEnded())
         return false;
-    editor_.Signal(SIGTERM);
+    editor_.Stop();
     if (editor_.WaitFor(static_cast<int>(wait.count())))
         return false;
-    editor_.Signal(SIGKILL);
+    editor_.Kill();
     editor_.WaitFor(static_cast<int>(wait.count()));
     return true;
 }
