@@ -1,6 +1,7 @@
 #include "dialogs/models/editor_session.h"
 
 #include "platform/command_line.h"
+#include "platform/portable_calls.h"
 #include "workingcopy/files_tool.h"
 
 #include <cerrno>
@@ -62,7 +63,7 @@ std::string CEditorSession::EndProblem() const {
         return {};
     constexpr const char* kUnchanged = "; the log message is left as it was.";
     if (const int signo = editor_.ExitSignal()) {
-        const char* name = ::sigabbrev_np(signo);
+        const char* name = platform::SignalName(signo);
         return "The editor was ended by signal " + std::to_string(signo) +
                (name ? std::string(" (SIG") + name + ")" : std::string()) + kUnchanged;
     }

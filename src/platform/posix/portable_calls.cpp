@@ -1,6 +1,7 @@
 #include "platform/portable_calls.h"
 
 #include <cstring>
+#include <string.h>
 #include <strings.h>
 #include <time.h>
 
@@ -21,6 +22,10 @@ std::tm LocalTime(std::time_t moment) {
     if (!::localtime_r(&moment, &local))
         local = std::tm{};
     return local;
+}
+
+const char* SignalName(int signo) {
+    return ::sigabbrev_np(signo);
 }
 
 void SecureZero(void* data, std::size_t size) {

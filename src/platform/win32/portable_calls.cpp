@@ -13,6 +13,10 @@ std::tm LocalTime(std::time_t moment) {
     return local;
 }
 
+const char* SignalName(int) {
+    return nullptr;
+}
+
 void SecureZero(void* data, std::size_t size) {
     ::SecureZeroMemory(data, size);
 }
