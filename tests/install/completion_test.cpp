@@ -77,7 +77,13 @@ TEST_F(Completion, OffersTheCommandsThenTheAddInsCommandNames) {
 TEST_F(Completion, ReadsTheNamesFromTheRegistryTheLineNames) {
     // Another registry, where the add-in was never connected, has no names.
     const std::string empty = dir_ / "empty.db";
+    RunResult r = Env({ORVIX_CLI_FILE, "--registry", empty, "commands"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_THAT(Orvix({"--registry", empty, "exec", "OrvixUp"}), ::testing::IsEmpty());
+    // A registry that is not there is not made by completing.
+    const std::string missing = dir_ / "missing.db";
+    EXPECT_THAT(Orvix({"--registry", missing, "exec", "OrvixUp"}), ::testing::IsEmpty());
+    EXPECT_FALSE(FileExists(missing));
     EXPECT_THAT(Orvix({"--registry", registry_, "exec", "OrvixUp"}), ElementsAre("OrvixUpdate"));
 }
 
