@@ -29,7 +29,7 @@ inline constexpr int kShowMaximized = 3;
 // it go leaves the program running. Calls on one object may come from any thread.
 class LaunchedProcess {
 public:
-    LaunchedProcess(pid_t pid, UniqueFd pidfd, int showCommand);
+    LaunchedProcess(pid_t pid, UniqueFd pidfd, int showCommand, pid_t session = -1);
 
     pid_t ProcessId() const { return pid_; }
     int ShowCommand() const { return showCommand_; }        // kShowNormal, kShowMinimized, kShowMaximized
@@ -38,12 +38,22 @@ public:
     bool RequestClose() const;                              // SIGTERM (the window layer adds a polite close)
     bool Terminate() const;                                 // SIGKILL
 
+    // The session the launch made for the program; -1 when unknown.
+    pid_t SessionId() const { return session_; }
+    // Once the program has ended: whether processes of that session still run (a launcher
+    // that started the real program and exited). The id cannot name another session while
+    // one of them lives, and a process that has it as its pid means none does.
+    bool SessionLives() const;
+    // Sends signo to every process of that session; false when none was reached.
+    bool SignalSession(int signo) const;
+
 private:
     bool Signal(int signo) const;
 
     pid_t pid_;
     UniqueFd pidfd_;
     int showCommand_;
+    pid_t session_;
 };
 
 // Splits commandLine with SplitCommandLine (never a shell) and starts it in directory

@@ -5,7 +5,9 @@
 #include "platform/window/window_commands.h"
 #include "platform/window/window_system.h"
 
+#include <csignal>
 #include <string_view>
+#include <thread>
 
 namespace orvix {
 
@@ -18,6 +20,11 @@ platform::window::RunStyle RunStyleOf(int showCommand) {
         return platform::window::RunStyle::Maximized;
     return platform::window::RunStyle::Normal;
 }
+
+// A program that ends within this time of its start, leaving nothing behind, ended at once.
+constexpr std::chrono::seconds kAtOnce{5};
+// How often the end of a session is looked for while it is waited for.
+constexpr std::chrono::milliseconds kSessionPoll{20};
 
 } // namespace
 
@@ -32,13 +39,33 @@ CProcessInfo::CProcessInfo(platform::LaunchedProcess process, std::string file)
 CProcessInfo::~CProcessInfo() = default;
 
 bool CProcessInfo::IsAlive(std::chrono::milliseconds wait) const {
-    return process_.IsAlive(wait);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    if (process_.IsAlive(wait))
+        return true;
+    while (process_.SessionLives()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return true;
+        std::this_thread::sleep_for(kSessionPoll);
+    }
+    return false;
+}
+
+bool CProcessInfo::EndedAtOnce() const {
+    return std::chrono::steady_clock::now() - started_ < kAtOnce &&
+           !IsAlive(std::chrono::milliseconds(0));
+}
+
+std::vector<platform::window::WindowId> CProcessInfo::Windows() const {
+    if (process_.IsAlive(std::chrono::milliseconds(0)))
+        return platform::window::FindProcessWindows(process_.ProcessId());
+    if (process_.SessionLives())
+        return platform::window::FindSessionWindows(process_.SessionId());
+    return {};
 }
 
 bool CProcessInfo::Activate(const std::string& signature) const {
     bool reached = false;
-    for (platform::window::WindowId window :
-         platform::window::FindProcessWindows(process_.ProcessId())) {
+    for (platform::window::WindowId window : Windows()) {
         if (!platform::window::ActivateWindow(window))
             continue; // gone meanwhile
         reached = true;
@@ -56,10 +83,10 @@ bool CProcessInfo::RequestCloseWindows() const {
         return false;
     if (!platform::window::GetWindowSystemStatus().available)
         return false;
-    const auto windows = platform::window::FindProcessWindows(process_.ProcessId());
+    const auto windows = Windows();
     // A program closed right after its start may not have mapped a window yet.
     if (windows.empty())
-        return process_.RequestClose();
+        return process_.RequestClose() || process_.SignalSession(SIGTERM);
     bool sent = false;
     for (platform::window::WindowId window : windows)
         sent = platform::window::RequestCloseWindow(window) || sent;
@@ -71,14 +98,15 @@ bool CProcessInfo::CloseWindows() const {
         return true;
     if (!RequestCloseWindows())
         return !IsAlive(std::chrono::milliseconds(0));
-    return process_.WaitForExit(kEndWait);
+    return !IsAlive(kEndWait);
 }
 
 bool CProcessInfo::Terminate() const {
     if (!IsAlive(std::chrono::milliseconds(0)))
         return true;
-    process_.Terminate();
-    return process_.WaitForExit(kEndWait);
+    if (!process_.Terminate())
+        process_.SignalSession(SIGKILL);
+    return !IsAlive(kEndWait);
 }
 
 } // namespace orvix

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace orvix {
 
@@ -30,8 +31,13 @@ public:
     [[nodiscard]] const std::string& File() const { return file_; }
     [[nodiscard]] pid_t ProcessId() const { return process_.ProcessId(); }
 
-    // Still running after waiting up to wait.
+    // Still running after waiting up to wait: the program, or, once it has ended, what it
+    // left running in the session it led (a launcher script that started the real client
+    // and exited).
     [[nodiscard]] bool IsAlive(std::chrono::milliseconds wait) const;
+    // Ended right after its start and left nothing in its session: a client that detached
+    // itself from what the add-in started cannot be found again.
+    [[nodiscard]] bool EndedAtOnce() const;
 
     // Brings the program's top-level windows forward, restoring minimised ones, and stops
     // at the first whose title begins with signature (ignoring letter case), so that the
@@ -51,7 +57,11 @@ public:
     bool Terminate() const;
 
 private:
+    // The program's windows, or those of its session once it has ended.
+    [[nodiscard]] std::vector<platform::window::WindowId> Windows() const;
+
     platform::LaunchedProcess process_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::string file_;
     std::unique_ptr<platform::window::RunStyleWatcher> runStyle_;
 };

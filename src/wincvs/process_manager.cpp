@@ -58,7 +58,17 @@ void CProcessManager::AddSession(platform::LaunchedProcess process, std::string 
 
 int CProcessManager::PurgeSessions() {
     const auto before = sessions_.size();
-    std::erase_if(sessions_, [](const auto& session) { return !session->IsAlive(kNoWait); });
+    std::erase_if(sessions_, [this](const auto& session) {
+        if (session->IsAlive(kNoWait))
+            return false;
+        // A client that detached itself from what was started cannot be found again: say
+        // so once, since it will be started anew each time and stays open at exit.
+        if (!detachedReported_ && session->EndedAtOnce()) {
+            detachedReported_ = true;
+            OutputServices::OutputLine(std::string(kDetachedClient), true);
+        }
+        return true;
+    });
     return static_cast<int>(before - sessions_.size());
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvix {
@@ -56,7 +57,13 @@ private:
     platform::PathStyle style_;
     std::vector<std::unique_ptr<CProcessInfo>> sessions_; // oldest first
     bool unreachableReported_ = false;
+    bool detachedReported_ = false;
 };
+
+// Said once when a started client ended at once and left nothing that can be found.
+inline constexpr std::string_view kDetachedClient =
+    "The graphical client ended right after its start and left nothing running in its "
+    "session; Orvix cannot bring it forward, reuse it or close it at exit.";
 
 // The key of the file's group as ActivateGroupSession uses it: the text before the
 // chosen period of the file name, or none when the name has no period or the text no

@@ -7,6 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <csignal>
+
 namespace orvix {
 namespace {
 
@@ -227,6 +230,70 @@ TEST_F(LauncherTest, ActivationEndsOnTheWindowWithTheSignature) {
     ASSERT_TRUE(test::BringToFront(other));
     ASSERT_TRUE(Run("/src/main.c"));
     EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == main; }));
+}
+
+} // namespace
+} // namespace orvix
+
+namespace orvix {
+namespace {
+
+// A client whose launcher puts it in the background and exits at once (a wrapper script)
+// is found by the windows of the session the launch made: reused and closed at exit.
+TEST_F(LauncherTest, AClientWhoseLauncherExitedIsReusedAndClosedAtExit) {
+    test::TempDir dir;
+    const std::string ready = dir / "ready";
+    UseClient({"--fork", "--ready", ready});
+    ASSERT_TRUE(Run("/src/main.c"));
+    const auto main = WaitForWindowTitled(Title("/src/main.c"));
+    ASSERT_NE(main, 0u);
+    const auto owner = platform::window::WindowOwner(main);
+    ASSERT_TRUE(owner);
+    UseClient({});
+    ASSERT_TRUE(Run("/src/other.c"));
+    const auto other = WaitForWindowTitled(Title("/src/other.c"));
+    ASSERT_TRUE(test::BringToFront(other));
+
+    UseClient({"--fork", "--ready", ready});
+    ASSERT_TRUE(Run("/src/main.c"));
+    ASSERT_TRUE(Run("/src/main.c"));
+    EXPECT_EQ(manager.SessionCount(), 2u);
+    EXPECT_EQ(test::WindowsTitled(Title("/src/main.c")).size(), 1u);
+    EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == main; }));
+
+    manager.CloseAllSessions();
+    EXPECT_EQ(manager.SessionCount(), 0u);
+    EXPECT_TRUE(WaitUntil([&] { return !test::ProcessRunning(*owner); }))
+        << "the client was not closed";
+    EXPECT_THAT(output.Lines(), ::testing::Not(::testing::Contains(
+                                    "Orvix: " + std::string(kDetachedClient))));
+}
+
+// A client that leaves the launch's session cannot be found: started anew each time, and
+// the pane says why, once.
+TEST_F(LauncherTest, AClientThatDetachesItselfIsReportedOnce) {
+    UseClient({"--detach"});
+    std::vector<pid_t> clients;
+    struct KillAll {
+        std::vector<pid_t>& pids;
+        ~KillAll() {
+            for (pid_t pid : pids)
+                ::kill(pid, SIGKILL);
+        }
+    } killAll{clients};
+    for (int run = 1; run <= 3; ++run) {
+        ASSERT_TRUE(Run("/src/main.c"));
+        ASSERT_TRUE(WaitUntil([&] {
+            return test::WindowsTitled(Title("/src/main.c")).size() == static_cast<size_t>(run);
+        }));
+        for (auto window : test::WindowsTitled(Title("/src/main.c")))
+            if (auto owner = platform::window::WindowOwner(window);
+                owner && std::find(clients.begin(), clients.end(), *owner) == clients.end())
+                clients.push_back(*owner);
+    }
+    const auto lines = output.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Orvix: " + std::string(kDetachedClient)), 1)
+        << ::testing::PrintToString(lines);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // closed, for the window layer's tests.
 //
 //   orvix_x_test_client [--title TEXT]... [--ignore-close] [--no-pid] [--legacy-name]
-//                       [--ready FILE] [--headless] [FILE...]
+//                       [--ready FILE] [--headless] [--fork] [--detach] [FILE...]
 //
 // --title        one window per title (default: one window titled "Orvix test client",
 //                followed by " - FILE" when files are named)
@@ -12,6 +12,9 @@
 // --ready FILE   writes "ready PID" and a line "file F" per FILE to FILE once every
 //                window is mapped (at once when headless)
 // --headless     opens no window and needs no display: waits for SIGTERM
+// --fork         starts as a launcher does: a copy goes on in the background and the
+//                started process exits at once
+// --detach       the same, with the copy in a session of its own (a daemon)
 // FILE...        accepted like a graphical client's files
 // The program ends when its last window is closed, or on SIGTERM.
 #include <xcb/xcb.h>
@@ -33,6 +36,8 @@ struct Options {
     bool legacyName = false;
     std::string readyFile;
     bool headless = false;
+    bool fork = false;
+    bool detach = false;
     std::vector<std::string> files;
 };
 
@@ -49,7 +54,8 @@ void WriteReady(const Options& options) {
 
 int Usage() {
     std::fprintf(stderr, "usage: orvix_x_test_client [--title TEXT]... [--ignore-close] "
-                         "[--no-pid] [--legacy-name] [--ready FILE] [--headless] [FILE...]\n");
+                         "[--no-pid] [--legacy-name] [--ready FILE] [--headless] [--fork] "
+                         "[--detach] [FILE...]\n");
     return 2;
 }
 
@@ -98,10 +104,23 @@ int main(int argc, char** argv) {
             options.readyFile = argv[++i];
         else if (arg == "--headless")
             options.headless = true;
+        else if (arg == "--fork")
+            options.fork = true;
+        else if (arg == "--detach")
+            options.fork = options.detach = true;
         else if (arg.starts_with("--"))
             return Usage();
         else
             options.files.push_back(arg);
+    }
+    if (options.fork) {
+        const pid_t copy = ::fork();
+        if (copy < 0)
+            return 1;
+        if (copy > 0)
+            return 0; // the launcher's part is done
+        if (options.detach)
+            ::setsid();
     }
     if (options.headless) {
         WriteReady(options);

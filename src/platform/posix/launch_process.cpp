@@ -5,6 +5,8 @@
 #include "platform/spawn.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <dirent.h>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +15,7 @@
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
+#include <string_view>
 #include <vector>
 
 namespace orvix::platform {
@@ -87,10 +90,51 @@ int OpenPidfd(pid_t pid) {
 #endif
 }
 
+// The session field of /proc/PID/stat; -1 when it cannot be read.
+pid_t SessionOf(const char* pidText) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%s/stat", pidText);
+    const UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
+    if (!fd)
+        return -1;
+    char text[512];
+    const ssize_t n = ::read(fd.get(), text, sizeof text - 1);
+    if (n <= 0)
+        return -1;
+    text[n] = '\0';
+    // "pid (name) state ppid pgrp session ...": the name may hold anything.
+    const char* end = nullptr;
+    for (const char* p = text; *p; ++p)
+        if (*p == ')')
+            end = p;
+    char state = 0;
+    long parent = 0, group = 0, session = 0;
+    if (!end || std::sscanf(end + 1, " %c %ld %ld %ld", &state, &parent, &group, &session) != 4)
+        return -1;
+    return state == 'Z' ? -1 : static_cast<pid_t>(session);
+}
+
+// The pids of the running processes of a session.
+std::vector<pid_t> SessionMembers(pid_t session) {
+    std::vector<pid_t> members;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return members;
+    while (const dirent* entry = ::readdir(proc)) {
+        const std::string_view name = entry->d_name;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        if (SessionOf(entry->d_name) == session)
+            members.push_back(static_cast<pid_t>(std::stol(std::string(name))));
+    }
+    ::closedir(proc);
+    return members;
+}
+
 } // namespace
 
-LaunchedProcess::LaunchedProcess(pid_t pid, UniqueFd pidfd, int showCommand)
-    : pid_(pid), pidfd_(std::move(pidfd)), showCommand_(showCommand) {}
+LaunchedProcess::LaunchedProcess(pid_t pid, UniqueFd pidfd, int showCommand, pid_t session)
+    : pid_(pid), pidfd_(std::move(pidfd)), showCommand_(showCommand), session_(session) {}
 
 bool LaunchedProcess::IsAlive(std::chrono::milliseconds wait) const {
     if (!pidfd_)
@@ -118,6 +162,23 @@ bool LaunchedProcess::RequestClose() const {
 
 bool LaunchedProcess::Terminate() const {
     return Signal(SIGKILL);
+}
+
+bool LaunchedProcess::SessionLives() const {
+    if (IsAlive(std::chrono::milliseconds(0)))
+        return false;
+    if (session_ <= 0 || ::kill(session_, 0) == 0 || errno != ESRCH)
+        return false; // the id is another process's pid now
+    return !SessionMembers(session_).empty();
+}
+
+bool LaunchedProcess::SignalSession(int signo) const {
+    if (!SessionLives())
+        return false;
+    bool reached = false;
+    for (pid_t member : SessionMembers(session_))
+        reached = ::kill(member, signo) == 0 || reached;
+    return reached;
 }
 
 bool LaunchedProcess::Signal(int signo) const {
@@ -259,12 +320,14 @@ std::optional<LaunchedProcess> LaunchProcess(const std::string& commandLine,
         ::kill(started.pid, SIGKILL);
         return Failure(error, args[0], pidfdError);
     }
+    // Its session, made by the launch, while it is certainly the program's.
+    const pid_t session = ::getsid(started.pid);
     goWrite.reset();
     // A second report comes only when exec failed in the program.
     LaunchReport failed{};
     if (ReadFully(reportRead.get(), &failed, sizeof failed) == sizeof failed && failed.error != 0)
         return Failure(error, args[0], failed.error);
-    return LaunchedProcess(started.pid, std::move(pidfd), showWindow);
+    return LaunchedProcess(started.pid, std::move(pidfd), showWindow, session);
 }
 
 } // namespace orvix::platform

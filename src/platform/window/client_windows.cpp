@@ -200,6 +200,19 @@ std::vector<WindowId> FindProcessWindows(pid_t pid) {
     return found;
 }
 
+std::vector<WindowId> FindSessionWindows(pid_t session) {
+    std::vector<WindowId> found;
+    auto x = AcquireConnection();
+    if (!x || session <= 0)
+        return found;
+    for (WindowId window : ClientWindows()) {
+        auto owner = OwnerOf(*x, window);
+        if (owner && ::getsid(*owner) == session)
+            found.push_back(window);
+    }
+    return found;
+}
+
 std::optional<pid_t> WindowOwner(WindowId window) {
     auto x = AcquireConnection();
     if (!x)

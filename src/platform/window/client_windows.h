@@ -23,6 +23,11 @@ std::vector<WindowId> ClientWindows();
 // The client windows that belong to pid, in the order of ClientWindows.
 std::vector<WindowId> FindProcessWindows(pid_t pid);
 
+// The client windows whose owner is a member of the session with this id: what a program
+// that led it left running when it ended (a launcher script that started the real client
+// and exited), in the order of ClientWindows.
+std::vector<WindowId> FindSessionWindows(pid_t session);
+
 // The pid of the process that owns the window, as described above.
 std::optional<pid_t> WindowOwner(WindowId window);
 
