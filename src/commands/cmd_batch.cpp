@@ -195,6 +195,7 @@ bool HasBuilder(CommandKind kind) {
     case CommandKind::OfflineDiff:
     case CommandKind::Login:
     case CommandKind::Logout:
+    case CommandKind::Annotate:
         return true;
     default:
         return false;
@@ -254,6 +255,8 @@ int BuildCommand(CCmdBatch& batch, CommandKind kind, const std::vector<std::stri
         return batch.Login(files);
     case Kind::Logout:
         return batch.Logout(files);
+    case Kind::Annotate:
+        return batch.Annotate(files);
     default:
         return 0;
     }

@@ -49,6 +49,11 @@ public:
     int Login(const std::vector<std::string>& files);
     int Logout(const std::vector<std::string>& files);
 
+    // "cvs annotate" of each file at the revision its CVS/Entries line names (the one the
+    // working file was made from), so that local edits show against it; the head of its
+    // branch when the entry names none.
+    int Annotate(const std::vector<std::string>& files);
+
     // The diffs of the files (see diff_command.h). mode is a dialogs::DiffMode value, or
     // kAskDiffMode: the Diff dialog chooses, unless it is set to confirm itself while Shift
     // is not held. 0 when the dialog was cancelled, else 1. The Diff command asks; Offline

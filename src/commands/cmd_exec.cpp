@@ -110,6 +110,24 @@ void CCmdExec::Execute(CommandKind kind, const std::string& argument, int tty) {
         lastCommandFailed_ = true;
 }
 
+bool CCmdExec::RunBatch(const CCmdBatch& batch, int tty) {
+    lastCommandFailed_ = false;
+    if (CheckBusy(false)) {
+        lastCommandFailed_ = true;
+        return false;
+    }
+    for (std::size_t i = 0; i < batch.GetCount(); ++i) {
+        const CCmdArgs& args = batch.GetAt(i);
+        if (QueueCvsCommand(args.GetTargets(), args.GetCommand()) < 0)
+            ReportFailure("Could not add command.");
+    }
+    if (StartQueued(tty) <= 0) {
+        lastCommandFailed_ = true;
+        return false;
+    }
+    return true;
+}
+
 bool CCmdExec::RunInFolder(const std::string& folder, const std::string& command,
                            const std::string& loginRoot, int tty) {
     lastCommandFailed_ = false;

@@ -15,6 +15,8 @@
 
 namespace orvix {
 
+class CCmdBatch;
+
 class CCmdExec {
 public:
     struct Hooks {
@@ -50,6 +52,11 @@ public:
     // QueueCvsCommand. False when nothing started.
     bool RunInFolder(const std::string& folder, const std::string& command,
                      const std::string& loginRoot, int tty);
+
+    // Queues a batch built elsewhere (each invocation one entry per folder) and starts it,
+    // as Execute does after its builder; refused while a run is going. False when nothing
+    // started.
+    bool RunBatch(const CCmdBatch& batch, int tty);
 
     // Starts the queued entries: the runner's Start, or 0 when nothing is queued.
     int StartQueued(int tty);

@@ -43,7 +43,7 @@ constexpr std::array<CommandRow, kCommandCount> kTable = {{
     {27, "OrvixLogin", "", 1, 141, 429, K::Login, &RunKindAction},
     {28, "OrvixLogout", "", 1, 142, 430, K::Logout, &RunKindAction},
     {29, "OrvixCheckout", "", 1, 143, 431, std::nullopt, &CheckoutAction},
-    {30, "OrvixAnnotate", "", 1, 144, 432, std::nullopt, nullptr},
+    {30, "OrvixAnnotate", "", 1, 144, 432, K::Annotate, &AnnotateAction},
 }};
 
 constexpr bool IndicesMatchPositions() {

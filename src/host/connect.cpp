@@ -313,8 +313,16 @@ HRESULT CCommands::CommandStatus(com::BSTR cmdName, ide::vsCommandStatusTextWant
     return S_OK;
 }
 
-HRESULT CCommands::Exec(com::BSTR cmdName, ide::vsCommandExecOption executeOption, com::VARIANT*,
-                        com::VARIANT*, com::VARIANT_BOOL* handled) {
+HRESULT CCommands::Exec(com::BSTR cmdName, ide::vsCommandExecOption executeOption,
+                        com::VARIANT* variantIn, com::VARIANT*, com::VARIANT_BOOL* handled) {
+    // The arguments the IDE passes (a text, or nothing) are the action's for its call.
+    const std::string arguments =
+        variantIn && variantIn->vt == com::VT_BSTR ? com::Utf8FromBstr(variantIn->bstrVal) : "";
+    struct Scope {
+        std::string& held;
+        ~Scope() { held.clear(); }
+    } scope{execArguments_};
+    execArguments_ = arguments;
     return GuardedEntry("Exec", [&] { return ExecCommand(cmdName, executeOption, handled); });
 }
 
@@ -342,7 +350,7 @@ HRESULT CCommands::WaitForRun(std::uint32_t timeoutMs, std::int32_t* exitCode) {
     if (exitCode)
         *exitCode = LastRunExitCode();
     if (idle)
-        OpenCheckedOutFolder();
+        FinishAfterRun();
     return idle ? S_OK : S_FALSE;
 }
 

@@ -55,6 +55,10 @@ public:
     static void SetStatusText(std::string_view text);
     static bool ExecuteIdeCommand(std::string_view name, std::string_view arguments);
 
+    // The text the IDE passed to the command being executed (empty: none). IDE thread,
+    // during Exec.
+    const std::string& ExecArguments() const { return execArguments_; }
+
     // The file current in the IDE, from the workspace module; empty without it.
     std::string GetCurrentFile();
 
@@ -103,6 +107,7 @@ private:
     com::ComPtr<ide::IOrvixPaneText> paneText_; // the same pane, when it takes blocks
     com::ComPtr<ide::IDTE2> sharedApplication_;
 
+    std::string execArguments_;
     bool attached_ = false;
     // The process-wide objects are this connection's (a stray instance leaves them alone).
     bool ownsProcessObjects_ = false;

@@ -1,6 +1,8 @@
 #include "host/process_objects.h"
 
+#include "commands/annotate_command.h"
 #include "commands/checkout_command.h"
+#include "commands/cmd_targets.h"
 #include "commands/cmd_exec.h"
 #include "commands/current_file.h"
 #include "commands/cvs_glue_runner.h"
@@ -17,6 +19,7 @@
 #include "integration/integration_manager.h"
 #include "integration/wwhiz/wwhiz_loader.h"
 #include "platform/com/bstr.h"
+#include "platform/command_line.h"
 #include "platform/dialog_host.h"
 #include "platform/ide/automation.h"
 #include "settings/settings.h"
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -48,6 +52,8 @@ struct ProcessObjects {
     std::unique_ptr<CCmdExec> executor;
     // The folder of a check out, opened once its run has ended.
     std::string checkedOutFolder;
+    // The files of an annotation, handed to the IDE once its runs have ended.
+    std::optional<AnnotateViewRun> annotation;
     int lastExitCode = 0;           // of the last runner, once it is gone
     bool lastCommandFailed = false; // of the last executor, once it is gone
 };
@@ -96,15 +102,52 @@ void CheckoutAction(CCommands&, const CommandRow&) {
         Objects().checkedOutFolder = RunCheckout(*exec);
 }
 
-void OpenCheckedOutFolder() {
+void AnnotateAction(CCommands& commands, const CommandRow&) {
     ProcessObjects& o = Objects();
-    if (o.checkedOutFolder.empty() || (o.runner && o.runner->IsActive()))
+    CCmdExec* exec = o.executor.get();
+    if (!exec)
         return;
-    const std::string folder = std::move(o.checkedOutFolder);
-    o.checkedOutFolder.clear();
-    std::error_code ec;
-    if (LastRunExitCode() == 0 && std::filesystem::is_directory(folder, ec))
-        static_cast<void>(OutputServices::ExecuteIdeCommand(kOpenFolderCommand, folder));
+    const std::string file = commands.GetCurrentFile();
+    const std::string& arguments = commands.ExecArguments();
+    if (!arguments.empty()) {
+        // From the annotation view: "diff OLDER NEWER".
+        const std::vector<std::string> words = platform::SplitCommandLine(arguments);
+        if (words.size() == 3 && words[0] == "diff")
+            static_cast<void>(
+                RunRevisionDiff(*exec, file, words[1], words[2], settings::CVSShowTTY));
+        return;
+    }
+    if (!NamesNoTarget(file) &&
+        OutputServices::ExecuteIdeCommand(kAnnotateViewCommand, std::string_view())) {
+        if (o.annotation)
+            RemoveAnnotateFiles(*o.annotation);
+        o.annotation = RunAnnotateForView(*exec, file, settings::CVSShowTTY);
+        return;
+    }
+    exec->Execute(CommandKind::Annotate, file, settings::CVSShowTTY);
+}
+
+void FinishAfterRun() {
+    ProcessObjects& o = Objects();
+    if ((o.checkedOutFolder.empty() && !o.annotation) || (o.runner && o.runner->IsActive()))
+        return;
+    const bool succeeded = LastRunExitCode() == 0;
+    if (!o.checkedOutFolder.empty()) {
+        const std::string folder = std::move(o.checkedOutFolder);
+        o.checkedOutFolder.clear();
+        std::error_code ec;
+        if (succeeded && std::filesystem::is_directory(folder, ec))
+            static_cast<void>(OutputServices::ExecuteIdeCommand(kOpenFolderCommand, folder));
+    }
+    if (o.annotation) {
+        const AnnotateViewRun run = std::move(*o.annotation);
+        o.annotation.reset();
+        if (succeeded)
+            static_cast<void>(OutputServices::ExecuteIdeCommand(
+                kAnnotateViewCommand,
+                run.file + "\n" + run.revision + "\n" + run.annotation + "\n" + run.log));
+        RemoveAnnotateFiles(run);
+    }
 }
 
 void OpenWizardAction(CCommands& commands, const CommandRow&) {
@@ -201,6 +244,11 @@ void DestroyAddInObjects() {
         o.lastCommandFailed = o.executor->LastCommandFailed();
         o.executor.reset();
     }
+    if (o.annotation) {
+        RemoveAnnotateFiles(*o.annotation);
+        o.annotation.reset();
+    }
+    o.checkedOutFolder.clear();
     o.runnerView.reset();
     if (o.runner)
         o.lastExitCode = o.runner->LastExitCode();

@@ -39,10 +39,15 @@ std::string WorkspaceCurrentFile();
 
 // The IDE's command that opens a folder as the workspace, with the folder as its argument.
 inline constexpr const char* kOpenFolderCommand = "File.OpenFolder";
-// Once no run is active: the folder of a check out that ended with code 0 goes to the IDE
-// as its workspace (kOpenFolderCommand; a host without it just keeps the run's output).
-// IDE thread.
-void OpenCheckedOutFolder();
+// The IDE's command that shows an annotation beside a document. Without arguments it only
+// answers whether the IDE has that view; with them it shows "FILE\nREVISION\nANNOTATION
+// FILE\nLOG FILE" (the two files are read during the call).
+inline constexpr const char* kAnnotateViewCommand = "View.Annotate";
+// Once no run is active, what the last command left for the IDE: the folder of a check out
+// that ended with code 0 becomes its workspace (kOpenFolderCommand), an annotation goes to
+// its view (kAnnotateViewCommand). A host without them just keeps the runs' output. IDE
+// thread.
+void FinishAfterRun();
 
 // Waits up to the time limit until no run is active; true when idle.
 bool WaitForRunEnd(std::chrono::milliseconds limit);

@@ -15,6 +15,9 @@ void RunKindAction(CCommands& commands, const CommandRow& row);
 // The Check Out dialog and its run; the checked-out folder opens as the workspace once
 // the run has ended well (see OpenCheckedOutFolder).
 void CheckoutAction(CCommands& commands, const CommandRow& row);
+// Annotate on the current file: into the pane, or beside the text where the IDE shows
+// annotations; with the arguments "diff OLDER NEWER" the diff of two of its revisions.
+void AnnotateAction(CCommands& commands, const CommandRow& row);
 // The Wizard dialog.
 void OpenWizardAction(CCommands& commands, const CommandRow& row);
 // The graphical client: RunWinCvs (by the modifier keys), the sessions dialog, the

@@ -108,7 +108,7 @@ TEST(CommandTable, EachRowDeclaresItsKindOrAction) {
         {"OrvixLogin", K::Login, &RunKindAction},
         {"OrvixLogout", K::Logout, &RunKindAction},
         {"OrvixCheckout", std::nullopt, &CheckoutAction},
-        {"OrvixAnnotate", std::nullopt, nullptr},
+        {"OrvixAnnotate", K::Annotate, &AnnotateAction},
     };
     ASSERT_EQ(CommandRows().size(), std::size(expected));
     for (const CommandRow& row : CommandRows()) {
