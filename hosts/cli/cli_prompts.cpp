@@ -52,16 +52,32 @@ MessageAnswer CliPrompts::ShowMessageBox(const platform::MessageBoxRequest& requ
 }
 
 bool CliPrompts::AskPassword(const std::string& name, std::string& password) {
+    platform::PasswordRequest request;
+    request.name = name;
+    return AskPasswordFor(request, password);
+}
+
+bool CliPrompts::AskPasswordFor(const platform::PasswordRequest& request, std::string& password) {
+    // What the prompt shows besides the name, on the same line.
+    platform::PasswordRequest shown = request;
+    if (shown.clientPrompt == shown.name)
+        shown.clientPrompt.clear();
+    std::string details = platform::PasswordRequestDetails(shown);
+    for (std::size_t at = details.find('\n'); at != std::string::npos;
+         at = details.find('\n', at))
+        details.replace(at, 1, "; ");
+    const std::string asked =
+        "password for " + request.name + (details.empty() ? "" : " [" + details + "]");
     if (ui_) {
-        Echo("password for " + name);
-        return ui_->AskPassword(name, password);
+        Echo(asked);
+        return ui_->AskPasswordFor(request, password);
     }
     if (!haveTerminal_) {
-        Echo("password for " + name + " (no terminal: cancelled)");
+        Echo(asked + " (no terminal: cancelled)");
         return false;
     }
-    Echo("password for " + name);
-    return terminal_.AskPassword(name, password);
+    Echo(asked);
+    return terminal_.AskPasswordFor(request, password);
 }
 
 } // namespace orvix::cli

@@ -26,6 +26,7 @@ public:
 
     platform::MessageAnswer ShowMessageBox(const platform::MessageBoxRequest& request) override;
     bool AskPassword(const std::string& name, std::string& password) override;
+    bool AskPasswordFor(const platform::PasswordRequest& request, std::string& password) override;
     // Cancels the terminal's questions once fd is readable (-1: no longer); any thread.
     void SetStopDescriptor(int fd) { terminal_.SetStopDescriptor(fd); }
     // Only when the terminal itself answers (no UI script, no --yes/--no).

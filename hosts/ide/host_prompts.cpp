@@ -26,6 +26,15 @@ bool HostPrompts::AskPassword(const std::string& name, std::string& password) {
     return qt_.AskPassword(name, password);
 }
 
+bool HostPrompts::AskPasswordFor(const platform::PasswordRequest& request, std::string& password) {
+    if (refuse()) {
+        ++unanswered_;
+        password.clear();
+        return false;
+    }
+    return qt_.AskPasswordFor(request, password);
+}
+
 HostPrompts::UiBlockedScope::UiBlockedScope(HostPrompts& prompts) : prompts_(prompts) {
     ++prompts_.blocked_;
     // A question that passed the check just before the count went up is still queued for

@@ -20,6 +20,7 @@ class HostPrompts final : public platform::IPrompts {
 public:
     platform::MessageAnswer ShowMessageBox(const platform::MessageBoxRequest& request) override;
     bool AskPassword(const std::string& name, std::string& password) override;
+    bool AskPasswordFor(const platform::PasswordRequest& request, std::string& password) override;
 
     // Number of questions answered without being shown since the start.
     int unansweredCount() const { return unanswered_; }

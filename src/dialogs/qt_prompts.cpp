@@ -4,6 +4,8 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_thread.h"
 
+#include <QMetaObject>
+
 #include <cstdio>
 
 namespace orvix::dialogs {
@@ -13,12 +15,28 @@ platform::MessageAnswer QtPrompts::ShowMessageBox(const platform::MessageBoxRequ
 }
 
 bool QtPrompts::AskPassword(const std::string& name, std::string& password) {
+    platform::PasswordRequest request;
+    request.name = name;
+    return AskPasswordFor(request, password);
+}
+
+bool QtPrompts::AskPasswordFor(const platform::PasswordRequest& request, std::string& password) {
     password.clear();
     bool confirmed = false;
     const bool ran = platform::ui::CallOnUiThread([&] {
-        CvsPasswordModel model(name);
+        platform::Withdrawal* withdrawal = request.withdrawal;
+        if (withdrawal && withdrawal->IsWithdrawn())
+            return; // the client went on before the dialog could open
+        CvsPasswordModel model(request);
         CCvsPassword dialog(model);
-        if (dialog.DoModal() == platform::ui::IDOK) {
+        // A question taken back closes the dialog as Cancel would, on this thread.
+        platform::Withdrawal::Subscription closing;
+        if (withdrawal)
+            closing = withdrawal->Listen([&dialog] {
+                QMetaObject::invokeMethod(
+                    &dialog, [&dialog] { dialog.done(QDialog::Rejected); }, Qt::QueuedConnection);
+            });
+        if (dialog.DoModal() == platform::ui::IDOK && !(withdrawal && withdrawal->IsWithdrawn())) {
             password = model.TakePassword();
             confirmed = true;
         }

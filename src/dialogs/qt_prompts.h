@@ -12,6 +12,7 @@ class QtPrompts final : public platform::IPrompts {
 public:
     platform::MessageAnswer ShowMessageBox(const platform::MessageBoxRequest& request) override;
     bool AskPassword(const std::string& name, std::string& password) override;
+    bool AskPasswordFor(const platform::PasswordRequest& request, std::string& password) override;
 };
 
 // Installs QtPrompts as the process-wide prompts for its lifetime (a host's main).

@@ -3,7 +3,9 @@
 #include "engine/askpass_channel.h"
 #include "engine/cmd_args.h"
 #include "engine/cvs_redirect.h"
+#include "engine/cvsgui_prompts.h"
 #include "engine/cvsgui_requests.h"
+#include "engine/run_root.h"
 #include "engine/protocol_run.h"
 #include "engine/text_utils.h"
 #include "host/services/output_services.h"
@@ -14,6 +16,7 @@
 #include "platform/prompts/prompts.h"
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -62,9 +65,16 @@ std::string ResolveInFolder(const std::string& file, const std::string& director
 class CCvsGlue::RunnerQuestions final : public TerminalQuestions {
 public:
     explicit RunnerQuestions(CCvsGlue& runner) : runner_(runner) {}
-    std::string AskYesNo() override { return AskRunnerYesNo(runner_); }
-    std::string AskPassword(const std::string& prompt) override {
-        return AskRunnerPassword(prompt, runner_);
+    std::optional<std::string> AskYesNo(const TerminalQuestion& question) override {
+        return AskRunnerYesNo(question.prompt, runner_, question.withdrawal);
+    }
+    std::optional<std::string> AskPassword(const TerminalQuestion& question) override {
+        platform::PasswordRequest request;
+        request.name = question.prompt;
+        request.clientPrompt = question.prompt;
+        request.refused = question.refused;
+        request.withdrawal = question.withdrawal;
+        return AskRunnerPassword(request, runner_);
     }
 
 private:
@@ -81,6 +91,10 @@ struct CCvsGlue::PlainRun {
         // questions on it; elsewhere (a window, a script) a pseudo-terminal of ours.
         if (tty && !platform::Prompts().UsesTerminal())
             redirect.UsePseudoTerminal(&questions);
+        // A plain run has nowhere to show a question: a client that would ask fails at once
+        // with its own message rather than wait unseen.
+        if (!tty)
+            redirect.GiveStdInEndOfFile();
     }
     std::string directory;
     RunnerQuestions questions;
@@ -188,7 +202,7 @@ void CCvsGlue::RunQueue() {
     // neither its last text nor its output file behind.
     FlushLine();
     SetOutputFile({});
-    askpass_.reset(); // a run that did not start kept its channel until now
+    CloseAskpass(); // a run that did not start kept its channel until now
     ClearEntries();
     stopRequested_ = false;
     {
@@ -273,6 +287,7 @@ bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::s
         findings_.Reset(IsUpdateCommand(platform::SplitCommandLine(command)));
     }
     exitReported_ = false;
+    BeginRunQuestions(command, directory);
 
     if (detached) {
         // Not waited for and not reported; only a program that cannot be started is said so
@@ -363,22 +378,61 @@ void CCvsGlue::WaitForCurrent() {
             ReportExitOnce(static_cast<int>(run->redirect.GetExitCode()), false);
     }
     // The run is over: its channel for ssh's questions goes with it.
-    askpass_.reset();
+    CloseAskpass();
 }
 
 void CCvsGlue::OpenAskpass(bool onUsersTerminal) {
-    askpass_.reset();
+    CloseAskpass();
     if (askpassHelper_.empty() || onUsersTerminal || UserChoseAskpass())
         return;
     std::string error;
+    askpassWithdrawal_ = std::make_unique<platform::Withdrawal>();
+    platform::Withdrawal* withdrawal = askpassWithdrawal_.get();
     askpass_ = AskpassChannel::Open(
-        askpassHelper_, [this](const std::string& prompt) { return AnswerAskpass(prompt); }, error);
+        askpassHelper_,
+        [this, withdrawal](const std::string& prompt) {
+            return AskRunnerAskpass(prompt, *this, withdrawal);
+        },
+        error);
     if (!askpass_)
         OutputServices::OutputLine("ssh cannot ask for passwords in this run: " + error, true);
 }
 
-std::optional<std::string> CCvsGlue::AnswerAskpass(const std::string& prompt) {
-    return AskRunnerAskpass(prompt, *this);
+void CCvsGlue::CloseAskpass() {
+    // A question of ssh's still open has nobody left to answer it.
+    if (askpassWithdrawal_)
+        askpassWithdrawal_->Withdraw();
+    askpass_.reset();
+    askpassWithdrawal_.reset();
+}
+
+void CCvsGlue::BeginRunQuestions(const std::string& command, const std::string& directory) {
+    questionUnanswered_ = false;
+    {
+        // A question shows nothing of an earlier run's output.
+        std::lock_guard lock(lineMutex_);
+        lastLine_.clear();
+    }
+    std::string root = RunCvsroot(platform::SplitCommandLine(command), directory);
+    std::lock_guard lock(questionMutex_);
+    runCvsroot_ = std::move(root);
+    answeredKeys_.clear();
+}
+
+std::string CCvsGlue::CurrentCvsroot() const {
+    std::lock_guard lock(questionMutex_);
+    return runCvsroot_;
+}
+
+bool CCvsGlue::AnsweredBefore(const std::string& key) const {
+    std::lock_guard lock(questionMutex_);
+    return std::find(answeredKeys_.begin(), answeredKeys_.end(), key) != answeredKeys_.end();
+}
+
+void CCvsGlue::NoteAnswered(const std::string& key) {
+    std::lock_guard lock(questionMutex_);
+    if (std::find(answeredKeys_.begin(), answeredKeys_.end(), key) == answeredKeys_.end())
+        answeredKeys_.push_back(key);
 }
 
 // ---- stopping -------------------------------------------------------------------------
@@ -453,6 +507,10 @@ void CCvsGlue::ReportExitOnce(int code, bool killed) {
 }
 
 void CCvsGlue::ReportExit(int code, bool killed) {
+    // A run whose question nobody answered has failed, whatever its client's code.
+    const bool unanswered = questionUnanswered_.load();
+    if (unanswered)
+        code = kQuestionUnansweredCode;
     lastExitCode_ = code;
     {
         std::lock_guard lock(lineMutex_);
@@ -491,6 +549,8 @@ void CCvsGlue::ReportExit(int code, bool killed) {
                 }
             }
         }
+        if (unanswered)
+            OutputServices::OutputLine(cvsgui::kQuestionUnanswered, true);
     }
     CAICIntegrationManager& integration = IntegrationManager();
     integration.FlashMargin(code != 0 ? kColourFailed : kColourSucceeded, kFlashMs);
@@ -654,11 +714,13 @@ void CCvsGlue::FlushLine() {
 
 std::string CCvsGlue::GetQuestionText() const {
     std::lock_guard lock(lineMutex_);
-    if (lastLine_.empty())
-        return unfinishedLine_;
-    if (unfinishedLine_.empty())
-        return lastLine_;
-    return lastLine_ + "\n" + unfinishedLine_;
+    // Only the question: earlier lines (of this run or an earlier one) are not part of it.
+    return unfinishedLine_.empty() ? lastLine_ : unfinishedLine_;
+}
+
+std::string CCvsGlue::UnfinishedLine() const {
+    std::lock_guard lock(lineMutex_);
+    return unfinishedLine_;
 }
 
 } // namespace orvix

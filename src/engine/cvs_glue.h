@@ -13,6 +13,7 @@
 #include "engine/console_callbacks.h"
 #include "engine/run_findings.h"
 #include "engine/run_tail.h"
+#include "platform/prompts/prompts.h"
 #include "platform/unique_fd.h"
 
 #include <atomic>
@@ -38,6 +39,9 @@ public:
     static constexpr std::size_t kMaxUnfinishedLine = 1024 * 1024;
     // The exit code of a protocol client that was stopped without sending its quit.
     static constexpr int kEndedWithoutQuitCode = 1;
+    // The exit code of a run stopped because its question was cancelled or could not be
+    // answered: it failed, though its exit line says "killed".
+    static constexpr int kQuestionUnansweredCode = 1;
 
     CCvsGlue();
     // Stops a running queue first, then joins the worker.
@@ -61,9 +65,21 @@ public:
     bool Stop();
     // Ends the current client; true when one was ended (its "killed" line is written).
     bool KillCurrent();
-    // The last complete non-empty line written, then the unfinished line (a client's
-    // question normally has no line end), on two lines.
+    // The client's current question: the unfinished line of the run (a question normally
+    // has no line end), else the run's last complete non-empty line; never text of an
+    // earlier run.
     std::string GetQuestionText() const;
+    // The unfinished line alone.
+    std::string UnfinishedLine() const;
+
+    // The current run's questions (any thread that asks them).
+    // Its question was cancelled or could not be answered: the run counts as failed.
+    void NoteQuestionUnanswered() { questionUnanswered_ = true; }
+    // The run's CVSROOT, without any password; empty when unknown.
+    std::string CurrentCvsroot() const;
+    // A password question of this run, by key: given an answer before, and noting one.
+    bool AnsweredBefore(const std::string& key) const;
+    void NoteAnswered(const std::string& key);
 
     // ConsoleCallbacks.
     int consoleOut(const char* text, std::size_t length, CvsProcess* process) override;
@@ -101,7 +117,10 @@ private:
     // The channel for ssh's questions for a run; none for a run on the user's terminal,
     // where ssh asks there itself, or when the user chose an SSH_ASKPASS.
     void OpenAskpass(bool onUsersTerminal);
-    std::optional<std::string> AnswerAskpass(const std::string& prompt);
+    // Withdraws a question of ssh's still open, then closes the channel.
+    void CloseAskpass();
+    // Clears what a run knows about its questions; the worker, before the run starts.
+    void BeginRunQuestions(const std::string& command, const std::string& directory);
     bool RunOne(int index);
     // After a run that failed asking for a login: the question, the login and the run once
     // more. Worker thread.
@@ -130,6 +149,14 @@ private:
 
     std::string askpassHelper_;
     std::unique_ptr<AskpassChannel> askpass_; // the worker's: the current run's channel
+    // Takes back ssh's open questions when the run ends; lives as long as the channel.
+    std::unique_ptr<platform::Withdrawal> askpassWithdrawal_;
+
+    // The current run's questions.
+    std::atomic<bool> questionUnanswered_{false};
+    mutable std::mutex questionMutex_;
+    std::string runCvsroot_;
+    std::vector<std::string> answeredKeys_;
 
     mutable std::mutex queueMutex_;
     std::vector<Entry> entries_;

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/uio.h>
@@ -233,6 +234,11 @@ int CRedirect::OpenProcessBody() {
         request.terminal = terminal.slavePath;
         request.group = platform::SpawnRequest::Group::NewSession;
     }
+    if (pipes && stdinAtEnd_) {
+        // Without a controlling terminal /dev/tty cannot be opened: a prompt falls back to
+        // the standard streams, and the input is at its end.
+        request.group = platform::SpawnRequest::Group::NewSession;
+    }
 
     // Destroyed after the process guard: the terminal is taken back once the child is gone.
     platform::TerminalForeground foreground;
@@ -263,6 +269,8 @@ int CRedirect::OpenProcessBody() {
     childStdin.Close();
     childStdout.Close();
     childStderr.Close();
+    if (stdinAtEnd_)
+        stdinWrite.Close();
 
     ThreadGuard redirectStdout;
     ThreadGuard redirectStderr;
@@ -294,8 +302,9 @@ int CRedirect::OpenProcessBody() {
         redirectStderr.Join();
     } else if (onPseudoTerminal) {
         try {
-            redirectStdout.thread = std::thread(&CRedirect::ConverseOnTerminal, this,
-                                                terminal.master.get(), pidfd, pid);
+            redirectStdout.thread =
+                std::thread(&CRedirect::ConverseOnTerminal, this, terminal.master.get(),
+                            std::cref(terminal.slavePath), pidfd, pid);
         } catch (const std::system_error& e) {
             OnError(FormatSystemError(e.code().value(), "CreateThread Redirect Out"));
             return -1;
@@ -425,9 +434,12 @@ void CRedirect::OnReadChunks(std::span<const std::string_view> chunks, bool erro
     }
 }
 
-void CRedirect::ConverseOnTerminal(int master, int pidfd, pid_t pid) {
+void CRedirect::ConverseOnTerminal(int master, const std::string& slavePath, int pidfd,
+                                   pid_t pid) {
     TerminalConversation conversation;
     conversation.master = master;
+    conversation.slavePath = slavePath;
+    conversation.client = pid;
     conversation.pidfd = pidfd;
     conversation.output = [this](std::string_view text) { OnStdOut(text.data(), text.size()); };
     conversation.error = [this](const std::string& text) { OnError(text); };

@@ -106,6 +106,13 @@ public:
     // null). Called before StartAndWait.
     void UsePseudoTerminal(TerminalQuestions* questions);
 
+    // With standard pipes: the child's standard input is at its end from the start (our end
+    // is closed once it runs) and the child has a session of its own without a terminal,
+    // so that a client that would ask for something reads end of file and fails with its
+    // own message, instead of waiting for an answer that nobody sees. WriteStdIn then
+    // fails. Called before StartAndWait.
+    void GiveStdInEndOfFile() { stdinAtEnd_ = true; }
+
     // The child's environment in place of the ChildEnvironment snapshot ("NAME=value").
     // Called before StartAndWait.
     void SetEnvironment(std::vector<std::string> environment) {
@@ -141,12 +148,13 @@ private:
     void ForceEnd();         // SIGKILL to the group of a running child
 
     // The child on a pseudo-terminal: one reader converses with it.
-    void ConverseOnTerminal(int master, int pidfd, pid_t pid);
+    void ConverseOnTerminal(int master, const std::string& slavePath, int pidfd, pid_t pid);
 
     std::string commandLine_;
     const std::string* startDirectory_;
     std::optional<std::vector<std::string>> environment_;
     bool pseudoTerminal_ = false;
+    bool stdinAtEnd_ = false;
     TerminalQuestions* questions_ = nullptr;
 
     mutable std::mutex mutex_; // guards process_, state_, stdinWriter_

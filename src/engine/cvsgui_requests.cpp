@@ -11,7 +11,12 @@ class RunnerHost final : public cvsgui::RequestHost {
 public:
     explicit RunnerHost(CCvsGlue& runner) : runner_(runner) {}
     std::string GetQuestionText() override { return runner_.GetQuestionText(); }
+    std::string UnfinishedLine() override { return runner_.UnfinishedLine(); }
     bool KillCurrent() override { return runner_.KillCurrent(); }
+    void QuestionUnanswered() override { runner_.NoteQuestionUnanswered(); }
+    std::string RunCvsroot() override { return runner_.CurrentCvsroot(); }
+    bool AnsweredBefore(const std::string& key) override { return runner_.AnsweredBefore(key); }
+    void NoteAnswered(const std::string& key) override { runner_.NoteAnswered(key); }
 
 private:
     CCvsGlue& runner_;
@@ -23,19 +28,23 @@ std::optional<std::string> AnswerGetEnv(const std::string& name, CCvsGlue& runne
     return cvsgui::AnswerRequest(name, host);
 }
 
-std::string AskRunnerYesNo(CCvsGlue& runner) {
+std::optional<std::string> AskRunnerYesNo(const std::string& question, CCvsGlue& runner,
+                                          platform::Withdrawal* withdrawal) {
     RunnerHost host(runner);
-    return cvsgui::AskYesNo(host);
+    return cvsgui::AskYesNoQuestion(question, host, withdrawal);
 }
 
-std::string AskRunnerPassword(const std::string& prompt, CCvsGlue& runner) {
+std::optional<std::string> AskRunnerPassword(const platform::PasswordRequest& request,
+                                             CCvsGlue& runner) {
     RunnerHost host(runner);
-    return cvsgui::AskPassword(prompt, host);
+    // The terminal's conversation tells a question that comes back itself.
+    return cvsgui::AskPasswordQuestion(request, std::string(), host);
 }
 
-std::optional<std::string> AskRunnerAskpass(const std::string& prompt, CCvsGlue& runner) {
+std::optional<std::string> AskRunnerAskpass(const std::string& prompt, CCvsGlue& runner,
+                                            platform::Withdrawal* withdrawal) {
     RunnerHost host(runner);
-    return cvsgui::AskSshQuestion(prompt, host);
+    return cvsgui::AskSshQuestion(prompt, host, withdrawal);
 }
 
 } // namespace orvix

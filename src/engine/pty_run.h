@@ -2,41 +2,60 @@
 // passed on with the terminal's carriage returns removed, and when it asks something it is
 // answered through the user's prompts.
 //
-// A question is an unfinished line (text after the last line feed) followed by silence
-// while the client is still alive. On a terminal a program's output is line-buffered, so
-// text without a line end stays only when the program flushed it on purpose, which is what
-// a prompt does before it reads. kQuestionDelay of silence tells a prompt from a line that
-// is still being written: far longer than the gaps inside one burst of output (well under a
-// millisecond, tens of milliseconds on a loaded machine), and short enough that the box
-// appears while the user is still looking for it. With the terminal's echo off the question
-// is a password; otherwise it is a yes/no question.
+// The question rule: the client has left an unfinished line (text after the last line
+// feed), has been silent for kQuestionDelay, and is blocked reading the terminal (a process
+// of the terminal's foreground group waits in read(2) on it). A client that is merely quiet
+// (a progress text such as "Connecting... " while it connects) is not asking. Where the
+// system cannot tell whether the client reads, the silence alone counts, as a fallback.
+// The question is the unfinished line, without what the client wrote before a pause in
+// which it was not reading (the progress text). With the terminal's echo off it is a
+// password; otherwise it is a yes/no question.
 //
-// ConverseOnTerminal runs on one thread (the redirector's reader) and blocks in the prompts
-// while they are open; the client's output waits in the terminal meanwhile.
+// The question is asked on a thread of its own while this one goes on reading: when the
+// client ends, writes more or stops reading, the question is withdrawn and its prompt
+// closes by itself. Before an answer is typed, whatever the terminal holds that the client
+// has not read is thrown away, so that no answer ever reaches a later question.
+//
+// ConverseOnTerminal runs on one thread (the redirector's reader) and returns only after the
+// asking thread has ended.
 #pragma once
+
+#include "platform/prompts/prompts.h"
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace orvix {
 
 inline constexpr std::chrono::milliseconds kQuestionDelay{500};
 
-// What the conversation asks of the runner.
+// One question the client asks on its terminal.
+struct TerminalQuestion {
+    std::string prompt;     // the client's question: its unfinished line, trimmed
+    bool password = false;  // the terminal's echo is off
+    bool refused = false;   // the same password question came back after an answer
+    platform::Withdrawal* withdrawal = nullptr; // set when the client ends or goes on
+};
+
+// What the conversation asks of the runner. Called on the asking thread.
 class TerminalQuestions {
 public:
     virtual ~TerminalQuestions() = default;
-    // "yes", "no", or "abort" after the run was stopped (Cancel).
-    virtual std::string AskYesNo() = 0;
-    // The typed password (the caller wipes it once sent); empty after Cancel, when the run
-    // has been stopped.
-    virtual std::string AskPassword(const std::string& prompt) = 0;
+    // A yes/no question: "yes" or "no"; none after Cancel (the run is then being stopped)
+    // or when the question was withdrawn.
+    virtual std::optional<std::string> AskYesNo(const TerminalQuestion& question) = 0;
+    // The typed password (the caller wipes it once sent); none as above.
+    virtual std::optional<std::string> AskPassword(const TerminalQuestion& question) = 0;
 };
 
 struct TerminalConversation {
     int master = -1;                              // the pseudo-terminal's master; borrowed
+    std::string slavePath;                        // its slave, for the probe and the flush
+    pid_t client = -1;                            // leads the session on the terminal
     int pidfd = -1;                               // becomes readable when the client ends; borrowed
     std::function<void(std::string_view)> output; // the client's text, CRs removed
     std::function<void(const std::string&)> error; // a system error text

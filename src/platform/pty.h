@@ -30,6 +30,25 @@ struct PseudoTerminal {
 // a program is reading a password.
 bool TerminalEchoIsOff(int fd);
 
+enum class TerminalReading {
+    Reading,    // a process of the terminal's foreground group waits in a read of it
+    NotReading, // none does (it sleeps, connects, writes, computes ...)
+    Unknown,    // the system does not tell (no /proc, or not allowed to look)
+};
+
+// Whether a program on the pseudo-terminal is blocked reading it: a process of the
+// terminal's foreground group (or the session led by leader, when the group cannot be had)
+// sits in read(2) on the slave, as /proc/PID/syscall shows. reader gets the pid found.
+// Any thread; costs a walk of /proc.
+TerminalReading FindTerminalReader(int master, const std::string& slavePath, pid_t leader,
+                                   pid_t* reader = nullptr);
+// The same for one process found before (cheap enough to repeat while a question is open).
+TerminalReading IsReadingTerminal(pid_t pid, const std::string& slavePath);
+
+// Throws away what was typed into the pseudo-terminal and not read yet, so that it cannot
+// answer the next question. 0, or the errno value of the failure.
+int DiscardTerminalInput(const std::string& slavePath);
+
 class TerminalForeground {
 public:
     TerminalForeground() = default;

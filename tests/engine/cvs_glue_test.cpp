@@ -426,7 +426,7 @@ TEST_F(RunnerTest, ClientRunsInTheEntrysFolder) {
     EXPECT_TRUE(pane.HasLine("cwd=" + other.path()));
 }
 
-TEST_F(RunnerTest, QuestionTextIsTheLastLineAndTheUnfinishedOne) {
+TEST_F(RunnerTest, QuestionTextIsTheUnfinishedLineAlone) {
     EXPECT_EQ(glue.GetQuestionText(), "");
     glue.AddEntry(
         ChildCommand({"--write", "cvs server: something\\n\\nReally? (y/n) ", "--sleep", "600000"}),
@@ -434,10 +434,10 @@ TEST_F(RunnerTest, QuestionTextIsTheLastLineAndTheUnfinishedOne) {
     ASSERT_EQ(glue.Start(false, 0, false, false, false), 1);
     ASSERT_TRUE(pane.WaitForLineStartingWith("cvs server: something"));
     const auto deadline = std::chrono::steady_clock::now() + kLong;
-    while (glue.GetQuestionText() != "cvs server: something\nReally? (y/n) " &&
+    while (glue.GetQuestionText() != "Really? (y/n) " &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(glue.GetQuestionText(), "cvs server: something\nReally? (y/n) ");
+    EXPECT_EQ(glue.GetQuestionText(), "Really? (y/n) ");
     EXPECT_TRUE(glue.KillCurrent());
     ASSERT_TRUE(glue.WaitUntilIdle(kLong));
     // The unfinished question is written before the killed line, once.

@@ -79,6 +79,19 @@ TEST_F(PtyCvsLoginTest, AWrongPasswordGivesCvssOwnError) {
                  test::ReadFile(home / ".cvspass").find(server.port()) != std::string::npos);
 }
 
+// Without a terminal and without the protocol there is nowhere to ask: the client reads end
+// of file at once and fails with its own message, instead of waiting unseen for ever.
+TEST_F(PtyCvsLoginTest, OnAPlainRunTheClientFailsAtOnceWithItsOwnMessage) {
+    glue.AddEntry("cvs -d " + Root() + " login", cvs.work());
+    ASSERT_EQ(glue.Start(false, 0, false, false, false), 1);
+    ASSERT_TRUE(glue.WaitUntilIdle(kLong)) << pane.Raw();
+    EXPECT_THAT(prompts.passwordNames(), IsEmpty());
+    EXPECT_THAT(prompts.messages(), IsEmpty());
+    EXPECT_THAT(pane.Raw(), HasSubstr("CVS password:")) << pane.Raw();
+    EXPECT_THAT(pane.Raw(), HasSubstr("authorization failed")) << pane.Raw();
+    EXPECT_EQ(pane.CountLinesStartingWith("***** CVS exited with code 1 ["), 1) << pane.Raw();
+}
+
 TEST_F(PtyCvsLoginTest, CancelStopsTheLogin) {
     prompts.QueuePassword(std::nullopt);
     Login();

@@ -5,13 +5,18 @@
 #include "engine/child_command.h"
 #include "engine/pty_run.h"
 #include "host/services/recording_target.h"
+#include "platform/posix/io.h"
 #include "platform/prompts/scripted_prompts.h"
+#include "platform/pty.h"
+#include "platform/spawn.h"
 #include "support/test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
+#include <sys/wait.h>
 
 namespace orvix {
 namespace {
@@ -81,7 +86,8 @@ TEST_P(PtyYesNoTest, AnUnfinishedLineAndSilenceIsAQuestionAndTheAnswerIsTyped) {
         {"--line", "cvs unedit: working on it", "--ask", GetParam().question, "--exit", "3"})});
     ASSERT_EQ(prompts.messages().size(), 1u) << pane.Raw();
     const platform::MessageBoxRequest box = prompts.messages()[0];
-    EXPECT_EQ(box.text, "cvs unedit: working on it\n" + GetParam().question);
+    // Only the client's question, not the line before it.
+    EXPECT_EQ(box.text, GetParam().question);
     EXPECT_EQ(box.buttons, platform::MessageButtons::YesNoCancel);
     EXPECT_EQ(box.caption, "Orvix");
     // The terminal echoes the answer after the question, as a user would see it.
@@ -146,6 +152,62 @@ TEST_F(PtyRunTest, ACompleteLineFollowedBySilenceIsNoQuestion) {
     EXPECT_TRUE(pane.HasLine("half a line"));
 }
 
+// A progress text and a pause are no question: the client is not reading. Before the fix
+// the pause opened a box, its "y" waited in the terminal and answered the real question.
+TEST_F(PtyRunTest, AProgressTextAndAPauseAreNoQuestion) {
+    prompts.QueueAnswer(MessageAnswer::No);
+    prompts.QueueAnswer(MessageAnswer::Yes);
+    RunTty({ChildCommand({"--write", "Connecting\u2026 ", "--sleep", "1500", "--ask",
+                          "Really remove main.c? "})});
+    ASSERT_EQ(prompts.messages().size(), 1u) << pane.Raw();
+    // The question without the progress text in front of it.
+    EXPECT_EQ(prompts.messages()[0].text, "Really remove main.c? ");
+    EXPECT_TRUE(pane.HasLine("answer=n")) << pane.Raw();
+    EXPECT_TRUE(Exited(0));
+}
+
+struct WithdrawnCase {
+    const char* name;
+    std::vector<std::string> flags; // the client asks, then ends or goes on unanswered
+    const char* after;              // what it writes once it has gone on, or null
+};
+
+void PrintTo(const WithdrawnCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PtyWithdrawnTest : public PtyRunTest, public ::testing::WithParamInterface<WithdrawnCase> {};
+
+// A box nobody answers closes by itself when the client no longer waits for it; nothing is
+// typed, and the run is not stopped.
+TEST_P(PtyWithdrawnTest, ABoxClosesByItselfWhenTheClientNoLongerWaits) {
+    prompts.QueueHold();
+    std::string command = platform::QuoteArgument(ORVIX_TEST_CHILD);
+    for (const std::string& flag : GetParam().flags)
+        command += " " + platform::QuoteArgument(flag);
+    RunTty({command});
+    EXPECT_EQ(prompts.messages().size(), 1u) << pane.Raw();
+    EXPECT_EQ(prompts.withdrawnCount(), 1) << pane.Raw();
+    EXPECT_EQ(prompts.openCount(), 0);
+    EXPECT_FALSE(pane.HasLine("answer=")) << pane.Raw();
+    if (GetParam().after) {
+        EXPECT_TRUE(pane.HasLine(GetParam().after)) << pane.Raw();
+    }
+    EXPECT_TRUE(Exited(0)) << pane.Raw();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clients, PtyWithdrawnTest,
+    ::testing::Values(
+        WithdrawnCase{"TheClientEnds", {"--ask-within", "1500", "Go on? "}, nullptr},
+        WithdrawnCase{"TheClientWritesOn",
+                      {"--ask-within", "1500", "Go on? ", "--line", "went on", "--sleep", "300"},
+                      "Go on? went on"},
+        WithdrawnCase{"TheClientStopsReading",
+                      {"--ask-within", "1500", "Go on? ", "--sleep", "1500", "--line", "later"},
+                      "Go on? later"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(PtyRunTest, StopEndsASilentClientOnThePseudoTerminal) {
     glue.AddEntry(ChildCommand({"--line", "started", "--sleep", "600000"}), work.path());
     ASSERT_EQ(glue.Start(false, 0, false, false, true), 1);
@@ -174,6 +236,55 @@ TEST_F(PtyRunTest, TwoHundredRunsLeaveNoDescriptorAndNoProcess) {
     EXPECT_EQ(pane.CountLinesStartingWith("***** CVS process killed! ["), 2);
     EXPECT_EQ(test::OpenDescriptors(), before);
     EXPECT_THAT(test::ChildProcesses(), IsEmpty());
+}
+
+// Answers every question with "yes" (and a password of "pw"), recording the questions.
+class FixedAnswers final : public TerminalQuestions {
+public:
+    std::optional<std::string> AskYesNo(const TerminalQuestion& question) override {
+        asked.push_back(question.prompt);
+        return "yes";
+    }
+    std::optional<std::string> AskPassword(const TerminalQuestion& question) override {
+        asked.push_back(question.prompt);
+        return "pw";
+    }
+    std::vector<std::string> asked;
+};
+
+// What the terminal holds that the client has not read never reaches the next question: it
+// is thrown away before the answer is typed. Without that the client read "staley".
+TEST(ConversationTest, InputTheClientDidNotReadIsThrownAwayBeforeTheAnswer) {
+    platform::PseudoTerminal terminal;
+    ASSERT_EQ(platform::OpenPseudoTerminal(terminal), 0);
+    platform::SpawnRequest request;
+    request.argv = {ORVIX_TEST_CHILD, "--sleep", "300", "--ask", "Remove it? "};
+    request.terminal = terminal.slavePath;
+    request.group = platform::SpawnRequest::Group::NewSession;
+    platform::ProcessHandle child;
+    ASSERT_EQ(platform::Spawn(request, child), 0);
+    // Left over in the terminal, unread and without a line end.
+    ASSERT_TRUE(platform::WriteAll(terminal.master.get(), "stale", 5));
+
+    FixedAnswers questions;
+    std::string screen;
+    TerminalConversation conversation;
+    conversation.master = terminal.master.get();
+    conversation.slavePath = terminal.slavePath;
+    conversation.client = child.pid();
+    conversation.pidfd = child.pidfd();
+    conversation.output = [&screen](std::string_view text) { screen += text; };
+    conversation.error = [&screen](const std::string& text) { screen += "error: " + text; };
+    conversation.clientAlive = [pid = child.pid()] {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    };
+    conversation.questions = &questions;
+    ConverseOnTerminal(conversation);
+    child.Wait();
+    EXPECT_EQ(questions.asked.size(), 1u) << screen;
+    EXPECT_THAT(screen, HasSubstr("answer=y\n")) << screen;
 }
 
 TEST(TypedAnswerTest, SshWantsTheWholeWordOthersTheFirstLetter) {

@@ -27,6 +27,8 @@
 //   --write-file PATH TEXT  writes TEXT (escapes as --write) into PATH
 //   --ask TEXT           writes TEXT (escapes as --write), reads a line of standard input
 //                        and writes "answer=<line>"
+//   --ask-within MS TEXT writes TEXT and waits up to MS for a line of standard input: writes
+//                        "answer=<line>" when one comes, nothing when none does
 //   --ask-secret TEXT EXPECTED  turns the terminal's echo off, writes TEXT, reads a line,
 //                        turns echo on again and writes "secret matches" or "secret differs"
 //                        (never the secret itself)
@@ -49,6 +51,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/time.h>
 #include <string>
 #include <string_view>
 #ifdef _WIN32
@@ -360,6 +363,26 @@ int main(int argc, char** argv) {
         } else if (flag == "--ask") {
             WriteAll(1, Unescape(Text(argc, argv, i)));
             WriteAll(1, "answer=" + ReadLine() + "\n");
+        } else if (flag == "--ask-within") {
+            // Blocked in read(2), as a prompt is, until a timer interrupts it.
+            const long ms = Number(argc, argv, i);
+            WriteAll(1, Unescape(Text(argc, argv, i)));
+            struct sigaction wake {};
+            wake.sa_handler = [](int) {};
+            ::sigaction(SIGALRM, &wake, nullptr); // no SA_RESTART: the read fails with EINTR
+            itimerval timer{};
+            timer.it_value.tv_sec = ms / 1000;
+            timer.it_value.tv_usec = (ms % 1000) * 1000;
+            ::setitimer(ITIMER_REAL, &timer, nullptr);
+            std::string line;
+            char c = 0;
+            ssize_t r;
+            while ((r = ::read(0, &c, 1)) == 1 && c != '\n')
+                line += c;
+            timer = {};
+            ::setitimer(ITIMER_REAL, &timer, nullptr);
+            if (r == 1)
+                WriteAll(1, "answer=" + line + "\n");
         } else if (flag == "--ask-secret") {
 #ifdef _WIN32
             NotOnThisSystem("--ask-secret");

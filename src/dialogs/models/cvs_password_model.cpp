@@ -9,6 +9,10 @@ void WipeText(std::string& text) {
     text.clear();
 }
 
+CvsPasswordModel::CvsPasswordModel(const platform::PasswordRequest& request)
+    : m_PromptText(request.name), m_ClientPrompt(request.clientPrompt),
+      m_Cvsroot(request.cvsroot), m_Refused(request.refused) {}
+
 CvsPasswordModel::~CvsPasswordModel() {
     WipeText(m_Password);
 }
@@ -17,6 +21,14 @@ std::string CvsPasswordModel::TakePassword() {
     std::string password = std::move(m_Password);
     WipeText(m_Password);
     return password;
+}
+
+std::string CvsPasswordModel::DetailText() const {
+    platform::PasswordRequest request;
+    request.clientPrompt = m_ClientPrompt;
+    request.cvsroot = m_Cvsroot;
+    request.refused = m_Refused;
+    return platform::PasswordRequestDetails(request);
 }
 
 } // namespace orvix::dialogs

@@ -4,9 +4,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <memory>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace orvix::platform {
@@ -27,6 +33,157 @@ int OpenPseudoTerminal(PseudoTerminal& terminal) {
 bool TerminalEchoIsOff(int fd) {
     termios modes{};
     return ::tcgetattr(fd, &modes) == 0 && (modes.c_lflag & ECHO) == 0;
+}
+
+namespace {
+
+// The terminal device's number, or 0.
+dev_t DeviceOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) ? st.st_rdev : 0;
+}
+
+bool ReadWholeLine(const std::string& path, std::string& line) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd)
+        return false;
+    char buffer[512];
+    const ssize_t n = ReadSome(fd.get(), buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return false;
+    line.assign(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool IsReadCall(long number) {
+    switch (number) {
+    case SYS_read:
+    case SYS_readv:
+    case SYS_pread64:
+    case SYS_preadv:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ReadControllingTerminal(pid_t pid, dev_t& terminal);
+
+// Reading: blocked in a read whose descriptor is the terminal, or /dev/tty while the
+// terminal is the process's own (where a password prompt reads). Unknown when its system
+// call cannot be seen.
+TerminalReading ReadingDevice(pid_t pid, dev_t device) {
+    const std::string base = "/proc/" + std::to_string(pid);
+    std::string call;
+    if (!ReadWholeLine(base + "/syscall", call))
+        return TerminalReading::Unknown;
+    // "NR arg0 arg1 ... sp pc" while blocked in a call; "running", or "-1 sp pc" otherwise.
+    char* end = nullptr;
+    const long number = std::strtol(call.c_str(), &end, 10);
+    if (end == call.c_str() || !IsReadCall(number))
+        return TerminalReading::NotReading;
+    const unsigned long long fd = std::strtoull(end, nullptr, 16);
+    if (fd > 1u << 20)
+        return TerminalReading::NotReading;
+    struct stat st {};
+    if (::stat((base + "/fd/" + std::to_string(fd)).c_str(), &st) != 0)
+        return TerminalReading::Unknown;
+    if (!S_ISCHR(st.st_mode))
+        return TerminalReading::NotReading;
+    if (st.st_rdev == device)
+        return TerminalReading::Reading;
+    dev_t own = 0;
+    if (st.st_rdev == makedev(5, 0) && ReadControllingTerminal(pid, own) && own == device)
+        return TerminalReading::Reading;
+    return TerminalReading::NotReading;
+}
+
+// The process group and session of a process, from /proc/PID/stat.
+bool GroupAndSession(pid_t pid, pid_t& group, pid_t& session) {
+    std::string stat;
+    if (!ReadWholeLine("/proc/" + std::to_string(pid) + "/stat", stat))
+        return false;
+    // "pid (comm) state ppid pgrp session ..."; comm may hold anything but ends at the last ')'.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return false;
+    char state = 0;
+    long ppid = 0, pgrp = 0, sid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld", &state, &ppid, &pgrp, &sid) != 4)
+        return false;
+    group = static_cast<pid_t>(pgrp);
+    session = static_cast<pid_t>(sid);
+    return true;
+}
+
+// The controlling terminal of a process (the tty_nr field of /proc/PID/stat).
+bool ReadControllingTerminal(pid_t pid, dev_t& terminal) {
+    std::string stat;
+    if (!ReadWholeLine("/proc/" + std::to_string(pid) + "/stat", stat))
+        return false;
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return false;
+    char state = 0;
+    long ppid = 0, pgrp = 0, sid = 0, ttyNr = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld %ld", &state, &ppid, &pgrp, &sid,
+                    &ttyNr) != 5)
+        return false;
+    // The kernel's encoding: minor in bits 31-20 and 7-0, major in bits 15-8.
+    const auto nr = static_cast<unsigned long>(ttyNr);
+    terminal = makedev((nr >> 8) & 0xfff, (nr & 0xff) | ((nr >> 12) & 0xfff00));
+    return true;
+}
+
+} // namespace
+
+TerminalReading IsReadingTerminal(pid_t pid, const std::string& slavePath) {
+    const dev_t device = DeviceOf(slavePath);
+    if (pid <= 0 || device == 0)
+        return TerminalReading::Unknown;
+    return ReadingDevice(pid, device);
+}
+
+TerminalReading FindTerminalReader(int master, const std::string& slavePath, pid_t leader,
+                                   pid_t* reader) {
+    const dev_t device = DeviceOf(slavePath);
+    if (device == 0)
+        return TerminalReading::Unknown;
+    // Only the foreground group can read a terminal; without it, the client's session.
+    const pid_t foreground = master >= 0 ? ::tcgetpgrp(master) : -1;
+    const std::unique_ptr<DIR, int (*)(DIR*)> proc(::opendir("/proc"), &::closedir);
+    if (!proc)
+        return TerminalReading::Unknown;
+    TerminalReading result = TerminalReading::Unknown;
+    while (const dirent* entry = ::readdir(proc.get())) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0')
+            continue;
+        pid_t group = 0, session = 0;
+        if (!GroupAndSession(static_cast<pid_t>(pid), group, session))
+            continue;
+        if (foreground > 0 ? group != foreground : session != leader)
+            continue;
+        const TerminalReading found = ReadingDevice(static_cast<pid_t>(pid), device);
+        if (found == TerminalReading::Reading) {
+            if (reader)
+                *reader = static_cast<pid_t>(pid);
+            result = found;
+            break;
+        }
+        if (found == TerminalReading::NotReading)
+            result = found;
+    }
+    return result;
+}
+
+int DiscardTerminalInput(const std::string& slavePath) {
+    // The input waits in the slave's queue; only the slave's side can flush it.
+    UniqueFd slave(::open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!slave)
+        return errno;
+    return ::tcflush(slave.get(), TCIFLUSH) == 0 ? 0 : errno;
 }
 
 bool TerminalForeground::WeOwnTheTerminal() {

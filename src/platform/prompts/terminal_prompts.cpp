@@ -3,6 +3,7 @@
 #include "platform/posix/io.h"
 #include "platform/unique_fd.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -23,13 +24,13 @@ bool WriteAll(int fd, const std::string& text) {
 }
 
 // One line without its line end; false at end of input before a line end, and as soon as
-// stopFd (-1: none) becomes readable.
-bool ReadLine(int fd, int stopFd, std::string& line) {
+// stopFd or withdrawnFd (-1: none) becomes readable.
+bool ReadLine(int fd, int stopFd, int withdrawnFd, std::string& line) {
     line.clear();
     while (true) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-        if (PollWithDeadline(std::span(fds, stopFd >= 0 ? 2 : 1), std::nullopt) < 0 ||
-            (fds[1].revents & POLLIN) || (fds[0].revents & POLLNVAL))
+        pollfd fds[3] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}, {withdrawnFd, POLLIN, 0}};
+        if (PollWithDeadline(std::span(fds, 3), std::nullopt) < 0 || (fds[1].revents & POLLIN) ||
+            (fds[2].revents & POLLIN) || (fds[0].revents & POLLNVAL))
             return false;
         char c = 0;
         const ssize_t r = ReadSome(fd, &c, 1);
@@ -82,6 +83,20 @@ struct Choice {
     MessageAnswer answer;
 };
 
+// Readable once the question is withdrawn; -1 without a withdrawal.
+class WithdrawnSignal {
+public:
+    explicit WithdrawnSignal(Withdrawal* withdrawal) {
+        if (withdrawal && event_.valid())
+            subscription_ = withdrawal->Listen([this] { event_.Signal(); });
+    }
+    int fd() const { return event_.valid() ? event_.fd() : -1; }
+
+private:
+    EventFd event_;
+    Withdrawal::Subscription subscription_; // ends before the event goes
+};
+
 } // namespace
 
 TerminalPrompts::TerminalPrompts(std::string device) : device_(std::move(device)) {}
@@ -121,6 +136,9 @@ MessageAnswer TerminalPrompts::ShowMessageBox(const MessageBoxRequest& request) 
             : 0;
 
     std::lock_guard lock(mutex_);
+    const WithdrawnSignal withdrawn(request.withdrawal);
+    if (request.withdrawal && request.withdrawal->IsWithdrawn())
+        return closed;
     UniqueFd tty(::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!tty || !::isatty(tty.get()))
         return closed;
@@ -131,8 +149,11 @@ MessageAnswer TerminalPrompts::ShowMessageBox(const MessageBoxRequest& request) 
         if (!WriteAll(tty.get(), hint + " (Enter: " + choices[defaultIndex].key + ")? "))
             return closed;
         std::string line;
-        if (!ReadLine(tty.get(), stopFd_.load(), line))
+        if (!ReadLine(tty.get(), stopFd_.load(), withdrawn.fd(), line)) {
+            if (request.withdrawal && request.withdrawal->IsWithdrawn())
+                (void)WriteAll(tty.get(), "\n(the question is no longer asked)\n");
             return closed;
+        }
         std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos)
             return choices[defaultIndex].answer;
@@ -145,8 +166,33 @@ MessageAnswer TerminalPrompts::ShowMessageBox(const MessageBoxRequest& request) 
 }
 
 bool TerminalPrompts::AskPassword(const std::string& name, std::string& password) {
+    PasswordRequest request;
+    request.name = name;
+    return AskPasswordFor(request, password);
+}
+
+bool TerminalPrompts::AskPasswordFor(const PasswordRequest& request, std::string& password) {
     Wipe(password);
     std::lock_guard lock(mutex_);
+    const WithdrawnSignal withdrawn(request.withdrawal);
+    if (request.withdrawal && request.withdrawal->IsWithdrawn())
+        return false;
+    // The client's prompt is shown once: as the name when it is the name.
+    PasswordRequest shown = request;
+    if (shown.clientPrompt == shown.name)
+        shown.clientPrompt.clear();
+    std::string details = PasswordRequestDetails(shown);
+    std::string prompt = "\nCVS is asking for password (" + request.name + "): ";
+    if (!details.empty()) {
+        std::string indented;
+        for (std::size_t at = 0; at <= details.size();) {
+            const std::size_t end = std::min(details.find('\n', at), details.size());
+            indented += "  " + details.substr(at, end - at) + "\n";
+            at = end + 1;
+        }
+        prompt = "\nCVS is asking for password (" + request.name + "):\n" + indented +
+                 "Password: ";
+    }
     UniqueFd tty(::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!tty || !::isatty(tty.get()))
         return false;
@@ -157,10 +203,10 @@ bool TerminalPrompts::AskPassword(const std::string& name, std::string& password
         EchoOff quiet(tty.get());
         if (!quiet.ok())
             return false;
-        if (!WriteAll(tty.get(), "\nCVS is asking for password (" + name + "): "))
+        if (!WriteAll(tty.get(), prompt))
             return false;
         password.reserve(kMaxKept);
-        complete = ReadLine(tty.get(), stopFd_.load(), password);
+        complete = ReadLine(tty.get(), stopFd_.load(), withdrawn.fd(), password);
     }
     (void)WriteAll(tty.get(), "\n");
     if (!complete) {

@@ -5,6 +5,7 @@
 #include "platform/ui/ui_thread.h"
 
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPushButton>
 
 #include <cstdio>
@@ -80,8 +81,22 @@ MessageAnswer ShowOnUiThread(const MessageBoxRequest& request, QWidget* parent) 
     }
 
     const ButtonSet set = ButtonsOf(request.buttons);
+    if (request.withdrawal && request.withdrawal->IsWithdrawn())
+        return ClosedAnswer(request.buttons); // taken back before it could open
     const std::unique_ptr<QMessageBox> box = CreateMessageBox(request, parent);
+    // A question taken back closes the box, on this thread; its answer is not used.
+    Withdrawal::Subscription closing;
+    if (request.withdrawal) {
+        QMessageBox* shown = box.get();
+        closing = request.withdrawal->Listen([shown] {
+            QMetaObject::invokeMethod(
+                shown, [shown] { shown->done(QMessageBox::Cancel); }, Qt::QueuedConnection);
+        });
+    }
     box->exec();
+    closing.Reset();
+    if (request.withdrawal && request.withdrawal->IsWithdrawn())
+        return ClosedAnswer(request.buttons);
     const QMessageBox::StandardButton clicked = box->standardButton(box->clickedButton());
     for (std::size_t i = 0; i < set.buttons.size(); ++i)
         if (clicked == set.buttons[i])

@@ -33,6 +33,8 @@ using test::WriteFile;
 constexpr const char* kPasswordName = "CVS_GETPASS:pserver:anna@cvs.example.org:/cvsroot";
 constexpr const char* kPassword = "s3cr3t-Pw";
 constexpr const char* kKilled = "***** CVS process killed! [";
+constexpr const char* kUnanswered =
+    "Orvix: CVS was stopped because its question was cancelled.";
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -109,8 +111,10 @@ TEST_F(OrvixPromptsTest, TheTypedPasswordReachesTheClient) {
 
 TEST_F(OrvixPromptsTest, CancelOnThePasswordStopsTheClientAndTheNextRunWorks) {
     RunResult r = Exec(PasswordPeer(), "[" + PasswordStep("typed-then-cancelled", "2") + "]");
-    EXPECT_EQ(r.exitCode, 0) << r.out;
+    // A run ended by a cancelled question has failed, and says why.
+    EXPECT_EQ(r.exitCode, 1) << r.out;
     EXPECT_TRUE(Contains(r.out, kKilled)) << r.out;
+    EXPECT_TRUE(Contains(r.out, kUnanswered)) << r.out;
     EXPECT_FALSE(Contains(r.out, "env CVS_GETPASS")) << r.out;
     EXPECT_FALSE(Contains(r.out, "logged in")) << r.out;
     EXPECT_FALSE(Contains(r.out, "typed-then-cancelled")) << r.out;
@@ -140,10 +144,9 @@ TEST_P(OrvixYesNoTest, TheClientsQuestionIsShownAndAnswered) {
         Exec({"out cvs remove: scheduling main.c for removal\\n", "out Really remove main.c? ",
               "env CVSLIB_YESNO", "out answered\\n", "quit 7"},
              std::string(R"([{"messagebox": "remove", "answer": ")") + c.scriptAnswer + R"("}])");
-    // The box shows the last line and the unfinished one: the client's question.
-    EXPECT_TRUE(Contains(r.out, "question: cvs remove: scheduling main.c for removal\n"
-                                "Really remove main.c? \n"))
-        << r.out;
+    // The box shows the client's question and nothing written before it.
+    EXPECT_TRUE(Contains(r.out, "question: Really remove main.c? \n")) << r.out;
+    EXPECT_FALSE(Contains(r.out, "question: cvs remove")) << r.out;
     EXPECT_FALSE(Contains(r.out, "not used")) << r.out;
     if (c.clientSees) {
         EXPECT_EQ(r.exitCode, 7) << r.out;
@@ -155,9 +158,10 @@ TEST_P(OrvixYesNoTest, TheClientsQuestionIsShownAndAnswered) {
         EXPECT_TRUE(Contains(r.out, "***** CVS exited with code 7 [")) << r.out;
         EXPECT_FALSE(Contains(r.out, kKilled)) << r.out;
     } else {
-        // Cancel answers "abort" and stops the client before it can go on.
-        EXPECT_EQ(r.exitCode, 0) << r.out;
+        // Cancel answers "abort" and stops the client before it can go on: a failure.
+        EXPECT_EQ(r.exitCode, 1) << r.out;
         EXPECT_TRUE(Contains(r.out, kKilled)) << r.out;
+        EXPECT_TRUE(Contains(r.out, kUnanswered)) << r.out;
         EXPECT_FALSE(Contains(r.out, "env CVSLIB_YESNO")) << r.out;
         EXPECT_FALSE(Contains(r.out, "answered")) << r.out;
     }
@@ -183,11 +187,12 @@ void PrintTo(const UnansweredCase& c, std::ostream* os) {
 class OrvixUnansweredTest : public OrvixPromptsTest,
                             public ::testing::WithParamInterface<UnansweredCase> {};
 
-TEST_P(OrvixUnansweredTest, IsCancelledAndTheHostExitsNormally) {
+TEST_P(OrvixUnansweredTest, IsCancelledAndTheRunFails) {
     const UnansweredCase& c = GetParam();
     const RunResult r =
         Exec({std::string("env ") + c.request, "out went on\\n", "quit 0"}, c.uiScript);
-    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_TRUE(Contains(r.out, kUnanswered)) << r.out;
     EXPECT_TRUE(Contains(r.out, c.notice)) << r.out;
     EXPECT_TRUE(Contains(r.out, kKilled)) << r.out;
     EXPECT_FALSE(Contains(r.out, "went on")) << r.out;

@@ -124,7 +124,7 @@ TEST_F(RunnerProtocolTest, QuotedArgumentArrivesIntact) {
     EXPECT_THAT(pane_.exits(), ::testing::ElementsAre("***** CVS exited with code 0"));
 }
 
-TEST_F(RunnerProtocolTest, YesNoQuestionIsTheLastLineAndTheUnfinishedOne) {
+TEST_F(RunnerProtocolTest, YesNoQuestionIsTheClientsQuestionAlone) {
     prompts_.QueueAnswer(platform::MessageAnswer::Yes);
     prompts_.QueueAnswer(platform::MessageAnswer::No);
     RunLines({PeerLine({"env CVSLIB_YESNO", "out first line\\n", "out second line\\n",
@@ -132,10 +132,24 @@ TEST_F(RunnerProtocolTest, YesNoQuestionIsTheLastLineAndTheUnfinishedOne) {
     const auto messages = prompts_.messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, cvsgui::kDefaultQuestion);
-    // The last complete line, then the question on a line of its own.
-    EXPECT_EQ(messages[1].text, "second line\nOverwrite the file? ");
+    // Only the question: the lines before it are not part of it.
+    EXPECT_EQ(messages[1].text, "Overwrite the file? ");
     EXPECT_THAT(pane_.lines(), Contains(HasSubstr("value=yes")));
     EXPECT_THAT(pane_.lines(), Contains(HasSubstr("value=no")));
+}
+
+TEST_F(RunnerProtocolTest, AQuestionShowsNothingOfAnEarlierRun) {
+    prompts_.QueueAnswer(platform::MessageAnswer::Yes);
+    prompts_.QueueAnswer(platform::MessageAnswer::No);
+    RunLines({PeerLine({"out Sticky Options: (none)\\n", "out ====\\n", "quit 0"}),
+              PeerLine({"env CVSLIB_YESNO", "out revert changes?\\n", "env CVSLIB_YESNO",
+                        "quit 0"})});
+    const auto messages = prompts_.messages();
+    ASSERT_EQ(messages.size(), 2u);
+    // Nothing of this run yet: the fixed text, not the earlier run's last line.
+    EXPECT_EQ(messages[0].text, cvsgui::kDefaultQuestion);
+    // A question written with its line end is the run's last line.
+    EXPECT_EQ(messages[1].text, "revert changes?");
 }
 
 TEST_F(RunnerProtocolTest, CancelGivesTheKilledLineAndTheNextEntryRuns) {
