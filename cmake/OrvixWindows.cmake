@@ -61,8 +61,9 @@ orvix_windows_library(orvix_com
     platform/com/hresult.cpp
     platform/com/bstr.cpp
     platform/com/variant.cpp
+    platform/com/win32/ole_calls.cpp
     platform/com/registrar.cpp
-  DEPS orvix_platform)
+  DEPS orvix_platform oleaut32 ole32 uuid)
 
 orvix_windows_library(orvix_settings
   SOURCES
@@ -267,6 +268,7 @@ orvix_windows_test(com_tests
     platform/com/guid_test.cpp
     platform/com/bstr_variant_test.cpp
     platform/com/registrar_test.cpp
+    platform/com/win32/sdk_types_test.cpp
   DEPS orvix_com)
 # Not yet here: registry_tests and settings_tests, which pin the file store's order of
 # values (the system's registry lists them in its own order) and its file, and

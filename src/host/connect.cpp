@@ -57,7 +57,7 @@ CCommands::~CCommands() {
     COrvixApp::Instance().Unlock();
 }
 
-HRESULT CCommands::OnConnection(com::IUnknown* application, ide::ext_ConnectMode connectMode,
+HRESULT STDMETHODCALLTYPE CCommands::OnConnection(com::IUnknown* application, ide::ext_ConnectMode connectMode,
                                 com::IUnknown* addInInst, com::VARIANT*) {
     return GuardedEntry("OnConnection",
                         [&] { return Connect(application, connectMode, addInInst); });
@@ -255,7 +255,7 @@ HRESULT CCommands::OpenOutputPane() {
     return S_OK;
 }
 
-HRESULT CCommands::OnDisconnection(ide::ext_DisconnectMode, com::VARIANT*) {
+HRESULT STDMETHODCALLTYPE CCommands::OnDisconnection(ide::ext_DisconnectMode, com::VARIANT*) {
     return GuardedEntry("OnDisconnection", [&] { return Disconnect(); });
 }
 
@@ -285,17 +285,17 @@ HRESULT CCommands::Disconnect() {
     return saved ? S_OK : E_FAIL;
 }
 
-HRESULT CCommands::OnAddInsUpdate(com::VARIANT*) {
+HRESULT STDMETHODCALLTYPE CCommands::OnAddInsUpdate(com::VARIANT*) {
     return S_OK;
 }
-HRESULT CCommands::OnStartupComplete(com::VARIANT*) {
+HRESULT STDMETHODCALLTYPE CCommands::OnStartupComplete(com::VARIANT*) {
     return S_OK;
 }
-HRESULT CCommands::OnBeginShutdown(com::VARIANT*) {
+HRESULT STDMETHODCALLTYPE CCommands::OnBeginShutdown(com::VARIANT*) {
     return S_OK;
 }
 
-HRESULT CCommands::QueryStatus(com::BSTR cmdName, ide::vsCommandStatusTextWanted neededText,
+HRESULT STDMETHODCALLTYPE CCommands::QueryStatus(com::BSTR cmdName, ide::vsCommandStatusTextWanted neededText,
                                ide::vsCommandStatus* statusOption, com::VARIANT*) {
     return GuardedEntry("QueryStatus",
                         [&] { return CommandStatus(cmdName, neededText, statusOption); });
@@ -313,8 +313,9 @@ HRESULT CCommands::CommandStatus(com::BSTR cmdName, ide::vsCommandStatusTextWant
     return S_OK;
 }
 
-HRESULT CCommands::Exec(com::BSTR cmdName, ide::vsCommandExecOption executeOption,
-                        com::VARIANT* variantIn, com::VARIANT*, com::VARIANT_BOOL* handled) {
+HRESULT STDMETHODCALLTYPE CCommands::Exec(com::BSTR cmdName,
+                                          ide::vsCommandExecOption executeOption,
+                                          com::VARIANT* variantIn, com::VARIANT*, com::VARIANT_BOOL* handled) {
     // The arguments the IDE passes (a text, or nothing) are the action's for its call.
     const std::string arguments =
         variantIn && variantIn->vt == com::VT_BSTR ? com::Utf8FromBstr(variantIn->bstrVal) : "";
@@ -341,7 +342,7 @@ HRESULT CCommands::ExecCommand(com::BSTR cmdName, ide::vsCommandExecOption execu
     return S_OK;
 }
 
-HRESULT CCommands::WaitForIdle(std::uint32_t timeoutMs, std::int32_t* exitCode) {
+HRESULT STDMETHODCALLTYPE CCommands::WaitForIdle(std::uint32_t timeoutMs, std::int32_t* exitCode) {
     return GuardedEntry("WaitForIdle", [&] { return WaitForRun(timeoutMs, exitCode); });
 }
 

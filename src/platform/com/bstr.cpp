@@ -1,18 +1,12 @@
 #include "platform/com/bstr.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <limits>
+#include <type_traits>
 
 namespace orvix::com {
 
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
-
-std::uint32_t* Header(const OLECHAR* text) {
-    return reinterpret_cast<std::uint32_t*>(const_cast<char*>(reinterpret_cast<const char*>(text)) -
-                                            sizeof(std::uint32_t));
-}
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -42,48 +36,6 @@ void AppendUtf16(std::u16string& out, char32_t c) {
     }
 }
 } // namespace
-
-BSTR SysAllocStringLen(const OLECHAR* text, std::uint32_t length) {
-    constexpr std::uint32_t kMax =
-        (std::numeric_limits<std::uint32_t>::max() - 8) / sizeof(OLECHAR) - 1;
-    if (length > kMax)
-        return nullptr;
-    std::size_t bytes = sizeof(std::uint32_t) + (std::size_t{length} + 1) * sizeof(OLECHAR);
-    auto* block = static_cast<char*>(std::malloc(bytes));
-    if (!block)
-        return nullptr;
-    const std::uint32_t byteLength = length * sizeof(OLECHAR);
-    std::memcpy(block, &byteLength, sizeof byteLength);
-    auto* chars = reinterpret_cast<OLECHAR*>(block + sizeof(std::uint32_t));
-    if (text)
-        std::memcpy(chars, text, length * sizeof(OLECHAR));
-    else
-        std::memset(chars, 0, length * sizeof(OLECHAR));
-    chars[length] = 0;
-    return chars;
-}
-
-BSTR SysAllocString(const OLECHAR* text) {
-    if (!text)
-        return nullptr;
-    std::uint32_t n = 0;
-    while (text[n])
-        ++n;
-    return SysAllocStringLen(text, n);
-}
-
-void SysFreeString(BSTR text) {
-    if (text)
-        std::free(Header(text));
-}
-
-std::uint32_t SysStringLen(const OLECHAR* text) {
-    if (!text)
-        return 0;
-    std::uint32_t bytes;
-    std::memcpy(&bytes, Header(text), sizeof bytes);
-    return bytes / sizeof(OLECHAR);
-}
 
 namespace {
 // A byte that is not part of valid UTF-8 becomes the lone low surrogate U+DC00 + byte when
@@ -191,26 +143,50 @@ std::string Utf8(std::u16string_view utf16) {
     return ToUtf8(utf16, false);
 }
 
+namespace {
+// OLECHAR is char16_t with the substitute and wchar_t on Windows: the same UTF-16 units,
+// used in place where the types agree and copied where they do not.
+template <class Unit> BSTR AllocateUnits(const std::u16string& wide, const Unit*) {
+    const auto length = static_cast<std::uint32_t>(wide.size());
+    if constexpr (std::is_same_v<Unit, char16_t>) {
+        return SysAllocStringLen(wide.data(), length);
+    } else {
+        const std::basic_string<Unit> units(wide.begin(), wide.end());
+        return SysAllocStringLen(units.data(), length);
+    }
+}
+
+template <class Unit>
+std::u16string_view Utf16Units(const Unit* text, std::size_t length, std::u16string& copy) {
+    if constexpr (std::is_same_v<Unit, char16_t>) {
+        return {text, length};
+    } else {
+        copy.assign(text, text + length);
+        return copy;
+    }
+}
+} // namespace
+
 BSTR BstrFromBytes(std::string_view bytes) {
-    std::u16string wide = ToUtf16(bytes, true);
-    return SysAllocStringLen(wide.data(), static_cast<std::uint32_t>(wide.size()));
+    return AllocateUnits(ToUtf16(bytes, true), static_cast<const OLECHAR*>(nullptr));
 }
 
 std::string BytesFromBstr(const OLECHAR* text) {
     if (!text)
         return {};
-    return ToUtf8(std::u16string_view(text, SysStringLen(text)), true);
+    std::u16string copy;
+    return ToUtf8(Utf16Units(text, SysStringLen(text), copy), true);
 }
 
 std::string Utf8FromBstr(const OLECHAR* text) {
     if (!text)
         return {};
-    return Utf8(std::u16string_view(text, SysStringLen(text)));
+    std::u16string copy;
+    return Utf8(Utf16Units(text, SysStringLen(text), copy));
 }
 
 BSTR BstrFromUtf8(std::string_view utf8) {
-    std::u16string wide = Utf16(utf8);
-    return SysAllocStringLen(wide.data(), static_cast<std::uint32_t>(wide.size()));
+    return AllocateUnits(Utf16(utf8), static_cast<const OLECHAR*>(nullptr));
 }
 
 } // namespace orvix::com

@@ -8,10 +8,20 @@
 #include <string_view>
 #include <utility>
 
+#ifdef _WIN32
+#include "platform/com/win32/sdk.h"
+#endif
+
 namespace orvix::com {
 
+#ifdef _WIN32
+// The SDK's: OLECHAR is wchar_t, and the BSTR calls are OLE Automation's own.
+using ::BSTR;
+using ::OLECHAR;
+#else
 using OLECHAR = char16_t;
 using BSTR = OLECHAR*;
+#endif
 
 // Null when length is too large to allocate.
 BSTR SysAllocStringLen(const OLECHAR* text, std::uint32_t length);

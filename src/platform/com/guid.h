@@ -4,12 +4,21 @@
 
 #include "platform/hex_digit.h"
 
+#ifdef _WIN32
+#include "platform/com/win32/sdk.h"
+#endif
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace orvix::com {
 
+#ifdef _WIN32
+using ::CLSID;
+using ::GUID;
+using ::IID;
+#else
 struct GUID {
     std::uint32_t Data1 = 0;
     std::uint16_t Data2 = 0;
@@ -20,6 +29,15 @@ struct GUID {
 };
 using IID = GUID;
 using CLSID = GUID;
+#endif
+
+// Field by field, also where the system's own == is not constexpr.
+constexpr bool SameGuid(const GUID& a, const GUID& b) {
+    for (int i = 0; i < 8; ++i)
+        if (a.Data4[i] != b.Data4[i])
+            return false;
+    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3;
+}
 
 namespace detail {
 using platform::HexDigit;
@@ -47,7 +65,7 @@ constexpr bool ParseGuid(std::string_view text, GUID& guid) {
     if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' ||
         text[23] != '-')
         return false;
-    GUID g;
+    GUID g{};
     std::uint32_t v = 0;
     if (!detail::ReadHex(text, 0, 8, v))
         return false;
@@ -70,7 +88,7 @@ constexpr bool ParseGuid(std::string_view text, GUID& guid) {
 
 // A GUID written in the source; a malformed literal does not compile.
 consteval GUID GuidLiteral(std::string_view text) {
-    GUID g;
+    GUID g{};
     if (!ParseGuid(text, g))
         throw "malformed GUID literal";
     return g;

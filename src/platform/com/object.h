@@ -29,7 +29,7 @@ public:
     ComObject(const ComObject&) = delete;
     ComObject& operator=(const ComObject&) = delete;
 
-    HRESULT QueryInterface(const IID& iid, void** object) override {
+    HRESULT STDMETHODCALLTYPE QueryInterface(const IID& iid, void** object) override {
         if (!object)
             return E_POINTER;
         *object = nullptr;
@@ -43,8 +43,8 @@ public:
         AddRef();
         return S_OK;
     }
-    std::uint32_t AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
-    std::uint32_t Release() override {
+    std::uint32_t STDMETHODCALLTYPE AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    std::uint32_t STDMETHODCALLTYPE Release() override {
         std::uint32_t left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
         if (left == 0)
             delete this;

@@ -9,6 +9,12 @@
 
 #include <cstdint>
 
+// The calling convention of COM methods: __stdcall on 32-bit Windows (the SDK's macro),
+// the default one elsewhere. Every method of an interface and every override carries it.
+#ifndef _WIN32
+#define STDMETHODCALLTYPE
+#endif
+
 namespace orvix::com {
 
 class IUnknown {
@@ -16,9 +22,9 @@ public:
     static constexpr IID kIid = GuidLiteral("{00000000-0000-0000-C000-000000000046}");
 
     // On success *object holds an added reference; on failure it is null.
-    virtual HRESULT QueryInterface(const IID& iid, void** object) = 0;
-    virtual std::uint32_t AddRef() = 0;
-    virtual std::uint32_t Release() = 0;
+    virtual HRESULT STDMETHODCALLTYPE QueryInterface(const IID& iid, void** object) = 0;
+    virtual std::uint32_t STDMETHODCALLTYPE AddRef() = 0;
+    virtual std::uint32_t STDMETHODCALLTYPE Release() = 0;
 
 protected:
     ~IUnknown() = default;
@@ -29,17 +35,17 @@ public:
     static constexpr IID kIid = GuidLiteral("{00000001-0000-0000-C000-000000000046}");
 
     // outer must be null: aggregation is not supported.
-    virtual HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) = 0;
-    virtual HRESULT LockServer(bool lock) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, const IID& iid, void** object) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LockServer(bool lock) = 0;
 
 protected:
     ~IClassFactory() = default;
 };
 
 // The entry points an in-process server module exports.
-using DllGetClassObjectFn = HRESULT (*)(const CLSID& clsid, const IID& iid, void** object);
-using DllCanUnloadNowFn = HRESULT (*)();
-using DllRegisterServerFn = HRESULT (*)();
-using DllUnregisterServerFn = HRESULT (*)();
+using DllGetClassObjectFn = HRESULT(STDMETHODCALLTYPE*)(const CLSID& clsid, const IID& iid, void** object);
+using DllCanUnloadNowFn = HRESULT(STDMETHODCALLTYPE*)();
+using DllRegisterServerFn = HRESULT(STDMETHODCALLTYPE*)();
+using DllUnregisterServerFn = HRESULT(STDMETHODCALLTYPE*)();
 
 } // namespace orvix::com

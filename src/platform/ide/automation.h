@@ -61,8 +61,8 @@ inline constexpr const char* kViewKindAny = "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFF
 class IAddIn : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{53A87FA1-CE93-48BF-958B-C6DA793C5028}");
-    virtual HRESULT get_ProgID(BSTR* progId) = 0;
-    virtual HRESULT get_Name(BSTR* name) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ProgID(BSTR* progId) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) = 0;
 
 protected:
     ~IAddIn() = default;
@@ -71,9 +71,9 @@ protected:
 class ICommandBarControl : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{5A2C1C48-3B66-4D47-9C31-0E6E5C5E9B10}");
-    virtual HRESULT get_Caption(BSTR* caption) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Caption(BSTR* caption) = 0;
     // 1-based position on its bar.
-    virtual HRESULT get_Index(std::int32_t* index) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Index(std::int32_t* index) = 0;
 
 protected:
     ~ICommandBarControl() = default;
@@ -82,8 +82,8 @@ protected:
 class ICommandBarControls : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{5A2C1C48-3B66-4D47-9C31-0E6E5C5E9B11}");
-    virtual HRESULT get_Count(std::int32_t* count) = 0;
-    virtual HRESULT Item(const VARIANT& index, ICommandBarControl** control) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Count(std::int32_t* count) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Item(const VARIANT& index, ICommandBarControl** control) = 0;
 
 protected:
     ~ICommandBarControls() = default;
@@ -92,9 +92,9 @@ protected:
 class ICommandBar : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{5A2C1C48-3B66-4D47-9C31-0E6E5C5E9B12}");
-    virtual HRESULT get_Name(BSTR* name) = 0;
-    virtual HRESULT get_Controls(ICommandBarControls** controls) = 0;
-    virtual HRESULT Delete() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Controls(ICommandBarControls** controls) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
 
 protected:
     ~ICommandBar() = default;
@@ -104,9 +104,9 @@ protected:
 class ICommandBars : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{83D31B2E-9990-4275-AE39-77D1FB5BBCD9}");
-    virtual HRESULT get_Count(std::int32_t* count) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Count(std::int32_t* count) = 0;
     // E_INVALIDARG when there is no such bar.
-    virtual HRESULT Item(const VARIANT& index, ICommandBar** bar) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Item(const VARIANT& index, ICommandBar** bar) = 0;
 
 protected:
     ~ICommandBars() = default;
@@ -116,10 +116,10 @@ class ICommand : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{5A2C1C48-3B66-4D47-9C31-0E6E5C5E9B13}");
     // The full name, "ProgID.Name".
-    virtual HRESULT get_Name(BSTR* name) = 0;
-    virtual HRESULT Delete() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
     // owner: an ICommandBar; position from 1 (beyond the end appends).
-    virtual HRESULT AddControl(IUnknown* owner, std::int32_t position,
+    virtual HRESULT STDMETHODCALLTYPE AddControl(IUnknown* owner, std::int32_t position,
                                ICommandBarControl** control) = 0;
 
 protected:
@@ -129,11 +129,11 @@ protected:
 class ICommands : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{5A2C1C48-3B66-4D47-9C31-0E6E5C5E9B14}");
-    virtual HRESULT get_Count(std::int32_t* count) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Count(std::int32_t* count) = 0;
     // index: the full name or a position; id is -1 for "any". E_INVALIDARG when not found.
-    virtual HRESULT Item(const VARIANT& index, std::int32_t id, ICommand** command) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Item(const VARIANT& index, std::int32_t id, ICommand** command) = 0;
     // The new bar; parent may be null.
-    virtual HRESULT AddCommandBar(BSTR name, vsCommandBarType type, ICommandBar* parent,
+    virtual HRESULT STDMETHODCALLTYPE AddCommandBar(BSTR name, vsCommandBarType type, ICommandBar* parent,
                                   std::int32_t position, IUnknown** bar) = 0;
 
 protected:
@@ -146,7 +146,7 @@ public:
     using Base = ICommands;
     // Registers "ProgID.name" for the add-in. bitmap: VT_UI4 or VT_I4 id; contextGuids may
     // be null. Fails when a command of that name exists already.
-    virtual HRESULT AddNamedCommand2(IAddIn* addIn, BSTR name, BSTR buttonText, BSTR tooltip,
+    virtual HRESULT STDMETHODCALLTYPE AddNamedCommand2(IAddIn* addIn, BSTR name, BSTR buttonText, BSTR tooltip,
                                      VARIANT_BOOL msoButton, const VARIANT& bitmap,
                                      const VARIANT* contextGuids, std::int32_t status,
                                      std::int32_t style, std::int32_t controlType,
@@ -159,12 +159,12 @@ protected:
 class IOutputWindowPane : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{5A2C1C48-3B66-4D47-9C31-0E6E5C5E9B15}");
-    virtual HRESULT get_Name(BSTR* name) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) = 0;
     // Any thread.
-    virtual HRESULT Activate() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Activate() = 0;
     // Any thread; the text usually is one line ending in "\n".
-    virtual HRESULT OutputString(BSTR text) = 0;
-    virtual HRESULT Clear() = 0;
+    virtual HRESULT STDMETHODCALLTYPE OutputString(BSTR text) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
 
 protected:
     ~IOutputWindowPane() = default;
@@ -173,9 +173,9 @@ protected:
 class IOutputWindowPanes : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{5A2C1C48-3B66-4D47-9C31-0E6E5C5E9B16}");
-    virtual HRESULT get_Count(std::int32_t* count) = 0;
-    virtual HRESULT Item(const VARIANT& index, IOutputWindowPane** pane) = 0;
-    virtual HRESULT Add(BSTR name, IOutputWindowPane** pane) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Count(std::int32_t* count) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Item(const VARIANT& index, IOutputWindowPane** pane) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Add(BSTR name, IOutputWindowPane** pane) = 0;
 
 protected:
     ~IOutputWindowPanes() = default;
@@ -184,7 +184,7 @@ protected:
 class IOutputWindow : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{EAB0A63D-C3A8-496E-9ACF-A82CEF6A43B3}");
-    virtual HRESULT get_OutputWindowPanes(IOutputWindowPanes** panes) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_OutputWindowPanes(IOutputWindowPanes** panes) = 0;
 
 protected:
     ~IOutputWindow() = default;
@@ -193,9 +193,9 @@ protected:
 class IWindow : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{5A2C1C48-3B66-4D47-9C31-0E6E5C5E9B17}");
-    virtual HRESULT get_Caption(BSTR* caption) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Caption(BSTR* caption) = 0;
     // The tool window's own object (the output window's is an IOutputWindow).
-    virtual HRESULT get_Object(IUnknown** object) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Object(IUnknown** object) = 0;
 
 protected:
     ~IWindow() = default;
@@ -205,7 +205,7 @@ class IWindows : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{5A2C1C48-3B66-4D47-9C31-0E6E5C5E9B18}");
     // index: a window kind "{...}" or a caption. E_INVALIDARG when not found.
-    virtual HRESULT Item(const VARIANT& index, IWindow** window) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Item(const VARIANT& index, IWindow** window) = 0;
 
 protected:
     ~IWindows() = default;
@@ -215,8 +215,8 @@ class IStatusBar : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{5A2C1C48-3B66-4D47-9C31-0E6E5C5E9B19}");
     // Any thread. An empty text clears the bar.
-    virtual HRESULT put_Text(BSTR text) = 0;
-    virtual HRESULT get_Text(BSTR* text) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Text(BSTR text) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Text(BSTR* text) = 0;
 
 protected:
     ~IStatusBar() = default;
@@ -226,7 +226,7 @@ class IItemOperations : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{5A2C1C48-3B66-4D47-9C31-0E6E5C5E9B1A}");
     // Opens the file in an editor and makes it the active document; window may be null.
-    virtual HRESULT OpenFile(BSTR fileName, BSTR viewKind, IWindow** window) = 0;
+    virtual HRESULT STDMETHODCALLTYPE OpenFile(BSTR fileName, BSTR viewKind, IWindow** window) = 0;
 
 protected:
     ~IItemOperations() = default;
@@ -235,18 +235,18 @@ protected:
 class IDTE2 : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{2EE1E9FA-0AFE-4348-A89F-ED9CB45C99CF}");
-    virtual HRESULT get_Commands(ICommands** commands) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Commands(ICommands** commands) = 0;
     // An object that answers ICommandBars.
-    virtual HRESULT get_CommandBars(IUnknown** commandBars) = 0;
-    virtual HRESULT get_Windows(IWindows** windows) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CommandBars(IUnknown** commandBars) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Windows(IWindows** windows) = 0;
     // Any thread.
-    virtual HRESULT get_StatusBar(IStatusBar** statusBar) = 0;
-    virtual HRESULT get_ItemOperations(IItemOperations** operations) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_StatusBar(IStatusBar** statusBar) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ItemOperations(IItemOperations** operations) = 0;
     // Runs a named command ("FileSaveAll", or an add-in's "ProgID.Name"); args may be null.
-    virtual HRESULT ExecuteCommand(BSTR commandName, BSTR commandArgs) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ExecuteCommand(BSTR commandName, BSTR commandArgs) = 0;
     // What the workspace module reads: solution, active and open documents. Borrowed: it
     // lives as long as this object.
-    virtual HRESULT get_WorkspaceSource(IWorkspaceSource** source) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_WorkspaceSource(IWorkspaceSource** source) = 0;
 
 protected:
     ~IDTE2() = default;

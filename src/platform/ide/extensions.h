@@ -20,7 +20,7 @@ public:
     // S_FALSE when a run is still active after the time limit. exitCode (may be null)
     // receives the exit code of the last run that ended, 0 when none has run, 1 when the
     // last command ran nothing because of an error (no file to work on, say).
-    virtual HRESULT WaitForIdle(std::uint32_t timeoutMs, std::int32_t* exitCode) = 0;
+    virtual HRESULT STDMETHODCALLTYPE WaitForIdle(std::uint32_t timeoutMs, std::int32_t* exitCode) = 0;
 
 protected:
     ~IOrvixRunWait() = default;
@@ -31,7 +31,7 @@ public:
     static constexpr IID kIid = GuidLiteral("{9C4B1F60-2D8E-4A57-B3C1-6E0F4D2A7B87}");
     // Appends the bytes to the pane as they are, as OutputString of the same text would
     // (any number of lines; the bytes need not be UTF-8). Any thread.
-    virtual HRESULT OutputBytes(const char* text, std::uint32_t length) = 0;
+    virtual HRESULT STDMETHODCALLTYPE OutputBytes(const char* text, std::uint32_t length) = 0;
 
 protected:
     ~IOrvixPaneText() = default;

@@ -28,7 +28,7 @@ TEST(Bstr, NullIsTheEmptyText) {
 }
 
 TEST(Bstr, HoldsEmbeddedZeroCharacters) {
-    const char16_t text[] = {u'a', 0, u'b'};
+    const OLECHAR text[] = {'a', 0, 'b'};
     Bstr s = Bstr::Adopt(SysAllocStringLen(text, 3));
     EXPECT_EQ(s.size(), 3u);
     EXPECT_EQ(s.Utf8(), std::string("a\0b", 3));
@@ -64,7 +64,8 @@ TEST(Bstr, BytesComeBackWholeWhateverTheyAre) {
     }
     // Valid UTF-8 is plain UTF-16 as ever.
     const Bstr text = Bstr::Adopt(BstrFromBytes("caf\xc3\xa9"));
-    EXPECT_EQ(std::u16string(text.get(), SysStringLen(text.get())), u"caf\u00e9");
+    const std::basic_string<OLECHAR> units(text.get(), SysStringLen(text.get()));
+    EXPECT_EQ(std::u16string(units.begin(), units.end()), u"caf\u00e9");
 }
 
 TEST(Bstr, BrokenUtf8BecomesReplacementCharacters) {
@@ -80,8 +81,10 @@ TEST(Bstr, BrokenUtf8BecomesReplacementCharacters) {
 class Counted final : public ComObject<IClassFactory> {
 public:
     explicit Counted(int* alive) : alive_(alive) { ++*alive_; }
-    HRESULT CreateInstance(IUnknown*, const IID&, void**) override { return E_NOTIMPL; }
-    HRESULT LockServer(bool) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown*, const IID&, void**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(bool) override { return S_OK; }
 
 private:
     ~Counted() override { --*alive_; }
@@ -101,7 +104,7 @@ TEST(Variant, CopiesTextAndReferencesAndClearsThem) {
         Variant copy = text;
         EXPECT_NE(copy.bstrVal, text.bstrVal);
         EXPECT_EQ(copy.Text(), "Orvix");
-        VariantClear(&copy);
+        com::VariantClear(&copy);
         EXPECT_EQ(copy.vt, VT_EMPTY);
     }
     EXPECT_EQ(alive, 0);
