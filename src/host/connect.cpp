@@ -57,8 +57,9 @@ CCommands::~CCommands() {
     COrvixApp::Instance().Unlock();
 }
 
-HRESULT STDMETHODCALLTYPE CCommands::OnConnection(com::IUnknown* application, ide::ext_ConnectMode connectMode,
-                                com::IUnknown* addInInst, com::VARIANT*) {
+HRESULT STDMETHODCALLTYPE CCommands::OnConnection(com::IUnknown* application,
+                                                  ide::ext_ConnectMode connectMode,
+                                                  com::IUnknown* addInInst, com::VARIANT*) {
     return GuardedEntry("OnConnection",
                         [&] { return Connect(application, connectMode, addInInst); });
 }
@@ -295,8 +296,10 @@ HRESULT STDMETHODCALLTYPE CCommands::OnBeginShutdown(com::VARIANT*) {
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE CCommands::QueryStatus(com::BSTR cmdName, ide::vsCommandStatusTextWanted neededText,
-                               ide::vsCommandStatus* statusOption, com::VARIANT*) {
+HRESULT STDMETHODCALLTYPE CCommands::QueryStatus(com::BSTR cmdName,
+                                                 ide::vsCommandStatusTextWanted neededText,
+                                                 ide::vsCommandStatus* statusOption,
+                                                 com::VARIANT*) {
     return GuardedEntry("QueryStatus",
                         [&] { return CommandStatus(cmdName, neededText, statusOption); });
 }
@@ -313,9 +316,9 @@ HRESULT CCommands::CommandStatus(com::BSTR cmdName, ide::vsCommandStatusTextWant
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE CCommands::Exec(com::BSTR cmdName,
-                                          ide::vsCommandExecOption executeOption,
-                                          com::VARIANT* variantIn, com::VARIANT*, com::VARIANT_BOOL* handled) {
+HRESULT STDMETHODCALLTYPE CCommands::Exec(com::BSTR cmdName, ide::vsCommandExecOption executeOption,
+                                          com::VARIANT* variantIn, com::VARIANT*,
+                                          com::VARIANT_BOOL* handled) {
     // The arguments the IDE passes (a text, or nothing) are the action's for its call.
     const std::string arguments =
         variantIn && variantIn->vt == com::VT_BSTR ? com::Utf8FromBstr(variantIn->bstrVal) : "";

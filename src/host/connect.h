@@ -32,23 +32,28 @@ public:
     CCommands();
 
     // IDTExtensibility2
-    com::HRESULT STDMETHODCALLTYPE OnConnection(com::IUnknown* application, ide::ext_ConnectMode connectMode,
-                              com::IUnknown* addInInst, com::VARIANT* custom) override;
-    com::HRESULT STDMETHODCALLTYPE OnDisconnection(ide::ext_DisconnectMode removeMode, com::VARIANT* custom) override;
+    com::HRESULT STDMETHODCALLTYPE OnConnection(com::IUnknown* application,
+                                                ide::ext_ConnectMode connectMode,
+                                                com::IUnknown* addInInst,
+                                                com::VARIANT* custom) override;
+    com::HRESULT STDMETHODCALLTYPE OnDisconnection(ide::ext_DisconnectMode removeMode,
+                                                   com::VARIANT* custom) override;
     com::HRESULT STDMETHODCALLTYPE OnAddInsUpdate(com::VARIANT* custom) override;
     com::HRESULT STDMETHODCALLTYPE OnStartupComplete(com::VARIANT* custom) override;
     com::HRESULT STDMETHODCALLTYPE OnBeginShutdown(com::VARIANT* custom) override;
 
     // IDTCommandTarget
-    com::HRESULT STDMETHODCALLTYPE QueryStatus(com::BSTR cmdName, ide::vsCommandStatusTextWanted neededText,
-                             ide::vsCommandStatus* statusOption,
-                             com::VARIANT* commandText) override;
+    com::HRESULT STDMETHODCALLTYPE QueryStatus(com::BSTR cmdName,
+                                               ide::vsCommandStatusTextWanted neededText,
+                                               ide::vsCommandStatus* statusOption,
+                                               com::VARIANT* commandText) override;
     com::HRESULT STDMETHODCALLTYPE Exec(com::BSTR cmdName, ide::vsCommandExecOption executeOption,
-                      com::VARIANT* variantIn, com::VARIANT* variantOut,
-                      com::VARIANT_BOOL* handled) override;
+                                        com::VARIANT* variantIn, com::VARIANT* variantOut,
+                                        com::VARIANT_BOOL* handled) override;
 
     // IOrvixRunWait
-    com::HRESULT STDMETHODCALLTYPE WaitForIdle(std::uint32_t timeoutMs, std::int32_t* exitCode) override;
+    com::HRESULT STDMETHODCALLTYPE WaitForIdle(std::uint32_t timeoutMs,
+                                               std::int32_t* exitCode) override;
 
     // The output services (any thread).
     static void OutputLine(std::string_view text, bool withPrefix = true);

@@ -43,8 +43,8 @@ void MakeDirs(const std::string& path) {
 
 std::string WorkspaceModuleRegistration(const std::string& moduleFile) {
     const std::string folder = std::filesystem::path(moduleFile).parent_path().string();
-    return "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WWhizInterface\\NET]\n\"Path\"=\"" +
-           folder + "\"\n";
+    return "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WWhizInterface\\NET]\n\"Path\"=\"" + folder +
+           "\"\n";
 }
 
 } // namespace orvix::test

@@ -43,7 +43,9 @@ public:
         AddRef();
         return S_OK;
     }
-    std::uint32_t STDMETHODCALLTYPE AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    std::uint32_t STDMETHODCALLTYPE AddRef() override {
+        return refs_.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
     std::uint32_t STDMETHODCALLTYPE Release() override {
         std::uint32_t left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
         if (left == 0)

@@ -35,7 +35,8 @@ public:
     static constexpr IID kIid = GuidLiteral("{00000001-0000-0000-C000-000000000046}");
 
     // outer must be null: aggregation is not supported.
-    virtual HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, const IID& iid, void** object) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, const IID& iid,
+                                                     void** object) = 0;
     virtual HRESULT STDMETHODCALLTYPE LockServer(bool lock) = 0;
 
 protected:
@@ -43,7 +44,8 @@ protected:
 };
 
 // The entry points an in-process server module exports.
-using DllGetClassObjectFn = HRESULT(STDMETHODCALLTYPE*)(const CLSID& clsid, const IID& iid, void** object);
+using DllGetClassObjectFn = HRESULT(STDMETHODCALLTYPE*)(const CLSID& clsid, const IID& iid,
+                                                        void** object);
 using DllCanUnloadNowFn = HRESULT(STDMETHODCALLTYPE*)();
 using DllRegisterServerFn = HRESULT(STDMETHODCALLTYPE*)();
 using DllUnregisterServerFn = HRESULT(STDMETHODCALLTYPE*)();

@@ -39,9 +39,11 @@ class IDTExtensibility2 : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{B65AD801-ABAF-11D0-BB8B-00A0C90F2744}");
     // application answers IDTE2, addInInst answers IAddIn; custom may be null.
-    virtual HRESULT STDMETHODCALLTYPE OnConnection(IUnknown* application, ext_ConnectMode connectMode,
-                                 IUnknown* addInInst, VARIANT* custom) = 0;
-    virtual HRESULT STDMETHODCALLTYPE OnDisconnection(ext_DisconnectMode removeMode, VARIANT* custom) = 0;
+    virtual HRESULT STDMETHODCALLTYPE OnConnection(IUnknown* application,
+                                                   ext_ConnectMode connectMode, IUnknown* addInInst,
+                                                   VARIANT* custom) = 0;
+    virtual HRESULT STDMETHODCALLTYPE OnDisconnection(ext_DisconnectMode removeMode,
+                                                      VARIANT* custom) = 0;
     virtual HRESULT STDMETHODCALLTYPE OnAddInsUpdate(VARIANT* custom) = 0;
     virtual HRESULT STDMETHODCALLTYPE OnStartupComplete(VARIANT* custom) = 0;
     virtual HRESULT STDMETHODCALLTYPE OnBeginShutdown(VARIANT* custom) = 0;
@@ -53,10 +55,13 @@ protected:
 class IDTCommandTarget : public IUnknown {
 public:
     static constexpr IID kIid = GuidLiteral("{7EF39A3E-590D-4879-88D4-C9BE5BCFD92E}");
-    virtual HRESULT STDMETHODCALLTYPE QueryStatus(BSTR cmdName, vsCommandStatusTextWanted neededText,
-                                vsCommandStatus* statusOption, VARIANT* commandText) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Exec(BSTR cmdName, vsCommandExecOption executeOption, VARIANT* variantIn,
-                         VARIANT* variantOut, VARIANT_BOOL* handled) = 0;
+    virtual HRESULT STDMETHODCALLTYPE QueryStatus(BSTR cmdName,
+                                                  vsCommandStatusTextWanted neededText,
+                                                  vsCommandStatus* statusOption,
+                                                  VARIANT* commandText) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Exec(BSTR cmdName, vsCommandExecOption executeOption,
+                                           VARIANT* variantIn, VARIANT* variantOut,
+                                           VARIANT_BOOL* handled) = 0;
 
 protected:
     ~IDTCommandTarget() = default;

@@ -120,7 +120,7 @@ public:
     virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
     // owner: an ICommandBar; position from 1 (beyond the end appends).
     virtual HRESULT STDMETHODCALLTYPE AddControl(IUnknown* owner, std::int32_t position,
-                               ICommandBarControl** control) = 0;
+                                                 ICommandBarControl** control) = 0;
 
 protected:
     ~ICommand() = default;
@@ -131,10 +131,12 @@ public:
     static constexpr IID kIid = GuidLiteral("{5A2C1C48-3B66-4D47-9C31-0E6E5C5E9B14}");
     virtual HRESULT STDMETHODCALLTYPE get_Count(std::int32_t* count) = 0;
     // index: the full name or a position; id is -1 for "any". E_INVALIDARG when not found.
-    virtual HRESULT STDMETHODCALLTYPE Item(const VARIANT& index, std::int32_t id, ICommand** command) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Item(const VARIANT& index, std::int32_t id,
+                                           ICommand** command) = 0;
     // The new bar; parent may be null.
-    virtual HRESULT STDMETHODCALLTYPE AddCommandBar(BSTR name, vsCommandBarType type, ICommandBar* parent,
-                                  std::int32_t position, IUnknown** bar) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddCommandBar(BSTR name, vsCommandBarType type,
+                                                    ICommandBar* parent, std::int32_t position,
+                                                    IUnknown** bar) = 0;
 
 protected:
     ~ICommands() = default;
@@ -146,11 +148,10 @@ public:
     using Base = ICommands;
     // Registers "ProgID.name" for the add-in. bitmap: VT_UI4 or VT_I4 id; contextGuids may
     // be null. Fails when a command of that name exists already.
-    virtual HRESULT STDMETHODCALLTYPE AddNamedCommand2(IAddIn* addIn, BSTR name, BSTR buttonText, BSTR tooltip,
-                                     VARIANT_BOOL msoButton, const VARIANT& bitmap,
-                                     const VARIANT* contextGuids, std::int32_t status,
-                                     std::int32_t style, std::int32_t controlType,
-                                     ICommand** command) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddNamedCommand2(
+        IAddIn* addIn, BSTR name, BSTR buttonText, BSTR tooltip, VARIANT_BOOL msoButton,
+        const VARIANT& bitmap, const VARIANT* contextGuids, std::int32_t status, std::int32_t style,
+        std::int32_t controlType, ICommand** command) = 0;
 
 protected:
     ~ICommands2() = default;

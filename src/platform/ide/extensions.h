@@ -20,7 +20,8 @@ public:
     // S_FALSE when a run is still active after the time limit. exitCode (may be null)
     // receives the exit code of the last run that ended, 0 when none has run, 1 when the
     // last command ran nothing because of an error (no file to work on, say).
-    virtual HRESULT STDMETHODCALLTYPE WaitForIdle(std::uint32_t timeoutMs, std::int32_t* exitCode) = 0;
+    virtual HRESULT STDMETHODCALLTYPE WaitForIdle(std::uint32_t timeoutMs,
+                                                  std::int32_t* exitCode) = 0;
 
 protected:
     ~IOrvixRunWait() = default;

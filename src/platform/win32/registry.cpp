@@ -89,8 +89,7 @@ UniqueKey OpenKey(const Location& where, REGSAM access) {
 UniqueKey CreateKeyAt(const Location& where) {
     UniqueKey key;
     if (::RegCreateKeyExW(where.root, where.key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                          KEY_READ | KEY_WRITE, nullptr, key.receive(),
-                          nullptr) != ERROR_SUCCESS)
+                          KEY_READ | KEY_WRITE, nullptr, key.receive(), nullptr) != ERROR_SUCCESS)
         key.Reset();
     return key;
 }
@@ -151,8 +150,8 @@ std::vector<std::pair<std::string, RegValue>> ValuesIn(HKEY key) {
     std::wstring name(maxName + 1, L'\0');
     for (DWORD index = 0;; ++index) {
         DWORD length = static_cast<DWORD>(name.size());
-        if (::RegEnumValueW(key, index, name.data(), &length, nullptr, nullptr, nullptr,
-                            nullptr) != ERROR_SUCCESS)
+        if (::RegEnumValueW(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
             break;
         const std::wstring valueName(name.data(), length);
         if (auto value = ReadValue(key, valueName))
@@ -298,13 +297,15 @@ bool Registry::Refused() const {
 bool Registry::CreateKey(Hive hive, const std::string& key) {
     std::lock_guard lock(impl_->mutex);
     return impl_->Write([&] {
-        return SplitKeyPath(key).empty() || static_cast<bool>(CreateKeyAt(Locate(impl_->path, hive, key)));
+        return SplitKeyPath(key).empty() ||
+               static_cast<bool>(CreateKeyAt(Locate(impl_->path, hive, key)));
     });
 }
 
 bool Registry::KeyExists(Hive hive, const std::string& key) {
     std::lock_guard lock(impl_->mutex);
-    return SplitKeyPath(key).empty() || static_cast<bool>(OpenKey(Locate(impl_->path, hive, key), KEY_READ));
+    return SplitKeyPath(key).empty() ||
+           static_cast<bool>(OpenKey(Locate(impl_->path, hive, key), KEY_READ));
 }
 
 bool Registry::DeleteKeyTree(Hive hive, const std::string& key) {

@@ -284,8 +284,8 @@ int Spawn(const SpawnRequest& request, ProcessHandle& child, SpawnStage* failedA
     } attributeGuard{attributes};
     if (!inherited.empty() &&
         !::UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
-                                     inherited.data(), inherited.size() * sizeof(HANDLE),
-                                     nullptr, nullptr))
+                                     inherited.data(), inherited.size() * sizeof(HANDLE), nullptr,
+                                     nullptr))
         return Fail(failedAt, SpawnStage::Other, ::GetLastError());
 
     STARTUPINFOEXW startup{};
@@ -315,8 +315,8 @@ int Spawn(const SpawnRequest& request, ProcessHandle& child, SpawnStage* failedA
     PROCESS_INFORMATION process{};
     if (!::CreateProcessW(applicationName.c_str(), writableLine.data(), nullptr, nullptr,
                           inherited.empty() ? FALSE : TRUE, flags, block.data(),
-                          request.directory ? directory.c_str() : nullptr,
-                          &startup.StartupInfo, &process)) {
+                          request.directory ? directory.c_str() : nullptr, &startup.StartupInfo,
+                          &process)) {
         const DWORD error = ::GetLastError();
         const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
         return Fail(failedAt, missing ? SpawnStage::Program : SpawnStage::Other, error);

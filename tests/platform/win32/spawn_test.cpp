@@ -79,8 +79,8 @@ Output RunChild(const std::vector<std::string>& arguments, SpawnRequest request 
 
 TEST(WindowsSpawnTest, ArgumentsArriveAsTheyWereGiven) {
     const std::vector<std::string> arguments = {
-        "--print-argv", "plain", "two words", "", "a\"quote", "back\\slash", "trail\\",
-        "trail space\\", "\\\"both\\\"", "tab\there", "*?<>|&^%"};
+        "--print-argv", "plain",         "two words",    "",          "a\"quote", "back\\slash",
+        "trail\\",      "trail space\\", "\\\"both\\\"", "tab\there", "*?<>|&^%"};
     const Output output = RunChild(arguments);
     std::string expected;
     expected += "argv[0]=" + kChild + "\n";
@@ -101,7 +101,8 @@ TEST(WindowsSpawnTest, StartsInTheGivenFolderWithTheGivenEnvironment) {
 }
 
 TEST(WindowsSpawnTest, StandardOutputAndErrorArriveApartAndTheExitCodeIsKept) {
-    const Output output = RunChild({"--lines", "3", "out", "--err-lines", "2", "err", "--exit", "7"});
+    const Output output =
+        RunChild({"--lines", "3", "out", "--err-lines", "2", "err", "--exit", "7"});
     EXPECT_EQ(output.out, "out 1\nout 2\nout 3\n");
     EXPECT_EQ(output.err, "err 1\nerr 2\n");
     EXPECT_EQ(output.exitCode, 7);
@@ -192,7 +193,8 @@ TEST(WindowsSpawnTest, LettingGoOfARunningChildEndsWhatItStarted) {
         grandchild = static_cast<DWORD>(std::stoul(line.substr(11)));
         EXPECT_FALSE(child.HasExited());
     }
-    HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, grandchild);
+    HANDLE process =
+        ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, grandchild);
     if (process) {
         EXPECT_EQ(::WaitForSingleObject(process, INFINITE), WAIT_OBJECT_0);
         DWORD code = 0;
