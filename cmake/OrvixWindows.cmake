@@ -170,9 +170,9 @@ orvix_windows_library(orvix_dialog_models
     dialogs/models/update_settings_model.cpp
   DEPS orvix_workingcopy orvix_mru orvix_settings orvix_engine orvix_platform)
 
+# process_info.cpp waits for the launched-process layer, which has no Windows back end yet.
 orvix_windows_library(orvix_wincvs
   SOURCES
-    wincvs/process_info.cpp
     wincvs/process_manager.cpp
     wincvs/wincvs_launcher.cpp
     wincvs/sessions_dialog_model.cpp

@@ -42,7 +42,7 @@
 // flush before the next flag runs.
 //
 // The Windows build has no signals, sessions or terminal modes: --die,
-// --session-grandchild, --ask-secret and --print-tty exit with 121 there, and
+// --session-grandchild, --ask-within, --ask-secret and --print-tty exit with 121 there, and
 // --ignore-term does nothing.
 #include <algorithm>
 #include <cerrno>
@@ -364,6 +364,9 @@ int main(int argc, char** argv) {
             WriteAll(1, Unescape(Text(argc, argv, i)));
             WriteAll(1, "answer=" + ReadLine() + "\n");
         } else if (flag == "--ask-within") {
+#ifdef _WIN32
+            NotOnThisSystem("--ask-within");
+#else
             // Blocked in read(2), as a prompt is, until a timer interrupts it.
             const long ms = Number(argc, argv, i);
             WriteAll(1, Unescape(Text(argc, argv, i)));
@@ -383,6 +386,7 @@ int main(int argc, char** argv) {
             ::setitimer(ITIMER_REAL, &timer, nullptr);
             if (r == 1)
                 WriteAll(1, "answer=" + line + "\n");
+#endif
         } else if (flag == "--ask-secret") {
 #ifdef _WIN32
             NotOnThisSystem("--ask-secret");
