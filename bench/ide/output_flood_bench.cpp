@@ -132,6 +132,72 @@ void BM_OutputFloodColoured(benchmark::State& state) {
 }
 BENCHMARK(BM_OutputFloodColoured)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same bytes as one line without a line end until its last byte, and as lines of 100
+// bytes (the anchor), written in pieces of 64 KiB as the runner passes a pipe's reads on.
+// Measured: the time until the pane shows the text, for both, and their ratio; before
+// long lines were cut in the view, 20 MB as one line took some forty times the anchor.
+double DrainMs(const std::string& text, double& worstGapMs) {
+    orvix::ide::OutputWindow window;
+    window.resize(900, 320);
+    window.show();
+    window.activate("Orvix");
+    QElapsedTimer sinceTick;
+    double maxGap = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        maxGap = std::max(maxGap, double(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.restart();
+    });
+    std::atomic<bool> written{false};
+    QElapsedTimer clock;
+    clock.start();
+    sinceTick.start();
+    ticker.start();
+    std::thread writer([&] {
+        constexpr std::size_t kPiece = 64 * 1024;
+        for (std::size_t at = 0; at < text.size(); at += kPiece)
+            window.append("Orvix", text.substr(at, kPiece));
+        written = true;
+    });
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(5);
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (written && window.idle())
+            loop.quit();
+    });
+    check.start();
+    loop.exec();
+    writer.join();
+    ticker.stop();
+    worstGapMs = std::max(worstGapMs, maxGap);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void BM_OutputLongLine(benchmark::State& state) {
+    App();
+    const auto bytes = std::size_t(state.range(0)) * 1024 * 1024;
+    std::string oneLine(bytes - 1, 'y');
+    oneLine += '\n';
+    std::string shortLines;
+    shortLines.reserve(bytes);
+    while (shortLines.size() + 100 <= bytes)
+        shortLines += std::string(99, 'y') + '\n';
+    double longMs = 0, shortMs = 0, longGap = 0, shortGap = 0;
+    for (auto _ : state) {
+        longMs = DrainMs(oneLine, longGap);
+        shortMs = DrainMs(shortLines, shortGap);
+    }
+    state.counters["one_line_ms"] = longMs;
+    state.counters["short_lines_ms"] = shortMs;
+    state.counters["ratio"] = shortMs > 0 ? longMs / shortMs : 0;
+    state.counters["one_line_max_ui_gap_ms"] = longGap;
+    state.counters["short_lines_max_ui_gap_ms"] = shortGap;
+}
+BENCHMARK(BM_OutputLongLine)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Find from the top of a full pane to its last line, and back up to its first.
 void BM_FindInPane(benchmark::State& state) {
     App();

@@ -13,8 +13,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QTextBlock>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -33,6 +33,8 @@ constexpr int kBatchIntervalMs = 30;
 constexpr qint64 kBatchBudgetMs = 12;
 // Text is inserted in slices of about this size (a few hundred lines).
 constexpr std::size_t kSliceBytes = 32 * 1024;
+// A line is inserted whole up to this size: a shown line with its cut note.
+constexpr std::size_t kWholeLineBytes = LongLineCutter::kMaxShownLineBytes + 256;
 // How far above a clicked line its run's header is looked for.
 constexpr int kHeaderSearchLines = 200000;
 bool IsUtf8Continuation(char c) {
@@ -83,7 +85,8 @@ OutputWindow::OutputWindow(QWidget* parent)
     followButton_->setCheckable(true);
     followButton_->setChecked(true);
     followButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    followButton_->setToolTip(tr("Checked while the pane follows new output; click to go to its end"));
+    followButton_->setToolTip(
+        tr("Checked while the pane follows new output; click to go to its end"));
     bar->addWidget(followButton_);
     connect(followButton_, &QToolButton::clicked, this, [this] {
         if (QPlainTextEdit* view = shownView())
@@ -164,11 +167,15 @@ void OutputWindow::append(const std::string& pane, const std::string& text) {
     if (text.empty())
         return;
     std::lock_guard lock(mutex_);
+    // Cut as it comes, so that a line's hidden part is never even held.
+    std::string shown = cutters_[pane].Shown(text);
+    if (shown.empty())
+        return;
     if (!pending_.empty() && pending_.back().kind == Chunk::Text && pending_.back().pane == pane) {
-        pending_.back().text += text;
+        pending_.back().text += shown;
         return;
     }
-    pending_.push_back({Chunk::Text, pane, text});
+    pending_.push_back({Chunk::Text, pane, std::move(shown)});
 }
 
 void OutputWindow::activate(const std::string& pane) {
@@ -178,6 +185,7 @@ void OutputWindow::activate(const std::string& pane) {
 
 void OutputWindow::clear(const std::string& pane) {
     std::lock_guard lock(mutex_);
+    cutters_[pane].Reset();
     pending_.push_back({Chunk::Clear, pane, {}});
 }
 
@@ -350,8 +358,7 @@ bool OutputWindow::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseMove) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QString line =
-            view->cursorForPosition(mouse->position().toPoint()).block().text();
+        const QString line = view->cursorForPosition(mouse->position().toPoint()).block().text();
         const bool onLink = mouse->buttons() == Qt::NoButton && FindFileName(line).length > 0;
         view->viewport()->setCursor(onLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
     } else if (event->type() == QEvent::MouseButtonRelease) {
@@ -382,9 +389,18 @@ bool OutputWindow::takeSlice(Chunk& slice, std::size_t maxBytes) {
         // End the slice at a line end so that a line is never split between batches,
         // unless the line is longer than a slice.
         const std::size_t nl = front.text.rfind('\n', frontOffset_ + take - 1);
+        // A longer line goes in whole, as far as it is there: added to in pieces, its block
+        // would be laid out again for every piece.
+        const std::size_t whole = std::min(left, kWholeLineBytes);
+        const std::size_t end = nl != std::string::npos && nl >= frontOffset_
+                                    ? std::string::npos
+                                    : front.text.find('\n', frontOffset_ + take);
         if (nl != std::string::npos && nl >= frontOffset_) {
             take = nl + 1 - frontOffset_;
+        } else if (end != std::string::npos && end < frontOffset_ + whole) {
+            take = end + 1 - frontOffset_;
         } else {
+            take = whole;
             // Nor a character: a cut never falls inside a UTF-8 sequence.
             std::size_t cut = take;
             while (cut > 0 && IsUtf8Continuation(front.text[frontOffset_ + cut]))

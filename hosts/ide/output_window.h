@@ -4,6 +4,9 @@
 // never freezes the window: one batch does a bounded amount of work and leaves the rest
 // for the next turn of the event loop. Nothing queued is ever dropped.
 //
+// A line too long to lay out (LongLineCutter) is shown cut, with a note saying how long it
+// was; only the view is cut, and memory and time grow with the text, not faster.
+//
 // Each pane is monospaced with 8-character tab stops, coloured by OutputHighlighter, and
 // follows new output only while it is scrolled to its end, as a terminal does (the Follow
 // button shows which, and brings the end back). Clear empties the shown pane; Find (Ctrl+F,
@@ -13,15 +16,18 @@
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
+
+#include "long_lines.h"
 
 #include <deque>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace orvix::ide {
 
@@ -32,7 +38,8 @@ class OutputWindow : public QWidget {
 public:
     explicit OutputWindow(QWidget* parent = nullptr);
 
-    // Thread-safe. The text is appended as it is (lines end in "\n").
+    // Thread-safe. The text is appended as it is (lines end in "\n"), a line longer than
+    // LongLineCutter::kMaxShownLineBytes cut.
     void append(const std::string& pane, const std::string& text);
     // Thread-safe. Brings the pane to the front at the next batch (creating it empty).
     void activate(const std::string& pane);
@@ -104,6 +111,7 @@ private:
 
     mutable std::mutex mutex_;
     std::deque<Chunk> pending_;
+    std::unordered_map<std::string, LongLineCutter> cutters_; // by pane, in queue order
     std::size_t frontOffset_ = 0; // bytes of pending_.front().text already shown
 };
 

@@ -671,8 +671,9 @@ void CCvsGlue::AppendConsole(std::string_view text) {
 }
 
 void CCvsGlue::CutLongLine() {
-    // Output without line ends would otherwise grow without limit: every full stretch
-    // becomes a line of its own, cut before a UTF-8 sequence rather than inside it.
+    // Output without line ends would otherwise grow without limit: every full stretch goes
+    // to the pane as the start of its line, as it is (the view may cut what it shows),
+    // split before a UTF-8 sequence rather than inside it.
     std::size_t done = 0;
     while (unfinishedLine_.size() - done >= kMaxUnfinishedLine) {
         std::size_t cut = kMaxUnfinishedLine;
@@ -680,10 +681,9 @@ void CCvsGlue::CutLongLine() {
                            (static_cast<unsigned char>(unfinishedLine_[done + cut]) & 0xC0) == 0x80;
              ++back)
             --cut;
-        std::string line = unfinishedLine_.substr(done, cut);
-        line += '\n';
-        OutputServices::QueueLines(line);
-        RememberLastLine(line);
+        const std::string_view stretch = std::string_view(unfinishedLine_).substr(done, cut);
+        OutputServices::QueueFragment(stretch);
+        RememberLastLine(stretch);
         done += cut;
     }
     if (done > 0)
@@ -702,12 +702,17 @@ void CCvsGlue::RememberLastLine(std::string_view block) {
 void CCvsGlue::FlushLine() {
     {
         std::lock_guard lock(lineMutex_);
-        if (!HasIdeConnection() || unfinishedLine_.empty())
+        if (!HasIdeConnection())
             return;
-        OutputServices::QueueLine(unfinishedLine_, false);
-        RememberLastLine(unfinishedLine_);
-        unfinishedLine_.clear();
-        tail_.EndLine();
+        if (unfinishedLine_.empty()) {
+            OutputServices::EndOpenLine(); // a long line's stretches went out already
+        } else {
+            // As lines, so that it goes on with the stretches a long line sent before.
+            OutputServices::QueueLines(unfinishedLine_);
+            RememberLastLine(unfinishedLine_);
+            unfinishedLine_.clear();
+            tail_.EndLine();
+        }
     }
     OutputServices::Flush();
 }

@@ -35,7 +35,8 @@ class ProtocolRun;
 class CCvsGlue : public ConsoleCallbacks {
 public:
     static constexpr std::chrono::milliseconds kDefaultRunPause{100};
-    // A client's text without a line end is cut into lines of this many bytes at most.
+    // A client's text without a line end is passed on in stretches of this many bytes, as
+    // the start of its line (OutputServices::QueueFragment), rather than held back whole.
     static constexpr std::size_t kMaxUnfinishedLine = 1024 * 1024;
     // The exit code of a protocol client that was stopped without sending its quit.
     static constexpr int kEndedWithoutQuitCode = 1;

@@ -293,14 +293,21 @@ TEST_F(SlowPaneRunnerTest, EveryLineReachesAPaneThatTakesItsTime) {
     EXPECT_EQ(lines, 20000);
 }
 
-TEST_F(RunnerTest, OutputWithoutLineEndsIsCutIntoLinesOfAtMostAMebibyte) {
+// A line far longer than the runner holds back reaches the pane whole, in stretches that
+// add no line end of their own; the exit line still starts a line of its own.
+TEST_F(RunnerTest, OutputWithoutLineEndsReachesThePaneAsOneLine) {
     constexpr std::size_t kMax = CCvsGlue::kMaxUnfinishedLine;
     RunAll({ChildCommand({"--unended", std::to_string(2 * kMax + kMax / 2)})});
-    std::vector<std::size_t> lengths;
-    for (const auto& line : pane.Lines())
-        if (!line.empty() && line[0] == 'y')
-            lengths.push_back(line.size());
-    EXPECT_THAT(lengths, ElementsAre(kMax, kMax, kMax / 2));
+    const std::string raw = pane.Raw();
+    const std::string run(64, 'y');
+    const std::size_t start = raw.find(run);
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = raw.find_first_not_of('y', start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(end - start, 2 * kMax + kMax / 2);
+    EXPECT_EQ(raw[end], '\n');
+    EXPECT_EQ(raw.find(run, end), std::string::npos);
+    EXPECT_EQ(LinesMatching(ExitLinePattern(0)).size(), 1u);
 }
 
 TEST_F(RunnerTest, KillCurrentWithNothingRunningReturnsFalse) {
@@ -413,9 +420,10 @@ TEST_F(RunnerTest, ClientThatCannotStartIsAFailedRunWithCodeOneHundredTwentySeve
     EXPECT_EQ(LinesMatching(ExitLinePattern(0)).size(), 1u);
     EXPECT_TRUE(pane.HasLine("queue goes on"));
     // The status bar names the code and why.
-    EXPECT_THAT(pane.Status(),
-                ::testing::Contains(
-                    "CVS exited with code 127: Error[2]: No such file or directory, in: CreateProcess"));
+    EXPECT_THAT(
+        pane.Status(),
+        ::testing::Contains(
+            "CVS exited with code 127: Error[2]: No such file or directory, in: CreateProcess"));
 }
 
 TEST_F(RunnerTest, ClientRunsInTheEntrysFolder) {
@@ -495,8 +503,8 @@ TEST_F(RunnerTest, DestroyingTheRunnerStopsTheQueue) {
 
 TEST_F(RunnerTest, TheChunksOfOneReadReachThePaneTogetherAsSingleChunksWould) {
     // Lines split across chunk ends, a blank run and trailing blanks across a boundary.
-    const std::string_view chunks[] = {"first li", "ne\nsecond  ", "\n\n\n\nthird\nfour",
-                                       "th\r\n", "fifth"};
+    const std::string_view chunks[] = {"first li", "ne\nsecond  ", "\n\n\n\nthird\nfour", "th\r\n",
+                                       "fifth"};
     glue.consoleChunks(chunks, false, nullptr);
     EXPECT_EQ(pane.Raw(), "first line\nsecond\n\nthird\nfourth\n");
     EXPECT_EQ(pane.PaneCalls(), 1);

@@ -6,12 +6,12 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
@@ -112,6 +112,35 @@ TEST(OutputWindowTest, NoCharacterIsLost) {
     EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
     EXPECT_EQ(text.count(QChar(0xE9)), 50002);
     EXPECT_TRUE(text.endsWith(QString::fromUtf8("caf\xC3\xA9 in Latin-1\ncaf\xC3\xA9 in UTF-8\n")));
+}
+
+// A line too long to lay out is shown cut with its length, whatever pieces it came in;
+// the lines around it are whole.
+TEST(OutputWindowTest, ALineOfMoreThanAMebibyteIsShownCutSayingHowLongItWas) {
+    App();
+    OutputWindow window;
+    constexpr std::size_t kMax = LongLineCutter::kMaxShownLineBytes;
+    window.append("Orvix", "before\n");
+    for (int i = 0; i < 3; ++i)
+        window.append("Orvix", std::string(kMax, 'y'));
+    window.append("Orvix", "z\nafter\n");
+    window.flushPending();
+    const QStringList lines = window.paneText("Orvix").split(u'\n');
+    ASSERT_EQ(lines.size(), 4); // and the empty text after the last line end
+    EXPECT_EQ(lines[0], "before");
+    EXPECT_EQ(lines[1].size(), qsizetype(kMax + LongLineCutter::CutNote(3 * kMax + 1).size()));
+    EXPECT_TRUE(lines[1].startsWith(QString(qsizetype(kMax), u'y') + " ... [line cut: " +
+                                    QString::number(3 * kMax + 1) + " bytes long"))
+        << lines[1].right(80).toStdString();
+    EXPECT_EQ(lines[2], "after");
+    EXPECT_EQ(window.paneLineCount("Orvix"), 3);
+
+    // Clear starts afresh: the next line is not taken for the rest of the cut one.
+    window.append("Orvix", std::string(kMax, 'y'));
+    window.clear("Orvix");
+    window.append("Orvix", "fresh\n");
+    window.flushPending();
+    EXPECT_EQ(window.paneText("Orvix"), "fresh\n");
 }
 
 QPlainTextEdit* PaneView(OutputWindow& window, const QString& pane) {
@@ -237,13 +266,16 @@ TEST(OutputWindowTest, FileNamesOfARunResolveInItsFolder) {
     for (const std::string& path : {first.path() + "/main.c", second.path() + "/main.c"})
         QFile(QString::fromStdString(path)).open(QIODevice::WriteOnly);
     OutputWindow window;
-    window.append("Orvix", "Orvix: cvs -q update (in directory \"" + first.path() + "\") [x]\n"
-                           "C main.c\n"
-                           "U missing.c\n"
-                           "Orvix: cvs diff (in directory \"" + second.path() + "\") [x]\n"
-                           "Index: main.c\n"
-                           "+++ main.c\t22 Dec 2026\n"
-                           "+text\n");
+    window.append("Orvix", "Orvix: cvs -q update (in directory \"" + first.path() +
+                               "\") [x]\n"
+                               "C main.c\n"
+                               "U missing.c\n"
+                               "Orvix: cvs diff (in directory \"" +
+                               second.path() +
+                               "\") [x]\n"
+                               "Index: main.c\n"
+                               "+++ main.c\t22 Dec 2026\n"
+                               "+text\n");
     window.flushPending();
     EXPECT_EQ(window.fileAtLine("Orvix", 1), QString::fromStdString(first.path() + "/main.c"));
     EXPECT_EQ(window.fileAtLine("Orvix", 2), "");
@@ -259,8 +291,9 @@ TEST(OutputWindowTest, AClickOnAFileNameOpensIt) {
     OutputWindow window;
     window.resize(600, 300);
     window.show();
-    window.append("Orvix", "Orvix: cvs -q update (in directory \"" + dir.path() + "\") [x]\n"
-                           "C main.c\n");
+    window.append("Orvix", "Orvix: cvs -q update (in directory \"" + dir.path() +
+                               "\") [x]\n"
+                               "C main.c\n");
     window.activate("Orvix");
     window.flushPending();
     QPlainTextEdit* view = PaneView(window, "Orvix");

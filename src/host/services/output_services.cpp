@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace orvix {
 
@@ -21,6 +22,7 @@ struct State {
     std::condition_variable delivered; // a delivery ended, or queued bytes went out
     IOutputTarget* target = nullptr;
     bool lastLineBlank = false;
+    bool lineOpen = false; // a fragment began a line that has not ended yet
     std::deque<Item> queue;
     std::size_t queuedBytes = 0;
     bool delivering = false;
@@ -70,7 +72,19 @@ std::string& LinesToAddTo(State& s, std::size_t size) {
     return text;
 }
 
+// Ends the line a fragment began. Needs s.mutex.
+void EndOpenLineLocked(State& s) {
+    if (!s.lineOpen)
+        return;
+    s.lineOpen = false;
+    if (!s.target)
+        return;
+    LinesToAddTo(s, 1).push_back('\n');
+    ++s.queuedBytes;
+}
+
 void QueueLineLocked(State& s, std::string_view text, bool withPrefix) {
+    EndOpenLineLocked(s);
     text = OutputServices::TrimLine(text);
     if (!s.target || !Admit(s, text))
         return;
@@ -94,8 +108,8 @@ std::size_t CleanLinesLength(std::string_view block) {
     const char* const end = begin + block.size();
     const char* lineStart = begin;
     while (lineStart < end) {
-        const char* newline =
-            static_cast<const char*>(std::memchr(lineStart, '\n', static_cast<std::size_t>(end - lineStart)));
+        const char* newline = static_cast<const char*>(
+            std::memchr(lineStart, '\n', static_cast<std::size_t>(end - lineStart)));
         if (!newline || newline == lineStart || IsTrailingSpace(newline[-1]))
             break;
         lineStart = newline + 1;
@@ -108,6 +122,17 @@ void QueueLinesLocked(State& s, std::string_view block) {
         return;
     std::string& lines = LinesToAddTo(s, block.size());
     const std::size_t before = lines.size();
+    // The block's first line goes on with a line that a fragment began: it is no blank line
+    // of its own, whatever is left of it.
+    if (std::exchange(s.lineOpen, false)) {
+        const char* newline =
+            static_cast<const char*>(std::memchr(block.data(), '\n', block.size()));
+        const size_t length = newline ? static_cast<size_t>(newline - block.data()) : block.size();
+        lines.append(OutputServices::TrimLine(block.substr(0, length)));
+        lines.push_back('\n');
+        s.lastLineBlank = false;
+        block.remove_prefix(newline ? length + 1 : length);
+    }
     while (!block.empty()) {
         if (const std::size_t clean = CleanLinesLength(block); clean > 0) {
             lines.append(block.substr(0, clean));
@@ -196,6 +221,7 @@ void OutputServices::Attach(IOutputTarget* target) {
     }
     s.target = target;
     s.lastLineBlank = false;
+    s.lineOpen = false;
 }
 
 bool OutputServices::IsAttached() {
@@ -214,6 +240,24 @@ void OutputServices::QueueLines(std::string_view block) {
     State& s = Shared();
     std::lock_guard lock(s.mutex);
     QueueLinesLocked(s, block);
+}
+
+void OutputServices::QueueFragment(std::string_view text) {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    if (!s.target || text.empty())
+        return;
+    std::string& lines = LinesToAddTo(s, text.size());
+    lines.append(text);
+    s.queuedBytes += text.size();
+    s.lastLineBlank = false;
+    s.lineOpen = true;
+}
+
+void OutputServices::EndOpenLine() {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    EndOpenLineLocked(s);
 }
 
 void OutputServices::OutputLine(std::string_view text, bool withPrefix) {
@@ -249,9 +293,7 @@ void OutputServices::FlushOrWaitForRoom() {
     State& s = Shared();
     std::unique_lock lock(s.mutex);
     DeliverLocked(s, lock);
-    s.delivered.wait(lock, [&] {
-        return !s.delivering || s.queuedBytes <= kMaxQueuedBytes;
-    });
+    s.delivered.wait(lock, [&] { return !s.delivering || s.queuedBytes <= kMaxQueuedBytes; });
     // The delivery ended with text left behind for nobody: take it.
     DeliverLocked(s, lock);
 }

@@ -57,6 +57,12 @@ public:
     // own, who call Flush or FlushOrWaitForRoom once they have let it go.
     static void QueueLine(std::string_view text, bool withPrefix);
     static void QueueLines(std::string_view block);
+    // Queues the start of a line whose end comes later (a line too long to hold back), as
+    // it is: the next QueueLines goes on with the same line, and any other line written
+    // first (QueueLine, EndOpenLine) ends it.
+    static void QueueFragment(std::string_view text);
+    // Queues the end of a line that QueueFragment began and nothing has ended yet.
+    static void EndOpenLine();
     // Delivers what is queued unless another thread is delivering already; never waits
     // for another thread.
     static void Flush();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +64,53 @@ TEST(OutputServicesTest, BlockOfLinesGoesOutInOneCallWithTheSameRules) {
     EXPECT_EQ(pane.Lines().size(), 6u);
 }
 
+// A line too long to hold back goes out in fragments: they add nothing, lines go on with
+// them, and any other line ends them first.
+TEST(OutputServicesTest, FragmentsBeginALineThatLinesOrAnEndFinish) {
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        std::string expected;
+    } cases[] = {
+        {"lines go on",
+         [] {
+             OutputServices::QueueFragment("long ");
+             OutputServices::QueueFragment("line ");
+             OutputServices::QueueLines("end  \nnext\n");
+         },
+         "long line end\nnext\n"},
+        {"a line ends it",
+         [] {
+             OutputServices::QueueFragment("cut");
+             OutputServices::QueueLine("exit", true);
+         },
+         "cut\nOrvix: exit\n"},
+        {"an end ends it once",
+         [] {
+             OutputServices::QueueFragment("cut");
+             OutputServices::EndOpenLine();
+             OutputServices::EndOpenLine();
+             OutputServices::QueueLine("", false);
+             OutputServices::QueueLine("", false);
+         },
+         "cut\n\n"},
+        {"the rest of the line is no blank line",
+         [] {
+             OutputServices::QueueLine("", false);
+             OutputServices::QueueFragment("text");
+             OutputServices::QueueLines("\n\n\n");
+         },
+         "\ntext\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingOutputTarget pane;
+        c.write();
+        OutputServices::Flush();
+        EXPECT_EQ(pane.Raw(), c.expected);
+    }
+}
+
 // Blocks in which lines that go out as they stand meet lines the rules change: the pane
 // shows what single lines would have shown, and the blank-line rule carries across blocks.
 struct BlockCase {
@@ -81,18 +130,20 @@ TEST_P(OutputBlockTest, ShowsWhatSingleLinesWould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutputBlockTest,
-    ::testing::Values(
-        BlockCase{"PlainLinesUnchanged", {"one\ntwo\nthree\n"}, "one\ntwo\nthree\n"},
-        BlockCase{"BlankInTheMiddle", {"one\n\n\n\ntwo\n"}, "one\n\ntwo\n"},
-        BlockCase{"BlankFirst", {"\none\n"}, "\none\n"},
-        BlockCase{"WhiteSpaceOnlyLineIsBlank", {"one\n \t\r\n\ntwo\n"}, "one\n\ntwo\n"},
-        BlockCase{"TrailingSpaceAfterPlainLines", {"one\ntwo  \nthree\r\nfour\n"},
-                  "one\ntwo\nthree\nfour\n"},
-        BlockCase{"LastLineWithoutLineFeed", {"one\ntwo"}, "one\ntwo\n"},
-        BlockCase{"LastLineWithoutLineFeedTrimmed", {"one\ntwo \t"}, "one\ntwo\n"},
-        BlockCase{"BlankStateCarriesAcrossBlocks", {"one\n\n", "\ntwo\n", "three\n", "\n"},
-                  "one\n\ntwo\nthree\n\n"},
-        BlockCase{"PlainBlockEndsTheBlankState", {"\n", "one\n", "\n"}, "\none\n\n"}),
+    ::testing::Values(BlockCase{"PlainLinesUnchanged", {"one\ntwo\nthree\n"}, "one\ntwo\nthree\n"},
+                      BlockCase{"BlankInTheMiddle", {"one\n\n\n\ntwo\n"}, "one\n\ntwo\n"},
+                      BlockCase{"BlankFirst", {"\none\n"}, "\none\n"},
+                      BlockCase{
+                          "WhiteSpaceOnlyLineIsBlank", {"one\n \t\r\n\ntwo\n"}, "one\n\ntwo\n"},
+                      BlockCase{"TrailingSpaceAfterPlainLines",
+                                {"one\ntwo  \nthree\r\nfour\n"},
+                                "one\ntwo\nthree\nfour\n"},
+                      BlockCase{"LastLineWithoutLineFeed", {"one\ntwo"}, "one\ntwo\n"},
+                      BlockCase{"LastLineWithoutLineFeedTrimmed", {"one\ntwo \t"}, "one\ntwo\n"},
+                      BlockCase{"BlankStateCarriesAcrossBlocks",
+                                {"one\n\n", "\ntwo\n", "three\n", "\n"},
+                                "one\n\ntwo\nthree\n\n"},
+                      BlockCase{"PlainBlockEndsTheBlankState", {"\n", "one\n", "\n"}, "\none\n\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(OutputServicesTest, LinesQueuedOneAfterTheOtherReachThePaneInOneCall) {
