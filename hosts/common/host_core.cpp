@@ -159,6 +159,11 @@ bool HostCore::ConnectAddIn(const std::string& progId, std::string& error,
         c->module.Unload();
         return false;
     }
+    // The connection's writes (the commands and the toolbar a first connection makes) and
+    // the marker that the add-in has set up its user interface land as one transaction:
+    // another host starting at the same time sees none of it or all of it, never an empty
+    // toolbar to ask about, and waits for it before it decides how to connect.
+    platform::Registry::Batch batch(registry_);
     const bool preloaded = Dword(registry_, PreloadKey(), progId.c_str()) != 0;
     const ide::ext_ConnectMode connectMode =
         mode ? *mode
@@ -177,6 +182,7 @@ bool HostCore::ConnectAddIn(const std::string& progId, std::string& error,
     }
     if (connectMode == ide::ext_cm_UISetup)
         registry_.SetDword(Hive::CurrentUser, PreloadKey(), progId, 1);
+    (void)batch.Commit();
     connections_[id] = std::move(c);
     return true;
 }

@@ -491,6 +491,51 @@ TEST_F(CliTest, AConnectionClearsTheDiffCopiesOfEndedConnectionsOnly) {
     EXPECT_TRUE(test::FileExists(tmp + "/orvix-diff-live/main.c.1.5.c"));
 }
 
+// Many first runs at once on an empty registry: each sees the toolbar whole or not at all,
+// so none of them takes it for one that a crash left empty.
+TEST_F(CliTest, ConcurrentFirstRunsDoNotAskAboutTheToolbar) {
+    constexpr int kRuns = 24;
+    struct Run {
+        platform::ProcessHandle child;
+        platform::UniqueFd output;
+    };
+    std::vector<Run> runs(kRuns);
+    for (Run& run : runs) {
+        platform::UniqueFd writeEnd;
+        ASSERT_TRUE(platform::MakePipe(run.output, writeEnd));
+        platform::SpawnRequest request;
+        request.argv = {"/usr/bin/env",
+                        "ORVIX_REGISTRY=" + dir_ / "registry.db",
+                        "XDG_RUNTIME_DIR=" + dir_.path(),
+                        ORVIX_CLI_FILE,
+                        "exec",
+                        "OrvixForceEdit",
+                        "--no"};
+        request.directory = dir_.path();
+        request.stdoutFd = writeEnd.get();
+        request.stderrFd = writeEnd.get();
+        ASSERT_EQ(platform::Spawn(request, run.child), 0);
+    }
+    int asked = 0;
+    for (Run& run : runs) {
+        std::string out;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(run.output.get(), buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        EXPECT_EQ(run.child.Wait(), 0) << out;
+        if (out.find("The contents of the Orvix toolbar are missing") != std::string::npos)
+            ++asked;
+    }
+    EXPECT_EQ(asked, 0);
+    auto commands = Orvix({"commands"});
+    EXPECT_THAT(commands.out, HasSubstr("  26\tOrvixVC8.Connect.OrvixAnnotate\n"));
+}
+
 // Output that does not reach standard output is a failure, whatever the command.
 TEST_F(CliTest, OutputThatCannotBeWrittenFailsAndSaysWhy) {
     ASSERT_EQ(Orvix({"exec", "OrvixForceEdit"}).exitCode, 0);
