@@ -7,6 +7,7 @@
 #include "platform/spawn.h"
 #include "platform/unique_fd.h"
 #include "support/test_support.h"
+#include "support/x_session.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,27 @@ TEST_F(OrvixReliabilityTest, TheClientDoesNotOutliveAKilledOrvix) {
     ASSERT_TRUE(orvix.Signal(SIGKILL));
     EXPECT_EQ(WaitForOrvix(10s), 128 + SIGKILL);
     EXPECT_TRUE(EndsWithin(client, 2s)) << "the client runs on as an orphan";
+}
+
+// With a display the Commit dialog waits for a person; the first signal cancels it, and
+// orvix ends as the signal says without running anything.
+TEST_F(OrvixReliabilityTest, TheFirstSignalCancelsADialogThatWaitsForAPerson) {
+    test::XSession& session = test::SharedXSession();
+    ASSERT_TRUE(session.ok()) << session.error();
+    // The tests' offscreen platform would answer the dialog at once.
+    platform::ChildEnvironment::Instance().Unset("QT_QPA_PLATFORM");
+    Start({"--line", "must not run"}, {"OrvixCommit"});
+    if (!Eventually([] { return !test::WindowsTitled("Commit").empty(); })) {
+        std::string errors;
+        ReadUntil(err.get(), errors, "\x01", 1s);
+        FAIL() << "the Commit dialog did not show: " << errors;
+    }
+    ASSERT_TRUE(orvix.Signal(SIGTERM));
+    const int code = WaitForOrvix(20s);
+    std::string errors;
+    ReadUntil(err.get(), errors, "\x01", 1s);
+    EXPECT_EQ(code, 128 + SIGTERM) << "orvix did not end on the first signal: " << errors;
+    EXPECT_EQ(ClientPid(), -1) << "the commit ran";
 }
 
 TEST_F(OrvixReliabilityTest, TheClientsBytesReachStandardOutputUnchanged) {
