@@ -134,7 +134,8 @@ Options (before or after the command):
 
 Exit status: the last CVS run's exit code for exec (0 when nothing ran; 127 when the
 client was not found, 126 when it could not be started), 1 for a failure (also a command
-that ran nothing because of an error, such as no file to work on),
+that ran nothing because of an error, such as no file to work on, and a run stopped because
+its question was cancelled or could not be answered),
 2 for a usage error or a ui script that cannot be read, 3 when the add-in module cannot be
 loaded, 128 + N when signal N (Ctrl-C: 2) stopped exec; the CVS run is stopped first.
 )";

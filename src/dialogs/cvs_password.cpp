@@ -21,7 +21,8 @@ QLabel* DetailLabel(const QString& text, int id, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     SetControlId(label, id);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    // Each line whole: a root or a key's path broken across lines is hard to read.
+    label->setWordWrap(false);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setVisible(!text.isEmpty());
     return label;

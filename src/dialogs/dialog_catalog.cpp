@@ -14,11 +14,15 @@ namespace {
 // The models live in a base constructed before the view that shows them; each preview
 // opens the dialog's initialisation without running it.
 struct PasswordSample {
-    CvsPasswordModel passwordModel{"CVS_GETPASS"};
+    explicit PasswordSample(const platform::PasswordRequest& request) : passwordModel(request) {}
+    CvsPasswordModel passwordModel;
 };
 class PreviewPassword final : private PasswordSample, public CCvsPassword {
 public:
-    PreviewPassword() : CCvsPassword(passwordModel) { OnInitDialog(); }
+    explicit PreviewPassword(const platform::PasswordRequest& request)
+        : PasswordSample(request), CCvsPassword(passwordModel) {
+        OnInitDialog();
+    }
 };
 struct AicSample {
     AicIntegrationModel aicModel{std::span<const CInterfaceBase* const>{}};
@@ -71,8 +75,11 @@ std::unique_ptr<QDialog> CreatePreviewDialog(int id) {
     switch (id) {
     case CAICIntegrationDlg::IDD:
         return std::make_unique<PreviewAic>();
-    case CCvsPassword::IDD:
-        return std::make_unique<PreviewPassword>();
+    case CCvsPassword::IDD: {
+        platform::PasswordRequest request;
+        request.name = "CVS_GETPASS";
+        return std::make_unique<PreviewPassword>(request);
+    }
     case CWWhizInterfaceInfo::IDD:
         return std::make_unique<PreviewWWhiz>();
     case CWinCvsSessionsModel::IDD:
@@ -80,6 +87,10 @@ std::unique_ptr<QDialog> CreatePreviewDialog(int id) {
     default:
         return nullptr;
     }
+}
+
+std::unique_ptr<QDialog> CreatePasswordPreview(const platform::PasswordRequest& request) {
+    return std::make_unique<PreviewPassword>(request);
 }
 
 } // namespace orvix::dialogs

@@ -2,6 +2,8 @@
 // tests that open each dialog once.
 #pragma once
 
+#include "platform/prompts/prompts.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -12,6 +14,9 @@ namespace orvix::dialogs {
 [[nodiscard]] std::vector<int> PreviewDialogIds();
 // Null for an unknown id. The dialog's controls are filled (its initialisation ran).
 [[nodiscard]] std::unique_ptr<QDialog> CreatePreviewDialog(int id);
+// The password prompt (175) as it shows one request.
+[[nodiscard]] std::unique_ptr<QDialog> CreatePasswordPreview(
+    const platform::PasswordRequest& request);
 
 // A view library adds its dialogs' previews with one static object per preview; the
 // dialog's object name must be the id. The dialog owns its sample state.

@@ -72,9 +72,13 @@ public:
         platform::PasswordRequest request;
         request.name = question.prompt;
         request.clientPrompt = question.prompt;
-        request.refused = question.refused;
+        // A login run again after a refusal: its first question says so.
+        request.refused = runner_.TakeRefusedMark() || question.refused;
         request.withdrawal = question.withdrawal;
-        return AskRunnerPassword(request, runner_);
+        std::optional<std::string> answer = AskRunnerPassword(request, runner_);
+        if (answer)
+            runner_.NoteAnswered(question.prompt);
+        return answer;
     }
 
 private:
@@ -193,6 +197,7 @@ void CCvsGlue::RunQueue() {
                 break;
             if (RunOne(i))
                 WaitForCurrent();
+            RetryRefusedLogin(i);
             LogInAndRetry(i);
         }
     } catch (const std::bad_alloc&) {
@@ -260,6 +265,7 @@ void CCvsGlue::LogInAndRetry(int index) {
         return;
     if (RunCommand(login, useProtocol_ ? tty_.load() : true, entry.directory, index))
         WaitForCurrent();
+    RetryRefusedLogin(index);
     if (stopRequested_ || lastExitCode_ != 0)
         return;
     // Once more, without a second question should it fail again.
@@ -268,10 +274,33 @@ void CCvsGlue::LogInAndRetry(int index) {
         WaitForCurrent();
 }
 
+void CCvsGlue::RetryRefusedLogin(int index) {
+    for (int attempt = 1; attempt < kLoginAttempts; ++attempt) {
+        bool rejected = false;
+        {
+            std::lock_guard lock(lineMutex_);
+            rejected = loginRejected_;
+        }
+        // Only a password we gave and the server refused; never after Cancel or Stop.
+        if (!loginRun_ || !passwordGiven_ || !rejected || questionUnanswered_ ||
+            stopRequested_ || lastExitCode_ == 0)
+            break;
+        Pause(std::chrono::milliseconds(runPauseMs_.load()));
+        if (stopRequested_)
+            break;
+        refuseNextPassword_ = true;
+        const LastRun run = lastRun_;
+        if (RunCommand(run.commandLine, run.tty, run.directory, index))
+            WaitForCurrent();
+    }
+    refuseNextPassword_ = false;
+}
+
 bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::string& directory,
                           int index) {
     if (CurrentAlive())
         WaitForCurrent();
+    lastRun_ = {commandLine, tty, directory};
 
     std::string command = commandLine;
     std::string file;
@@ -408,12 +437,16 @@ void CCvsGlue::CloseAskpass() {
 
 void CCvsGlue::BeginRunQuestions(const std::string& command, const std::string& directory) {
     questionUnanswered_ = false;
+    passwordGiven_ = false;
+    const std::vector<std::string> argv = platform::SplitCommandLine(command);
+    loginRun_ = CvsSubcommand(argv) == "login";
     {
         // A question shows nothing of an earlier run's output.
         std::lock_guard lock(lineMutex_);
         lastLine_.clear();
+        loginRejected_ = false;
     }
-    std::string root = RunCvsroot(platform::SplitCommandLine(command), directory);
+    std::string root = RunCvsroot(argv, directory);
     std::lock_guard lock(questionMutex_);
     runCvsroot_ = std::move(root);
     answeredKeys_.clear();
@@ -430,6 +463,7 @@ bool CCvsGlue::AnsweredBefore(const std::string& key) const {
 }
 
 void CCvsGlue::NoteAnswered(const std::string& key) {
+    passwordGiven_ = true;
     std::lock_guard lock(questionMutex_);
     if (std::find(answeredKeys_.begin(), answeredKeys_.end(), key) == answeredKeys_.end())
         answeredKeys_.push_back(key);
@@ -603,6 +637,8 @@ void CCvsGlue::OnConsole(std::span<const std::string_view> chunks, bool error) {
                 return;
             if (watchLogin_ && !loginRequested_)
                 loginRequested_ = AsksForLogin(chunk);
+            if (loginRun_ && !loginRejected_)
+                loginRejected_ = chunk.find("authorization failed") != std::string_view::npos;
             findings_.Feed(chunk, error);
             tail_.AddText(chunk);
             AppendConsole(chunk);

@@ -81,6 +81,12 @@ public:
     // A password question of this run, by key: given an answer before, and noting one.
     bool AnsweredBefore(const std::string& key) const;
     void NoteAnswered(const std::string& key);
+    // True once after a login was run again because its password was refused: its first
+    // password question says so.
+    bool TakeRefusedMark() { return refuseNextPassword_.exchange(false); }
+
+    // How often a login whose password the server refused is asked in all.
+    static constexpr int kLoginAttempts = 3;
 
     // ConsoleCallbacks.
     int consoleOut(const char* text, std::size_t length, CvsProcess* process) override;
@@ -126,6 +132,9 @@ private:
     // After a run that failed asking for a login: the question, the login and the run once
     // more. Worker thread.
     void LogInAndRetry(int index);
+    // After a `cvs login` whose password the server refused: the login once more, its
+    // password prompt saying that the answer was not accepted, up to kLoginAttempts in all.
+    void RetryRefusedLogin(int index);
     bool RunCommand(const std::string& commandLine, bool tty, const std::string& directory,
                     int index);
     void WaitForCurrent();
@@ -155,6 +164,15 @@ private:
 
     // The current run's questions.
     std::atomic<bool> questionUnanswered_{false};
+    std::atomic<bool> loginRun_{false};      // the run is a `cvs login`
+    std::atomic<bool> passwordGiven_{false}; // a password was answered in the run
+    std::atomic<bool> refuseNextPassword_{false};
+    bool loginRejected_ = false; // the server refused the password (under lineMutex_)
+    struct LastRun {
+        std::string commandLine;
+        bool tty = false;
+        std::string directory;
+    } lastRun_; // the worker's: the run started last
     mutable std::mutex questionMutex_;
     std::string runCvsroot_;
     std::vector<std::string> answeredKeys_;

@@ -15,7 +15,10 @@ public:
     bool KillCurrent() override { return runner_.KillCurrent(); }
     void QuestionUnanswered() override { runner_.NoteQuestionUnanswered(); }
     std::string RunCvsroot() override { return runner_.CurrentCvsroot(); }
-    bool AnsweredBefore(const std::string& key) override { return runner_.AnsweredBefore(key); }
+    // Asked again in the run, or a login run again because its password was refused.
+    bool AnsweredBefore(const std::string& key) override {
+        return runner_.TakeRefusedMark() || runner_.AnsweredBefore(key);
+    }
     void NoteAnswered(const std::string& key) override { runner_.NoteAnswered(key); }
 
 private:

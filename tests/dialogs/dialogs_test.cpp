@@ -86,6 +86,33 @@ TEST_F(Dialogs, APasswordRequestGetsTheTypedPassword) {
     EXPECT_EQ(prompt, "CVS_GETPASS:pserver");
 }
 
+// Beside its fixed texts the prompt shows the client's own prompt and the run's root, and
+// on a line of its own that an earlier answer was not accepted.
+TEST_F(Dialogs, APasswordRequestShowsTheClientsPromptTheRootAndARefusal) {
+    QString details, refusal;
+    bool refusalShown = false;
+    hook.onDialog = [&](QDialog& d) {
+        details = platform::ui::FindControl<QLabel>(d, CCvsPassword::IDC_DETAILS)->text();
+        auto* refused = platform::ui::FindControl<QLabel>(d, CCvsPassword::IDC_REFUSED);
+        refusal = refused->text();
+        refusalShown = !refused->isHidden();
+        platform::ui::SetControlText(d, "1111", "pw");
+        return platform::ui::ClickControl(d, "1");
+    };
+    platform::PasswordRequest request;
+    request.name = "CVS password:";
+    request.clientPrompt = "CVS password:";
+    request.cvsroot = ":pserver:anna@cvs.example.org:/cvsroot";
+    request.refused = true;
+    std::string password;
+    bool ok = false;
+    OnWorker([&] { ok = platform::Prompts().AskPasswordFor(request, password); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(details.toStdString(), "CVS password:\nCVSROOT: :pserver:anna@cvs.example.org:/cvsroot");
+    EXPECT_EQ(refusal.toStdString(), "The answer given before was not accepted. Try again.");
+    EXPECT_TRUE(refusalShown);
+}
+
 TEST_F(Dialogs, CancelAnswersNoPassword) {
     hook.onDialog = [](QDialog& d) {
         platform::ui::SetControlText(d, "1111", "typed");

@@ -383,6 +383,23 @@ TEST_F(AskpassCvsTest, AWrongPasswordIsAskedAgainAndThenTheRunFails) {
     EXPECT_EQ(pane.CountLinesStartingWith("***** CVS exited with code 0 ["), 0) << pane.Raw();
 }
 
+// ssh asks again after a wrong password: the prompt says that the answer was not accepted,
+// and shows ssh's own prompt and the run's root.
+TEST_F(AskpassCvsTest, APasswordAskedAgainSaysTheAnswerWasNotAccepted) {
+    prompts.QueuePassword("wrong");
+    prompts.QueuePassword(kPassword);
+    Checkout();
+    const auto requests = prompts.passwordRequests();
+    ASSERT_EQ(requests.size(), 2u) << pane.Raw();
+    EXPECT_FALSE(requests[0].refused);
+    EXPECT_TRUE(requests[1].refused);
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.clientPrompt, "tester@cvs.example.org's password:");
+        EXPECT_EQ(request.cvsroot, ":ext:tester@cvs.example.org:" + cvs.root());
+    }
+    EXPECT_TRUE(CheckedOut()) << pane.Raw();
+}
+
 TEST_F(AskpassCvsTest, TheHostKeyQuestionIsAskedInTheBoxAndAnsweredYesOrNo) {
     prompts.QueueAnswer(MessageAnswer::No);
     Checkout("new.example.org");

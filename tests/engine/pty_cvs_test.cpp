@@ -70,6 +70,36 @@ TEST_F(PtyCvsLoginTest, TheTypedPasswordLogsInAndIsRememberedScrambledOnly) {
     EXPECT_THAT(cvspass, Not(HasSubstr(kPassword)));
 }
 
+// A password the server refuses brings the prompt back, saying so; the right one then logs
+// in. The prompt shows cvs's own prompt and the root it logs in to.
+TEST_F(PtyCvsLoginTest, ARefusedPasswordBringsThePromptBackSayingSo) {
+    prompts.QueuePassword("not-the-password");
+    prompts.QueuePassword(kPassword);
+    Login();
+    const auto requests = prompts.passwordRequests();
+    ASSERT_EQ(requests.size(), 2u) << pane.Raw();
+    EXPECT_FALSE(requests[0].refused);
+    EXPECT_TRUE(requests[1].refused);
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.clientPrompt, "CVS password:");
+        EXPECT_EQ(request.cvsroot, Root());
+    }
+    EXPECT_THAT(pane.Raw(), HasSubstr("authorization failed")) << pane.Raw();
+    EXPECT_EQ(pane.CountLinesStartingWith("***** CVS exited with code 0 ["), 1) << pane.Raw();
+    EXPECT_EQ(glue.LastExitCode(), 0);
+    EXPECT_THAT(test::ReadFile(home / ".cvspass"), HasSubstr(":pserver:tester@127.0.0.1:"));
+}
+
+// Cancel in the prompt that came back ends the login as a failure.
+TEST_F(PtyCvsLoginTest, CancelAfterARefusalEndsTheLoginAsAFailure) {
+    prompts.QueuePassword("not-the-password");
+    prompts.QueuePassword(std::nullopt);
+    Login();
+    EXPECT_EQ(prompts.passwordRequests().size(), 2u) << pane.Raw();
+    EXPECT_EQ(pane.CountLinesStartingWith("***** CVS process killed! ["), 1) << pane.Raw();
+    EXPECT_EQ(glue.LastExitCode(), CCvsGlue::kQuestionUnansweredCode);
+}
+
 TEST_F(PtyCvsLoginTest, AWrongPasswordGivesCvssOwnError) {
     prompts.QueuePassword("not-the-password");
     Login();

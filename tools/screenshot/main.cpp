@@ -4,7 +4,8 @@
 //   orvix-screenshot --list            what can be rendered
 //   orvix-screenshot ID FILE.png       one of them (a dialog's resource id, an option page's
 //                                      id for the Options sheet on that page, a bitmap id,
-//                                      "commands" or "messagebox-NAME")
+//                                      "commands", "messagebox-NAME", or "175-ssh" and
+//                                      "175-pserver-refused" for the password prompt)
 //   orvix-screenshot --all FOLDER      all of them, as FOLDER/ID.png
 //
 // A picture of one colour only counts as broken, and so does a window with a text cut off or
@@ -144,6 +145,24 @@ std::map<std::string, MessageBoxRequest> MessageBoxes() {
     };
 }
 
+// The password prompt as ssh's passphrase question and as a pserver login asked again.
+const std::map<std::string, orvix::platform::PasswordRequest>& PasswordRequests() {
+    static const auto requests = [] {
+        std::map<std::string, orvix::platform::PasswordRequest> all;
+        orvix::platform::PasswordRequest ssh;
+        ssh.name = ssh.clientPrompt = "Enter passphrase for key '/home/user/.ssh/id_ed25519':";
+        ssh.cvsroot = ":ext:user@cvs.example.org:/cvsroot";
+        all["175-ssh"] = ssh;
+        orvix::platform::PasswordRequest pserver;
+        pserver.name = pserver.clientPrompt = "CVS password:";
+        pserver.cvsroot = ":pserver:user@cvs.example.org:2401/cvsroot";
+        pserver.refused = true;
+        all["175-pserver-refused"] = pserver;
+        return all;
+    }();
+    return requests;
+}
+
 // Renders one item; an empty image for an unknown name.
 QImage Render(const std::string& name, std::vector<std::string>& faults) {
     if (name == "134")
@@ -156,6 +175,10 @@ QImage Render(const std::string& name, std::vector<std::string>& faults) {
     if (auto it = boxes.find(name); it != boxes.end()) {
         auto box = orvix::platform::ui::CreateMessageBox(it->second);
         return WithTitleBar(*box, faults);
+    }
+    if (const auto request = PasswordRequests().find(name); request != PasswordRequests().end()) {
+        auto dialog = orvix::dialogs::CreatePasswordPreview(request->second);
+        return WithTitleBar(*dialog, faults);
     }
     bool ok = false;
     const int id = QString::fromStdString(name).toInt(&ok);
@@ -177,6 +200,8 @@ std::vector<std::string> Names() {
         names.push_back(std::to_string(id));
     for (int id : orvix::settings::ui::OptionsPreviewIds())
         names.push_back(std::to_string(id));
+    for (const auto& [name, request] : PasswordRequests())
+        names.push_back(name);
     names.push_back("134");
     names.push_back("135");
     names.push_back("commands");

@@ -88,6 +88,22 @@ TEST(WithoutTerminal, APasswordIsCancelledAndTheRequestEchoed) {
     EXPECT_EQ(echo.Text(), "question: password for CVS_GETPASS:anna (no terminal: cancelled)\n");
 }
 
+// The echo names what the password prompt shows: the client's prompt, the root, a refusal.
+TEST(WithoutTerminal, APasswordRequestEchoesWhatThePromptShows) {
+    EchoFile echo;
+    CliPrompts prompts(std::nullopt, nullptr, "", echo.get());
+    platform::PasswordRequest request;
+    request.name = "CVS_GETPASS";
+    request.clientPrompt = "CVS password:";
+    request.cvsroot = ":pserver:anna@cvs.example.org:/cvsroot";
+    request.refused = true;
+    std::string password = "old";
+    EXPECT_FALSE(prompts.AskPasswordFor(request, password));
+    EXPECT_EQ(echo.Text(), "question: password for CVS_GETPASS [CVS password:; CVSROOT: "
+                           ":pserver:anna@cvs.example.org:/cvsroot; The answer given before was "
+                           "not accepted. Try again.] (no terminal: cancelled)\n");
+}
+
 TEST(InteractiveTerminal, IsNoneWhenStandardInputIsNoTerminal) {
     if (isatty(STDIN_FILENO))
         GTEST_SKIP() << "standard input is a terminal";
