@@ -286,6 +286,63 @@ com::HRESULT HostCore::Route(const std::string& name, const std::string& argumen
     }
 }
 
+std::vector<HostCore::TargetCommand> HostCore::TargetCommands() const {
+    std::vector<TargetCommand> commands;
+    for (const auto& [id, c] : connections_) {
+        auto targets = c->connect.As<ide::IOrvixTargetCommands>();
+        if (!targets)
+            continue;
+        for (std::uint32_t i = 0;; ++i) {
+            com::BSTR name = nullptr;
+            com::BSTR text = nullptr;
+            if (targets->GetTargetCommand(i, &name, &text) != com::S_OK)
+                break;
+            const com::Bstr ownName = com::Bstr::Adopt(name);
+            const com::Bstr ownText = com::Bstr::Adopt(text);
+            commands.push_back(
+                {id, com::Utf8FromBstr(ownName.get()), com::Utf8FromBstr(ownText.get())});
+        }
+    }
+    return commands;
+}
+
+HostCore::ExecResult HostCore::ExecuteOnTargets(const std::string& name,
+                                                const std::vector<std::string>& paths) {
+    std::vector<const char*> pointers;
+    pointers.reserve(paths.size());
+    for (const std::string& path : paths)
+        pointers.push_back(path.c_str());
+    bool known = false;
+    for (auto& [id, c] : connections_) {
+        if (Lower(name).rfind(id + ".", 0) != 0)
+            continue;
+        auto targets = c->connect.As<ide::IOrvixTargetCommands>();
+        if (!targets)
+            continue;
+        known = true;
+        com::VARIANT_BOOL handled = com::VARIANT_FALSE;
+        const com::HRESULT hr =
+            targets->ExecOnTargets(com::Bstr(name).get(), pointers.data(),
+                                   static_cast<std::uint32_t>(pointers.size()), &handled);
+        if (com::Failed(hr))
+            return ExecResult::Failed;
+        if (handled == com::VARIANT_TRUE)
+            return ExecResult::Done;
+    }
+    return known ? ExecResult::NotHandled : ExecResult::Unknown;
+}
+
+HostCore::EditOffer HostCore::EditBeforeTyping(const std::string& path) {
+    for (auto& [id, c] : connections_) {
+        auto targets = c->connect.As<ide::IOrvixTargetCommands>();
+        com::VARIANT_BOOL started = com::VARIANT_FALSE;
+        // The first add-in that takes the question answers it.
+        if (targets && targets->EditBeforeTyping(path.c_str(), &started) == com::S_OK)
+            return started == com::VARIANT_TRUE ? EditOffer::Started : EditOffer::Declined;
+    }
+    return EditOffer::NotOffered;
+}
+
 bool HostCore::WaitForAddIn(const std::string& progId, std::uint32_t timeoutMs, int& exitCode) {
     exitCode = 0;
     auto connect = ConnectObject(progId);

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvix::platform {
 class IPrompts;
@@ -77,6 +78,21 @@ public:
     enum class ExecResult { Done, NotHandled, Unknown, Failed };
     // "FileSaveAll", or a command of a connected add-in (asked with QueryStatus first).
     ExecResult ExecuteCommand(const std::string& name, const std::string& arguments = {});
+
+    // A command an add-in offers on a list of targets (IOrvixTargetCommands): the
+    // Solution Explorer's solution, project and folder nodes.
+    struct TargetCommand {
+        std::string progId; // the add-in's
+        std::string name;   // what ExecuteOnTargets takes
+        std::string text;   // the menu text, "&" before the access key
+    };
+    // Every connected add-in's, in connection order and each add-in's menu order.
+    std::vector<TargetCommand> TargetCommands() const;
+    // Runs a target command of a connected add-in on the paths (files and folders).
+    ExecResult ExecuteOnTargets(const std::string& name, const std::vector<std::string>& paths);
+    // The user began typing into a read-only file: each connected add-in may offer cvs edit.
+    enum class EditOffer { NotOffered, Declined, Started };
+    EditOffer EditBeforeTyping(const std::string& path);
 
     // Waits until the add-in has no CVS run active (through its IOrvixRunWait). True when
     // idle within the limit; exitCode gets the last run's code (0 when none ran, or when

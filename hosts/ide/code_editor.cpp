@@ -1,6 +1,7 @@
 #include "code_editor.h"
 
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTextBlock>
 
@@ -54,6 +55,58 @@ void CodeEditor::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
     const QRect r = contentsRect();
     lineNumberArea_->setGeometry(QRect(r.left(), r.top(), lineNumberAreaWidth(), r.height()));
+}
+
+bool CodeEditor::ChangesText(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        break;
+    }
+    if (event.matches(QKeySequence::Paste) || event.matches(QKeySequence::Cut) ||
+        event.matches(QKeySequence::Undo) || event.matches(QKeySequence::Redo) ||
+        event.matches(QKeySequence::DeleteEndOfWord) ||
+        event.matches(QKeySequence::DeleteStartOfWord))
+        return true;
+    const QString text = event.text();
+    return !text.isEmpty() && text.front().isPrint() &&
+           !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+}
+
+void CodeEditor::keyPressEvent(QKeyEvent* event) {
+    if (gate_ && !isReadOnly() && !heldKey_ && ChangesText(*event)) {
+        switch (gate_()) {
+        case Gate::Allow:
+            break;
+        case Gate::Hold:
+            heldKey_ = std::make_unique<QKeyEvent>(event->type(), event->key(), event->modifiers(),
+                                                   event->text(), event->isAutoRepeat(),
+                                                   ushort(event->count()));
+            setReadOnly(true);
+            event->accept();
+            return;
+        case Gate::Refuse:
+            setReadOnly(true);
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void CodeEditor::releaseHeldKey(bool apply) {
+    std::unique_ptr<QKeyEvent> key = std::move(heldKey_);
+    if (!apply)
+        return;
+    setReadOnly(false);
+    if (key)
+        QPlainTextEdit::keyPressEvent(key.get());
 }
 
 void CodeEditor::paintLineNumbers(QPaintEvent* event) {

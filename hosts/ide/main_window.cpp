@@ -190,8 +190,11 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
     connect(commandBars_, &CommandBarsView::commandTriggered, this,
             [this](const QString& name) { runCommand(name); });
 
-    connect(documents_, &DocumentTabs::documentOpened, this,
-            [this](const QString& path) { model_.OpenDocument(path.toStdString()); });
+    connect(documents_, &DocumentTabs::documentOpened, this, [this](const QString& path) {
+        model_.OpenDocument(path.toStdString());
+        if (CodeEditor* editor = documents_->editor(path))
+            editor->setTypingGate([this, path] { return typingGate(path); });
+    });
     connect(documents_, &DocumentTabs::documentClosed, this, [this](const QString& path) {
         model_.CloseDocument(path.toStdString());
         modelHoldsText_.remove(path);
@@ -232,6 +235,8 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
 
     stateTimer_.setInterval(kStateIntervalMs);
     connect(&stateTimer_, &QTimer::timeout, this, &MainWindow::updateCommandStates);
+    editWaitTimer_.setInterval(kEditWaitMs);
+    connect(&editWaitTimer_, &QTimer::timeout, this, &MainWindow::releaseWritableEditors);
     stateTimer_.start();
 
     if (const QByteArray geometry = settings_->geometry(); !geometry.isEmpty())
@@ -285,6 +290,14 @@ void MainWindow::buildDocks() {
                 BusyScope busy(*this);
                 std::unique_ptr<QMenu> menu = fileContextMenu(path);
                 menu->exec(globalPos);
+            });
+
+    connect(explorer_, &SolutionExplorer::nodeContextMenuRequested, this,
+            [this](const QStringList& files, const QPoint& globalPos) {
+                BusyScope busy(*this);
+                std::unique_ptr<QMenu> menu = nodeContextMenu(files);
+                if (!menu->isEmpty())
+                    menu->exec(globalPos);
             });
 
     output_ = new OutputWindow(this);
@@ -553,8 +566,10 @@ void MainWindow::updateRunState() {
         runBox_->setVisible(active);
         commandBars_->setHighlighted(kStopCommand, active);
         // What the run changed in the working copy shows at once.
-        if (!active)
+        if (!active) {
             explorer_->refreshStates();
+            releaseWritableEditors();
+        }
     }
     if (active) {
         const qint64 seconds = runClock_.elapsed() / 1000;
@@ -879,6 +894,86 @@ std::unique_ptr<QMenu> MainWindow::fileContextMenu(const QString& path) {
         }
     }
     return menu;
+}
+
+CodeEditor::Gate MainWindow::typingGate(const QString& path) {
+    if (!documents_->isReadOnly(path) || documents_->isBinary(path))
+        return CodeEditor::Gate::Allow;
+    BusyScope busy(*this);
+    syncDocumentsToModel();
+    const HostCore::EditOffer offer = core_.EditBeforeTyping(path.toStdString());
+    afterCommand();
+    switch (offer) {
+    case HostCore::EditOffer::NotOffered:
+        return CodeEditor::Gate::Allow; // the save names the file, as before
+    case HostCore::EditOffer::Declined:
+        return CodeEditor::Gate::Refuse;
+    case HostCore::EditOffer::Started:
+        // The edit may end before the next look at the runs: watched on its own.
+        editWaitTimer_.start();
+        return CodeEditor::Gate::Hold;
+    }
+    return CodeEditor::Gate::Allow;
+}
+
+void MainWindow::releaseWritableEditors() {
+    if (core_.AnyRunActive())
+        return;
+    editWaitTimer_.stop();
+    for (const QString& path : documents_->paths()) {
+        CodeEditor* editor = documents_->editor(path);
+        if (!editor || documents_->isBinary(path))
+            continue;
+        const bool writable = !documents_->isReadOnly(path);
+        if (editor->holdsKey()) {
+            editor->releaseHeldKey(writable);
+            if (!writable)
+                model_.SetStatusText(QFileInfo(path).fileName().toStdString() +
+                                     " is still read-only.");
+        } else if (writable && editor->isReadOnly()) {
+            // Made writable since it was refused (an Edit of its own, say).
+            editor->setReadOnly(false);
+        }
+    }
+}
+
+std::unique_ptr<QMenu> MainWindow::nodeContextMenu(const QStringList& files) {
+    auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName("nodeContextMenu");
+    std::map<std::string, hosting::NamedCommand> commands;
+    for (const hosting::NamedCommand& c : model_.Commands())
+        commands[QString::fromStdString(c.name).toLower().toStdString()] = c;
+    for (const hosting::HostCore::TargetCommand& target : core_.TargetCommands()) {
+        const QString name = QString::fromStdString(target.name);
+        QAction* action = menu->addAction(QString::fromStdString(target.text));
+        action->setObjectName("target:" + name);
+        // A target command that is also a registered one shows its image and follows its
+        // enabled state (disabled while the add-in is unloaded or busy, say).
+        auto it = commands.find(name.toLower().toStdString());
+        if (it != commands.end()) {
+            action->setIcon(icons_->icon(it->second.addIn, it->second.bitmapId));
+            if (QAction* entry = commandBars_->menuAction(QString::fromStdString(it->second.name)))
+                action->setEnabled(entry->isEnabled());
+        }
+        connect(action, &QAction::triggered, this,
+                [this, name, files] { runCommandOnTargets(name, files); });
+    }
+    return menu;
+}
+
+HostCore::ExecResult MainWindow::runCommandOnTargets(const QString& name,
+                                                     const QStringList& files) {
+    BusyScope busy(*this);
+    syncDocumentsToModel();
+    std::vector<std::string> paths;
+    paths.reserve(std::size_t(files.size()));
+    for (const QString& file : files)
+        paths.push_back(file.toStdString());
+    const HostCore::ExecResult result = core_.ExecuteOnTargets(name.toStdString(), paths);
+    afterCommand();
+    if (result != HostCore::ExecResult::Done)
+        model_.SetStatusText("Command \"" + name.toStdString() + "\" is not available.");
+    return result;
 }
 
 void MainWindow::runCommandOnFile(const QString& path, const QString& command) {

@@ -10,6 +10,7 @@
 #include "platform/ui/dialog_views.h"
 
 #include "addin_manager.h"
+#include "code_editor.h"
 #include "host_prompts.h"
 #include "hosts/common/host_core.h"
 #include "platform/ide/host_channel.h"
@@ -91,6 +92,12 @@ public:
     std::unique_ptr<QMenu> fileContextMenu(const QString& path);
     // Opens the file as the current document and runs the command on it.
     void runCommandOnFile(const QString& path, const QString& command);
+    // The Solution Explorer's menu for a solution, project or folder node: the commands the
+    // add-ins offer on targets, run on the node's files. The caller owns it.
+    std::unique_ptr<QMenu> nodeContextMenu(const QStringList& files);
+    // Runs an add-in's target command on the files, as a click does.
+    hosting::HostCore::ExecResult runCommandOnTargets(const QString& name,
+                                                      const QStringList& files);
 
     // Tools > Keyboard; applies what the dialog hands back.
     void showKeyboardDialog();
@@ -149,6 +156,12 @@ private:
     void syncDocumentsToModel();
     void afterCommand();
     void refreshExplorer();
+    // Asked before a key changes a document: a read-only file of a working copy may get
+    // cvs edit first (the add-in asks), holding the key until the run ended.
+    CodeEditor::Gate typingGate(const QString& path);
+    // Once no run is active: the held keys are typed where the file became writable, and
+    // editors refused earlier whose file is writable now become editable.
+    void releaseWritableEditors();
 
     void openSolutionDialog();
     void openFolderDialog();
@@ -183,6 +196,9 @@ private:
     bool runActive_ = false;
     bool closeWithoutAsking_ = false;
     QTimer stateTimer_;
+    // Looks for the end of a cvs edit started for a held key.
+    static constexpr int kEditWaitMs = 100;
+    QTimer editWaitTimer_;
     QMetaObject::Connection positionConnection_;
 
     // Documents whose unsaved text the model holds.

@@ -58,9 +58,16 @@ SolutionExplorer::SolutionExplorer(QWidget* parent) : QTreeWidget(parent) {
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QTreeWidgetItem* item = itemAt(pos);
-        const QString path = item ? item->data(0, kPathRole).toString() : QString();
-        if (!path.isEmpty())
+        if (!item)
+            return;
+        const QString path = item->data(0, kPathRole).toString();
+        if (!path.isEmpty()) {
             emit fileContextMenuRequested(path, viewport()->mapToGlobal(pos));
+            return;
+        }
+        const QStringList files = filesBelow(*item);
+        if (!files.isEmpty())
+            emit nodeContextMenuRequested(files, viewport()->mapToGlobal(pos));
     });
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(kRefreshDelayMs);
@@ -200,6 +207,16 @@ void SolutionExplorer::showContents(ExplorerContents contents) {
         });
     }
     setUpdatesEnabled(true);
+}
+
+QStringList SolutionExplorer::filesBelow(const QTreeWidgetItem& node) {
+    QStringList files;
+    const QString path = node.data(0, kPathRole).toString();
+    if (!path.isEmpty())
+        files.append(path);
+    for (int i = 0; i < node.childCount(); ++i)
+        files.append(filesBelow(*node.child(i)));
+    return files;
 }
 
 QTreeWidgetItem* SolutionExplorer::findFile(const QString& path) const {

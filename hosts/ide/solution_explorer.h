@@ -1,7 +1,8 @@
 // SolutionExplorer shows the open workspace as the workspace module reads it: the solution,
 // its projects, their filters (from the project file's Filter elements) and files. Activating
 // a file (double-click or Enter) asks for it to be opened; a right click on a file asks for
-// its context menu.
+// its context menu, one on the solution, a project or a filter for the menu of that node,
+// with the files below it.
 //
 // Each file shows its CVS state with the status images of the file status model, read from
 // CVS/Entries as the Wizard reads them. refreshStates() reads them again; the explorer does
@@ -45,10 +46,13 @@ public:
     void refreshStates();
     // The status image index shown for a file (-1 when the file is not listed).
     int stateImage(const QString& path) const;
+    // The files below a node (the solution, a project or a filter), in tree order.
+    static QStringList filesBelow(const QTreeWidgetItem& node);
 
 signals:
     void fileActivated(const QString& path);
     void fileContextMenuRequested(const QString& path, const QPoint& globalPos);
+    void nodeContextMenuRequested(const QStringList& files, const QPoint& globalPos);
 
 private:
     void stopWatching();

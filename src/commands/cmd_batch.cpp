@@ -2,6 +2,7 @@
 
 #include "commands/cmd_targets.h"
 #include "commands/dialog_args.h"
+#include "dialogs/models/commit_checks_model.h"
 #include "dialogs/models/files_warning_model.h"
 #include "engine/text_utils.h"
 #include "host/services/output_services.h"
@@ -118,6 +119,10 @@ int CCmdBatch::RemoveFiles(const std::vector<std::string>& files) {
 }
 
 int CCmdBatch::Commit(const std::vector<std::string>& files) {
+    // What cvs would refuse, or what is likely a mistake, is shown before the message is
+    // asked for.
+    if (!dialogs::ConfirmCommitChecks(files))
+        return 0;
     dialogs::CCommitModel commit(files);
     commit.m_offlineDiff = offlineDiff_;
     commit.m_message = LastCommitMessage();

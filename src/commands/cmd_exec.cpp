@@ -11,6 +11,9 @@
 #include "wincvs/wincvs_launcher.h"
 #include "workingcopy/cvs_root.h"
 #include "workingcopy/document_status.h"
+#include "workingcopy/file_info.h"
+#include "workingcopy/files_tool.h"
+#include "workingcopy/folder_files.h"
 
 #include <utility>
 
@@ -20,6 +23,50 @@ namespace {
 constexpr const char* kBusyText = "CVS already running - wait or hit the Stop button...";
 constexpr const char* kNoArgumentText =
     "No argument for command, please specify file or directory.";
+
+constexpr const char* kNoUnknownFiles = "No unknown files to add.";
+constexpr const char* kNothingUnderCvs = "None of these files is under CVS.";
+
+// A folder goes to the client as the folder itself (a trailing separator), so that the
+// run happens inside it and cvs works through it as it does without file names.
+std::string FolderTarget(const std::string& target) {
+    if (!IsFolderPath(target) || target.back() == platform::PathSeparator())
+        return target;
+    return target + platform::PathSeparator();
+}
+
+// The unknown files among the targets, a folder standing for the files below it; cvs's own
+// copies and what its ignore rules name are left out.
+std::vector<std::string> UnknownFiles(const std::vector<std::string>& targets) {
+    std::vector<std::string> unknown;
+    auto take = [&](const std::string& path, const CFileStatus& status) {
+        if ((status.flags & CVSFILE_UNKNOWN) && !(status.flags & CVSFILE_ABSENT) &&
+            CFilesTool::IsNotCvsCopy(path) && !CvsIgnores(path))
+            unknown.push_back(path);
+    };
+    for (const std::string& target : targets) {
+        if (IsFolderPath(target)) {
+            for (const FolderFile& file : WorkingCopyFiles(target))
+                take(file.path, file.status);
+        } else {
+            take(target, CvsFileInfo().GetFileStatus(target));
+        }
+    }
+    return unknown;
+}
+
+// The targets cvs knows: the folders, and the files its Entries list (a file missing from
+// the disk too, which an update brings back). A workspace lists files that are not under
+// CVS, which cvs would only refuse.
+std::vector<std::string> KnownTargets(const std::vector<std::string>& targets) {
+    std::vector<std::string> known;
+    CEntriesBatch batch(CvsFileInfo());
+    for (const std::string& target : targets)
+        if (IsFolderPath(target) ||
+            !(CvsFileInfo().GetFileStatus(target, batch).flags & CVSFILE_UNKNOWN))
+            known.push_back(target);
+    return known;
+}
 
 void ReportFailure(const std::string& text) {
     OutputServices::OutputLine(text, true);
@@ -85,11 +132,48 @@ void CCmdExec::Execute(CommandKind kind, const std::string& argument, int tty) {
         return;
     }
 
+    Run(kind, {FolderTarget(argument)}, tty);
+}
+
+void CCmdExec::ExecuteOnTargets(CommandKind kind, const std::vector<std::string>& targets,
+                                int tty) {
+    if (kind == CommandKind::Stop || kind == CommandKind::Graph || !HasBuilder(kind))
+        return;
+    lastCommandFailed_ = false;
+    if (settings::OrvixSaveB4RunCVS)
+        SaveAllDocuments();
+    ShowDocumentStatus();
+    if (CheckBusy(false)) {
+        lastCommandFailed_ = true;
+        return;
+    }
+    std::vector<std::string> files;
+    for (const std::string& target : targets)
+        if (!NamesNoTarget(target))
+            files.push_back(FolderTarget(target));
+    if (files.empty()) {
+        ReportFailure(kNoArgumentText);
+        lastCommandFailed_ = true;
+        return;
+    }
+    const bool add = kind == CommandKind::Add || kind == CommandKind::AddBinary;
+    files = add ? UnknownFiles(files) : KnownTargets(files);
+    if (files.empty()) {
+        // Nothing to work on among the targets is an answer, not an error.
+        const char* text = add ? kNoUnknownFiles : kNothingUnderCvs;
+        OutputServices::OutputLine(text, true);
+        OutputServices::SetStatusText(text);
+        return;
+    }
+    Run(kind, files, tty);
+}
+
+void CCmdExec::Run(CommandKind kind, const std::vector<std::string>& files, int tty) {
     CCmdBatch batch;
     batch.SetOfflineDiff([this, tty](const std::string& file) {
         Execute(CommandKind::OfflineDiff, file, tty);
     });
-    if (!BuildCommand(batch, kind, {argument}))
+    if (!BuildCommand(batch, kind, files))
         return;
 
     // Unedit may ask whether to revert a modified file, and Login asks for the password;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvix {
 
@@ -34,6 +35,12 @@ public:
     // Carries out one command kind on the argument (a file or folder path). Stop stops a
     // running command and does nothing else. Kinds without a builder here do nothing.
     void Execute(CommandKind kind, const std::string& argument, int tty);
+
+    // Carries out a kind with a builder on a list of targets instead of the current file:
+    // files, and folders, each of which becomes one run in that folder without file names,
+    // as cvs works through a folder. Add and AddBinary take only the unknown files among
+    // the targets and below their folders. One run per folder, as Execute queues them.
+    void ExecuteOnTargets(CommandKind kind, const std::vector<std::string>& targets, int tty);
 
     // True when a run is going; then either stops it (stopIfBusy) or puts the busy message
     // on the status bar.
@@ -89,6 +96,8 @@ public:
     bool LastCommandFailed() const { return lastCommandFailed_; }
 
 private:
+    // Builds, queues and starts the kind on the files (the checks are done).
+    void Run(CommandKind kind, const std::vector<std::string>& files, int tty);
     std::string CurrentFile() const;
     void ShowDocumentStatus();
 

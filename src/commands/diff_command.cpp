@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "workingcopy/file_info.h"
 #include "workingcopy/files_tool.h"
+#include "workingcopy/folder_files.h"
 
 #include <utility>
 
@@ -46,6 +47,23 @@ std::string RevisionLabel(const std::string& revisionOption) {
     for (std::size_t i = 1; i < words.size(); ++i)
         label += (label.empty() ? "" : " ") + words[i];
     return label.empty() ? "HEAD" : label;
+}
+
+// The files of the per-file diffs: a folder stands for its changed files below it, since
+// only "cvs diff" itself works on a whole folder.
+std::vector<std::string> PerFileTargets(const std::vector<std::string>& files) {
+    std::vector<std::string> out;
+    for (const std::string& file : files) {
+        if (!IsFolderPath(file)) {
+            out.push_back(file);
+            continue;
+        }
+        for (const FolderFile& below : WorkingCopyFiles(file))
+            if ((below.status.flags & CVSFILE_MODIFIED) &&
+                !(below.status.flags & (CVSFILE_ADDED | CVSFILE_REMOVED | CVSFILE_UNKNOWN)))
+                out.push_back(below.path);
+    }
+    return out;
 }
 
 std::string FileName(const std::string& path) {
@@ -103,21 +121,23 @@ int CCmdBatch::Diff(const std::vector<std::string>& files, int mode) {
     }
     const std::string options = dialog.GetDiffOptions();
 
+    const std::vector<std::string> perFile =
+        static_cast<DiffMode>(mode) == DiffMode::CommandLine ? files : PerFileTargets(files);
     switch (static_cast<DiffMode>(mode)) {
     case DiffMode::CommandLine:
         RunDiffStep(DiffStep::CommandLine, compareType, files, revision1, revision2, options);
         break;
     case DiffMode::Both:
-        for (const auto& file : files)
+        for (const auto& file : perFile)
             RunDiffStep(DiffStep::Offline, compareType, {file}, revision1, revision2, options);
         RunDiffStep(DiffStep::CommandLine, compareType, files, revision1, revision2, options);
         break;
     case DiffMode::External:
-        for (const auto& file : files)
+        for (const auto& file : perFile)
             RunDiffStep(DiffStep::External, compareType, {file}, revision1, revision2, options);
         break;
     case DiffMode::Offline:
-        for (const auto& file : files)
+        for (const auto& file : perFile)
             RunDiffStep(DiffStep::Offline, compareType, {file}, revision1, revision2, options);
         break;
     }

@@ -1,7 +1,8 @@
 // The registrations of the command dialogs' views (Commit 164, editor monitor 171, add
-// warnings 172, Tag 182, Update settings 184, Check Out 195) and their previews with sample
-// contents.
+// warnings 172, Tag 182, Update settings 184, Check Out 195, the checks before a commit 196) and
+// their previews with sample contents.
 #include "dialogs/checkout_dialog.h"
+#include "dialogs/commit_checks.h"
 #include "dialogs/commit_dialog.h"
 #include "dialogs/dialog_catalog.h"
 #include "dialogs/editor_monitor.h"
@@ -31,6 +32,8 @@ const DialogViewRegistration kCheckoutView{CCheckoutModel::IDD,
                                            &MakeView<CCheckout, CCheckoutModel>};
 const DialogViewRegistration kFilesWarningView{CFilesWarningModel::IDD,
                                                &MakeView<CFilesWarning, CFilesWarningModel>};
+const DialogViewRegistration kCommitChecksView{CCommitChecksModel::IDD,
+                                               &MakeView<CCommitChecks, CCommitChecksModel>};
 const DialogViewRegistration kUpdateSettingsView{
     CUpdateSettingsModel::IDD, &MakeView<CUpdateSettingsSheet, CUpdateSettingsModel>};
 
@@ -84,6 +87,21 @@ public:
     FilesWarningPreview() : Sample(SampleWarning()), CFilesWarning(model) { OnInitDialog(); }
 };
 
+CCommitChecksModel SampleChecks() {
+    return CCommitChecksModel({
+        {"/home/user/work/proj/src/parser.c", "in conflict: not edited since the merge"},
+        {"/home/user/work/proj/src/parser.c", "conflict markers (line 42)"},
+        {"/home/user/work/proj/src/lexer.c", "sticky tag REL_1 is not a branch"},
+        {"/home/user/work/proj/win/setup.bat", "CR LF line ends without -kb"},
+        {"/home/user/work/proj/doc/logo.png", "binary bytes without -kb"},
+    });
+}
+
+class CommitChecksPreview final : private Sample<CCommitChecksModel>, public CCommitChecks {
+public:
+    CommitChecksPreview() : Sample(SampleChecks()), CCommitChecks(model) { OnInitDialog(); }
+};
+
 class TagPreview final : private Sample<CTagModel>, public CTag {
 public:
     TagPreview() : Sample(CTagModel(TagMode::CreateTag, kSampleFiles)), CTag(model) {
@@ -127,6 +145,8 @@ const DialogPreviewRegistration kMonitorPreview{CEditorMonModel::IDD,
                                                 &MakePreview<EditorMonitorPreview>};
 const DialogPreviewRegistration kWarningPreview{CFilesWarningModel::IDD,
                                                 &MakePreview<FilesWarningPreview>};
+const DialogPreviewRegistration kChecksPreview{CCommitChecksModel::IDD,
+                                               &MakePreview<CommitChecksPreview>};
 const DialogPreviewRegistration kTagPreview{CTagModel::IDD, &MakePreview<TagPreview>};
 const DialogPreviewRegistration kCheckoutPreview{CCheckoutModel::IDD,
                                                  &MakePreview<CheckoutPreview>};

@@ -1,11 +1,13 @@
 #include "host/connect.h"
 
+#include "commands/target_commands.h"
 #include "engine/cmd_args.h"
 #include "engine/text_utils.h"
 #include "host/command_table.h"
 #include "host/entry_guard.h"
 #include "host/orvix_app.h"
 #include "host/process_objects.h"
+#include "platform/path_style.h"
 #include "platform/prompts/prompts.h"
 #include "resources/string_table.h"
 #include "workingcopy/file_info.h"
@@ -343,6 +345,55 @@ HRESULT CCommands::ExecCommand(com::BSTR cmdName, ide::vsCommandExecOption execu
     if (handled)
         *handled = com::VARIANT_TRUE;
     return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CCommands::GetTargetCommand(std::uint32_t index, com::BSTR* name,
+                                                      com::BSTR* text) {
+    if (!name || !text)
+        return com::E_POINTER;
+    *name = nullptr;
+    *text = nullptr;
+    const auto commands = TargetCommands();
+    if (index >= commands.size())
+        return com::E_INVALIDARG;
+    std::string full(kAddInProgId);
+    full += '.';
+    full += commands[index].name;
+    *name = com::BstrFromUtf8(full);
+    *text = com::BstrFromUtf8(commands[index].text);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CCommands::ExecOnTargets(com::BSTR name, const char* const* paths,
+                                                   std::uint32_t count,
+                                                   com::VARIANT_BOOL* handled) {
+    if (handled)
+        *handled = com::VARIANT_FALSE;
+    if (count && !paths)
+        return com::E_POINTER;
+    // The name is a full name: the add-in's ProgID, a dot, the command.
+    const std::string full = com::Utf8FromBstr(name);
+    const std::size_t prefix = kAddInProgId.size();
+    if (full.size() <= prefix + 1 || full[prefix] != '.' ||
+        platform::CompareNoCase(std::string_view(full).substr(0, prefix), kAddInProgId) != 0)
+        return S_OK;
+    std::vector<std::string> targets;
+    targets.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (paths[i])
+            targets.emplace_back(paths[i]);
+    if (RunTargetCommand(std::string_view(full).substr(prefix + 1), targets) && handled)
+        *handled = com::VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CCommands::EditBeforeTyping(const char* path,
+                                                      com::VARIANT_BOOL* started) {
+    if (!path || !started)
+        return com::E_POINTER;
+    const int offer = orvix::EditBeforeTyping(path);
+    *started = offer == 2 ? com::VARIANT_TRUE : com::VARIANT_FALSE;
+    return offer == 0 ? S_FALSE : S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE CCommands::WaitForIdle(std::uint32_t timeoutMs, std::int32_t* exitCode) {

@@ -1,6 +1,7 @@
 // CCommands: the add-in's connect object. The host connects it (IDTExtensibility2),
-// queries and executes its commands through it (IDTCommandTarget) and may wait for its CVS
-// run (IOrvixRunWait). It also carries the add-in's output services: the pane line, the
+// queries and executes its commands through it (IDTCommandTarget), may wait for its CVS
+// run (IOrvixRunWait) and runs commands on its Solution Explorer's nodes
+// (IOrvixTargetCommands). It also carries the add-in's output services: the pane line, the
 // status bar text and the named IDE command, which every subsystem reaches through
 // OutputServices and which may be called from any thread.
 #pragma once
@@ -25,9 +26,9 @@ class IPrompts;
 inline constexpr com::CLSID CLSID_Connect =
     com::GuidLiteral("{16AE9B51-5E1E-455C-AA6A-7662BED42682}");
 
-class CCommands final
-    : public com::ComObject<ide::IDTExtensibility2, ide::IDTCommandTarget, ide::IOrvixRunWait>,
-      public IOutputTarget {
+class CCommands final : public com::ComObject<ide::IDTExtensibility2, ide::IDTCommandTarget,
+                                              ide::IOrvixRunWait, ide::IOrvixTargetCommands>,
+                        public IOutputTarget {
 public:
     CCommands();
 
@@ -54,6 +55,15 @@ public:
     // IOrvixRunWait
     com::HRESULT STDMETHODCALLTYPE WaitForIdle(std::uint32_t timeoutMs,
                                                std::int32_t* exitCode) override;
+
+    // IOrvixTargetCommands
+    com::HRESULT STDMETHODCALLTYPE GetTargetCommand(std::uint32_t index, com::BSTR* name,
+                                                    com::BSTR* text) override;
+    com::HRESULT STDMETHODCALLTYPE ExecOnTargets(com::BSTR name, const char* const* paths,
+                                                 std::uint32_t count,
+                                                 com::VARIANT_BOOL* handled) override;
+    com::HRESULT STDMETHODCALLTYPE EditBeforeTyping(const char* path,
+                                                    com::VARIANT_BOOL* started) override;
 
     // The output services (any thread).
     static void OutputLine(std::string_view text, bool withPrefix = true);

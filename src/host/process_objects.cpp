@@ -2,19 +2,21 @@
 
 #include "commands/annotate_command.h"
 #include "commands/checkout_command.h"
-#include "commands/cmd_targets.h"
 #include "commands/cmd_exec.h"
+#include "commands/cmd_targets.h"
 #include "commands/current_file.h"
 #include "commands/cvs_glue_runner.h"
 #include "commands/diff_copies.h"
+#include "commands/edit_on_typing.h"
 #include "commands/file_commands.h"
+#include "commands/target_commands.h"
 #include "commands/wincvs_commands.h"
 #include "engine/cvs_glue.h"
 #include "host/command_table.h"
 #include "host/connect.h"
 #include "host/orvix_app.h"
-#include "host/services/output_services.h"
 #include "host/row_actions.h"
+#include "host/services/output_services.h"
 #include "integration/aic_integration_model.h"
 #include "integration/integration_manager.h"
 #include "integration/wwhiz/wwhiz_loader.h"
@@ -148,6 +150,30 @@ void FinishAfterRun() {
                 run.file + "\n" + run.revision + "\n" + run.annotation + "\n" + run.log));
         RemoveAnnotateFiles(run);
     }
+}
+
+bool RunTargetCommand(std::string_view name, const std::vector<std::string>& paths) {
+    const TargetCommand* command = FindTargetCommand(name);
+    if (!command)
+        return false;
+    if (CCmdExec* exec = Objects().executor.get())
+        exec->ExecuteOnTargets(command->kind, paths, settings::CVSShowTTY);
+    return true;
+}
+
+int EditBeforeTyping(const std::string& path) {
+    CCmdExec* exec = Objects().executor.get();
+    if (!exec)
+        return 0;
+    switch (OfferEditBeforeTyping(*exec, path)) {
+    case EditOffer::NotOffered:
+        return 0;
+    case EditOffer::Declined:
+        return 1;
+    case EditOffer::Started:
+        return 2;
+    }
+    return 0;
 }
 
 void OpenWizardAction(CCommands& commands, const CommandRow&) {

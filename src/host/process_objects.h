@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace orvix {
 
@@ -48,6 +50,12 @@ inline constexpr const char* kAnnotateViewCommand = "View.Annotate";
 // its view (kAnnotateViewCommand). A host without them just keeps the runs' output. IDE
 // thread.
 void FinishAfterRun();
+// Runs the target command of that name (without the add-in's prefix) on the paths; false
+// when no command of that name takes targets. Nothing runs without a connection.
+bool RunTargetCommand(std::string_view name, const std::vector<std::string>& paths);
+// The cvs edit offered before typing into a read-only file: 0 not offered, 1 declined (or
+// not started), 2 an edit run started.
+int EditBeforeTyping(const std::string& path);
 
 // Waits up to the time limit until no run is active; true when idle.
 bool WaitForRunEnd(std::chrono::milliseconds limit);

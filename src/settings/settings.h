@@ -35,8 +35,9 @@ struct StringSetting {
     const char* defaultValue;
 };
 
-// The two tables in their fixed order (43 and 23 rows: the original add-in's 22 strings,
-// then the Check Out dialog's remembered CVSROOTs).
+// The two tables in their fixed order (45 and 23 rows: the original add-in's 43 integers and
+// 22 strings, then the checks before a commit and the watched files' question, and the Check
+// Out dialog's remembered CVSROOTs).
 const IntSetting* IntSettings(std::size_t& count);
 const StringSetting* StringSettings(std::size_t& count);
 

@@ -7,7 +7,7 @@
 // the includer. A remembered list separates its entries with BEL ("\a").
 //
 // NOLINTBEGIN
-#define ORVIX_INT_SETTINGS(X)                                                                       \
+#define ORVIX_INT_SETTINGS(X)                                                                      \
     X(OrvixUseStatusBar, 1)                                                                        \
     X(OrvixUseOutputWindow, 1)                                                                     \
     X(OrvixUseLogFile, 1)                                                                          \
@@ -50,7 +50,9 @@
     X(DiffUnifiedDiff, 0)                                                                          \
     X(DiffIgnoreCase, 0)                                                                           \
     X(DiffIgnoreWhitespace, 0)                                                                     \
-    X(DiffKeywordSubstitution, 0)
+    X(DiffKeywordSubstitution, 0)                                                                  \
+    X(OrvixCommitChecks, 1)                                                                        \
+    X(OrvixEditWatchedFiles, 1)
 
 #define ORVIX_STRING_SETTINGS(X)                                                                    \
     X(WinCvsPath, "tkcvs -log")                                                                    \

@@ -228,6 +228,71 @@ TEST_F(CmdExecTest, AFolderTargetRunsOnTheWholeFolder) {
     EXPECT_EQ(runner.entries, (Entries{{"cvs -z8 update", "/w/sub"}}));
 }
 
+// A working copy written by hand: a.c and b.c in the top folder, d.c in sub, u.c unknown.
+class CmdExecTargetsTest : public CmdExecTest {
+protected:
+    void SetUp() override {
+        CmdExecTest::SetUp();
+        const std::string entry = "/1.1/Sun Feb  5 10:11:12 2006//\n";
+        test::WriteFile(dir / "CVS/Entries", "/a.c" + entry + "/b.c" + entry + "D/sub////\n");
+        test::WriteFile(dir / "sub/CVS/Entries", "/d.c" + entry);
+        for (const char* file : {"a.c", "b.c", "u.c", "sub/d.c"})
+            test::WriteFile(dir / file, "int x;\n");
+    }
+    std::string Path(const std::string& relative) { return dir / relative; }
+    test::TempDir dir;
+};
+
+TEST_F(CmdExecTargetsTest, TargetsQueueOneEntryPerFolderAndLeaveUnknownFilesOut) {
+    CCmdExec exec = MakeExec();
+    exec.ExecuteOnTargets(CommandKind::Update,
+                          {Path("sub/d.c"), Path("u.c"), Path("b.c"), Path("a.c")}, 0);
+    EXPECT_EQ(runner.entries, (Entries{{"cvs -z8 update a.c b.c", dir.path()},
+                                       {"cvs -z8 update d.c", Path("sub")}}));
+    EXPECT_EQ(runner.starts.size(), 1u);
+    EXPECT_FALSE(exec.LastCommandFailed());
+}
+
+TEST_F(CmdExecTargetsTest, AFolderIsOneRunInsideIt) {
+    CCmdExec exec = MakeExec();
+    exec.ExecuteOnTargets(CommandKind::Status, {Path("sub")}, 0);
+    exec.Execute(CommandKind::Log, dir.path(), 0);
+    EXPECT_EQ(runner.entries,
+              (Entries{{"cvs -z8 status", Path("sub")}, {"cvs -z8 log", dir.path()}}));
+}
+
+TEST_F(CmdExecTargetsTest, AddTakesTheUnknownFilesAmongAndBelowTheTargets) {
+    test::WriteFile(dir / "sub/v.c", "int v;\n");
+    test::WriteFile(dir / ".#a.c.1.1", "int x;\n");
+    CCmdExec exec = MakeExec();
+    exec.ExecuteOnTargets(CommandKind::Add, {Path("a.c"), Path("u.c"), Path("sub/")}, 0);
+    EXPECT_EQ(runner.entries,
+              (Entries{{"cvs -z8 add u.c", dir.path()}, {"cvs -z8 add v.c", Path("sub")}}));
+}
+
+TEST_F(CmdExecTargetsTest, NothingToWorkOnIsSaidAndIsNoError) {
+    const struct {
+        CommandKind kind;
+        std::vector<std::string> targets;
+        const char* line;
+    } cases[] = {
+        {CommandKind::Update, {Path("u.c")}, "Orvix: None of these files is under CVS."},
+        {CommandKind::Add, {Path("a.c"), Path("sub/d.c")}, "Orvix: No unknown files to add."},
+    };
+    for (const auto& c : cases) {
+        test::RecordingOutput out;
+        CCmdExec exec = MakeExec();
+        exec.ExecuteOnTargets(c.kind, c.targets, 0);
+        EXPECT_EQ(out.Lines(), std::vector<std::string>{c.line});
+        EXPECT_TRUE(runner.entries.empty());
+        EXPECT_FALSE(exec.LastCommandFailed());
+    }
+    CCmdExec exec = MakeExec();
+    exec.ExecuteOnTargets(CommandKind::Update, {" ", ""}, 0);
+    EXPECT_TRUE(exec.LastCommandFailed());
+    EXPECT_TRUE(runner.starts.empty());
+}
+
 TEST_F(CmdExecTest, RefusedEntryStopsQueueingWithAMessage) {
     runner.refuseAfter = 1;
     CCmdExec exec = MakeExec();

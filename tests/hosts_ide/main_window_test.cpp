@@ -1133,6 +1133,137 @@ TEST_F(MainWindowTest, DiffFileShowsItsDialogModalToTheWindow) {
     EXPECT_TRUE(Contains(Pane(), "\n+int local;\n")) << Pane().toStdString();
 }
 
+// The project item of a folder workspace with that title.
+QTreeWidgetItem* ProjectItem(SolutionExplorer& tree, const QString& title) {
+    QTreeWidgetItem* root = tree.topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i)
+        if (root->child(i)->text(0) == title)
+            return root->child(i);
+    return nullptr;
+}
+
+// A project node's Update and Commit run on the project's files under CVS, one run per
+// folder, with the Commit dialog once for all of them; files that are not under CVS are
+// left out, and Add takes only them.
+TEST_F(MainWindowTest, AProjectNodeRunsItsCommandsOncePerFolder) {
+    orvix::test::CvsFixture cvs(Files{{"top.c", "int t;\n"},
+                                      {"src/a.c", "int a;\n"},
+                                      {"src/b.c", "int b;\n"},
+                                      {"src/sub/d.c", "int d;\n"}});
+    const std::string other = cvs.CheckoutAgain("other");
+    orvix::test::WriteFile(other + "/src/a.c", "int a = 1;\n");
+    orvix::test::WriteFile(other + "/src/sub/d.c", "int d = 1;\n");
+    ASSERT_EQ(cvs.Cvs({"commit", "-m", "theirs"}, other).exitCode, 0);
+    orvix::test::WriteFile(cvs.Path("src/unknown.c"), "int u;\n");
+    Start(QString::fromStdString(cvs.work()));
+    ASSERT_TRUE(WaitForPane("Up and running!"));
+    QTreeWidgetItem* project = ProjectItem(*window_->explorer(), "src");
+    ASSERT_TRUE(project);
+    const QStringList files = SolutionExplorer::filesBelow(*project);
+    EXPECT_EQ(files.size(), 4) << files.join(' ').toStdString();
+
+    std::unique_ptr<QMenu> menu = window_->nodeContextMenu(files);
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts.append(action->text());
+    EXPECT_EQ(texts, (QStringList{"&Update", "&Query Update", "&Commit...", "&Diff...", "&Status",
+                                  "&Log", "&Add Unknown Files..."}));
+    auto action = [&](const char* name) {
+        return menu->findChild<QAction*>(QString::fromStdString("target:" + Full(name)));
+    };
+    ASSERT_TRUE(action("OrvixUpdate"));
+    ASSERT_TRUE(action("OrvixAddUnknown"));
+    EXPECT_FALSE(action("OrvixUpdate")->icon().isNull());
+
+    action("OrvixUpdate")->trigger();
+    ASSERT_TRUE(WaitForPane("(2/2) ")) << Pane().toStdString();
+    ASSERT_TRUE(WaitForIdle());
+    const QString pane = Pane();
+    const QString src = QString::fromStdString(cvs.Path("src"));
+    EXPECT_TRUE(Contains(pane, " update a.c b.c (in directory \"" + src + "\")"))
+        << pane.toStdString();
+    EXPECT_TRUE(Contains(pane, " update d.c (in directory \"" + src + "/sub\")"))
+        << pane.toStdString();
+    EXPECT_FALSE(Contains(pane, "unknown.c")) << pane.toStdString();
+    EXPECT_EQ(orvix::test::ReadFile(cvs.Path("src/a.c")), "int a = 1;\n");
+    EXPECT_EQ(orvix::test::ReadFile(cvs.Path("src/sub/d.c")), "int d = 1;\n");
+
+    orvix::test::WriteFile(cvs.Path("src/b.c"), "int b = 2;\n");
+    orvix::test::WriteFile(cvs.Path("src/sub/d.c"), "int d = 2;\n");
+    int commitDialogs = 0;
+    automation_.OnDialog([&](QDialog& d) {
+        if (d.objectName() != "164")
+            return false;
+        ++commitDialogs;
+        EXPECT_TRUE(platform::ui::SetControlText(d, "1108", "both folders"));
+        return platform::ui::ClickControl(d, "1");
+    });
+    const qsizetype before = Pane().size();
+    action("OrvixCommit")->trigger();
+    ASSERT_TRUE(idetest::WaitUntil([&] { return Pane().mid(before).contains("(2/2) "); }))
+        << Pane().toStdString();
+    ASSERT_TRUE(WaitForIdle());
+    automation_.OnDialog(nullptr);
+    EXPECT_EQ(commitDialogs, 1);
+    EXPECT_TRUE(
+        Contains(Pane(), " commit -m \"both folders\" a.c b.c (in directory \"" + src + "\")"))
+        << Pane().toStdString();
+    EXPECT_NE(cvs.Cvs({"log", "-r1.2", "b.c"}, cvs.Path("src")).out.find("both folders"),
+              std::string::npos);
+    EXPECT_NE(cvs.Cvs({"log", "-r1.3", "d.c"}, cvs.Path("src/sub")).out.find("both folders"),
+              std::string::npos);
+
+    // Add: only the file that is not under CVS, after the add warnings had nothing to say.
+    action("OrvixAddUnknown")->trigger();
+    ASSERT_TRUE(WaitForPane(" add unknown.c (in directory \"" + src + "\")"))
+        << Pane().toStdString() << window_->statusText().toStdString();
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_NE(orvix::test::ReadFile(cvs.Path("src/CVS/Entries")).find("/unknown.c/0/"),
+              std::string::npos);
+}
+
+// The first key typed into a watched (read-only) file of a working copy asks whether to run
+// cvs edit: Yes runs it and the key is typed once the file is writable; No leaves the file
+// and the editor read-only, and the question is not asked again.
+TEST_F(MainWindowTest, TypingIntoAWatchedFileOffersCvsEdit) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}, {"util.c", "int u;\n"}});
+    ASSERT_EQ(cvs.Cvs({"watch", "on"}).exitCode, 0);
+    const std::string watched = cvs.CheckoutAgain("watched");
+    const QString main = QString::fromStdString(watched + "/main.c");
+    const QString util = QString::fromStdString(watched + "/util.c");
+    Start(QString::fromStdString(watched), {util, main});
+    ASSERT_TRUE(WaitForPane("Up and running!"));
+    DocumentTabs* docs = window_->documents();
+    ASSERT_TRUE(docs->isReadOnly(main));
+
+    automation_.QueueAnswer(MessageAnswer::Yes);
+    CodeEditor* editor = docs->editor(main);
+    editor->moveCursor(QTextCursor::Start);
+    QTest::keyClick(editor, Qt::Key_Y);
+    ASSERT_EQ(automation_.boxes().size(), 1u);
+    EXPECT_EQ(automation_.boxes()[0].text,
+              "main.c is read-only: it is watched in CVS. Run cvs edit?");
+    EXPECT_TRUE(idetest::WaitUntil([&] { return editor->toPlainText() == "yint x;\n"; }))
+        << editor->toPlainText().toStdString() << Pane().toStdString();
+    EXPECT_FALSE(docs->isReadOnly(main));
+    EXPECT_FALSE(editor->isReadOnly());
+    EXPECT_TRUE(Contains(Pane(), " edit main.c (in directory")) << Pane().toStdString();
+    EXPECT_NE(cvs.Cvs({"editors", "main.c"}, watched).out.find("main.c"), std::string::npos);
+
+    automation_.QueueAnswer(MessageAnswer::No);
+    ASSERT_TRUE(window_->openFile(util));
+    CodeEditor* other = docs->editor(util);
+    QTest::keyClick(other, Qt::Key_N);
+    QTest::keyClick(other, Qt::Key_N);
+    ASSERT_EQ(automation_.boxes().size(), 2u);
+    EXPECT_EQ(automation_.boxes()[1].text,
+              "util.c is read-only: it is watched in CVS. Run cvs edit?");
+    EXPECT_EQ(other->toPlainText(), "int u;\n");
+    EXPECT_TRUE(other->isReadOnly());
+    EXPECT_TRUE(docs->isReadOnly(util));
+    EXPECT_FALSE(docs->isModified(util));
+}
+
 } // namespace
 } // namespace orvix::ide
 

@@ -9,7 +9,7 @@ namespace orvix::settings::options {
 
 namespace {
 using C = ControlChange;
-constexpr std::array<ModifiedRule, 10> kRules = {{
+constexpr std::array<ModifiedRule, 12> kRules = {{
     {COptOrvix::IDC_USE_OUTPUT, C::Click},
     {COptOrvix::IDC_USE_STATUS_BAR, C::Click},
     {COptOrvix::IDC_USE_LOG_FILE, C::Click},
@@ -20,6 +20,8 @@ constexpr std::array<ModifiedRule, 10> kRules = {{
     {COptOrvix::IDC_DIFF_LIMIT, C::Edit},
     {COptOrvix::IDC_DIAL_UP, C::Click},
     {COptOrvix::IDC_SAVE_BEFORE, C::Click},
+    {COptOrvix::IDC_COMMIT_CHECKS, C::Click},
+    {COptOrvix::IDC_EDIT_WATCHED, C::Click},
 }};
 } // namespace
 
@@ -34,7 +36,9 @@ COptOrvix::COptOrvix(ToolbarMaker makeToolbar)
               {&warnResourcesReadOnly, &OrvixWarningResFilesReadOnly},
               {&diffWarningLimit, &OrvixWizardDiffWarningLimit},
               {&useDialUp, &OrvixUseDialUp},
-              {&saveBeforeRun, &OrvixSaveB4RunCVS}});
+              {&saveBeforeRun, &OrvixSaveB4RunCVS},
+              {&commitChecks, &OrvixCommitChecks},
+              {&editWatchedFiles, &OrvixEditWatchedFiles}});
 }
 
 std::span<const ModifiedRule> COptOrvix::ModifiedRules() const {

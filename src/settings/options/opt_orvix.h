@@ -1,4 +1,5 @@
-// The "Orvix" page (dialog 179): output, warnings and the Wizard's confirmation limit, and
+// The "Orvix" page (dialog 179): output, warnings and the Wizard's confirmation limit, the
+// checks before a commit and the cvs edit offered for a watched file, and
 // two tools: "&MRU Info..." explains the remembering boxes, "&Create toolbar..." re-creates
 // the add-in's toolbar as a first connection does, after asking.
 #pragma once
@@ -29,6 +30,8 @@ public:
     static constexpr int IDC_DIFF_LIMIT_LABEL = 1200;
     static constexpr int IDC_DIAL_UP = 1051;
     static constexpr int IDC_SAVE_BEFORE = 1071;
+    static constexpr int IDC_COMMIT_CHECKS = 1260;
+    static constexpr int IDC_EDIT_WATCHED = 1261;
 
     static constexpr int kLimitMin = 0;
     static constexpr int kLimitMax = 999;
@@ -65,6 +68,8 @@ public:
     int diffWarningLimit = -1;
     int useDialUp = -1;
     int saveBeforeRun = -1;
+    int commitChecks = -1;
+    int editWatchedFiles = -1;
 
 private:
     ToolbarMaker makeToolbar_;

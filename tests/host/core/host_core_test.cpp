@@ -350,12 +350,12 @@ TEST_F(HostCoreTest, OutputReachesThePaneInBlocks) {
     EXPECT_LT(counter.calls.load(), 2000) << "a pane call per line";
 }
 
-TEST_F(HostCoreTest, DisconnectingSavesAllSixtyFiveSettings) {
+TEST_F(HostCoreTest, DisconnectingSavesAllSixtySevenSettings) {
     RegisterModule();
     auto core = Connect(ide::ext_cm_UISetup);
     core->DisconnectAll();
     auto values = registry().EnumValues(Hive::CurrentUser, "Software\\CVSDravn\\ORVIXVC8");
-    EXPECT_EQ(values.size(), 65u + 1); // the original 65 and the Check Out roots
+    EXPECT_EQ(values.size(), 65u + 3); // the original 65, the Check Out roots and two of ours
 }
 
 TEST_F(HostCoreTest, TheSettingsKeyFollowsTheModulesFileName) {
@@ -365,9 +365,9 @@ TEST_F(HostCoreTest, TheSettingsKeyFollowsTheModulesFileName) {
     auto core = Connect(ide::ext_cm_UISetup);
     EXPECT_EQ(Lines(core->model().PaneText("Orvix")).at(1), "Orvix file: [" + renamed + "]");
     core->DisconnectAll();
-    // The original 65 and the Check Out roots.
+    // The original 65, the Check Out roots and two of ours.
     EXPECT_EQ(registry().EnumValues(Hive::CurrentUser, "Software\\CVSDravn\\RENAMED").size(),
-              65u + 1);
+              65u + 3);
     EXPECT_FALSE(registry().KeyExists(Hive::CurrentUser, "Software\\CVSDravn\\ORVIXVC8"));
 }
 

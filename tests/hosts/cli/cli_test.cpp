@@ -293,7 +293,7 @@ TEST_F(CliTest, SettingsAreSavedAtDisconnection) {
     std::size_t values = 0;
     for (std::size_t p = r.out.find("\n\""); p != std::string::npos; p = r.out.find("\n\"", p + 1))
         ++values;
-    EXPECT_EQ(values, 65u + 1); // the original 65 and the Check Out roots
+    EXPECT_EQ(values, 65u + 3); // the original 65, the Check Out roots and two of ours
 }
 
 TEST_F(CliTest, ImportsRegistryTextAndTakesTheRegistryOption) {

@@ -89,6 +89,8 @@ TEST_F(SettingsStoreTest, TablesHoldTheNamesAndDefaultsInOrder) {
         {"DiffIgnoreCase", 0},
         {"DiffIgnoreWhitespace", 0},
         {"DiffKeywordSubstitution", 0},
+        {"OrvixCommitChecks", 1},
+        {"OrvixEditWatchedFiles", 1},
     };
     const std::vector<std::pair<std::string, std::string>> expectedStrings = {
         {"WinCvsPath", "tkcvs -log"},
@@ -147,7 +149,7 @@ TEST_F(SettingsStoreTest, FreshRegistryHoldsEveryValueAfterOneSave) {
     std::size_t intCount = 0, stringCount = 0;
     const IntSetting* ints = IntSettings(intCount);
     const StringSetting* strings = StringSettings(stringCount);
-    ASSERT_EQ(intCount, 43u);
+    ASSERT_EQ(intCount, 43u + 2);
     ASSERT_EQ(stringCount, 22u + 1);
     ASSERT_EQ(values.size(), intCount + stringCount);
     // Written in table order, integers as DWORD, strings as text, each with its default.

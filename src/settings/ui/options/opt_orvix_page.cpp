@@ -76,6 +76,10 @@ COptOrvixPage::COptOrvixPage(COptOrvix& model) : COptionPage(model), page_(model
     auto* miscLayout = new QVBoxLayout(misc);
     miscLayout->addWidget(MakeCheck(misc, COptOrvix::IDC_DIAL_UP, "Dial-&Up connection"));
     miscLayout->addWidget(MakeCheck(misc, COptOrvix::IDC_SAVE_BEFORE, "Save &before CVS command"));
+    miscLayout->addWidget(
+        MakeCheck(misc, COptOrvix::IDC_COMMIT_CHECKS, "C&heck files before commit"));
+    miscLayout->addWidget(
+        MakeCheck(misc, COptOrvix::IDC_EDIT_WATCHED, "Ask to cvs &edit watched files"));
     miscLayout->addStretch(1);
     layout->addWidget(misc, 1, 1);
     layout->setRowStretch(2, 1);
@@ -97,6 +101,8 @@ void COptOrvixPage::DoDataExchange(pui::CDataExchange& dx) {
                   COptOrvix::kLimitMax);
     pui::DDX_Check(dx, COptOrvix::IDC_DIAL_UP, page_.useDialUp);
     pui::DDX_Check(dx, COptOrvix::IDC_SAVE_BEFORE, page_.saveBeforeRun);
+    pui::DDX_Check(dx, COptOrvix::IDC_COMMIT_CHECKS, page_.commitChecks);
+    pui::DDX_Check(dx, COptOrvix::IDC_EDIT_WATCHED, page_.editWatchedFiles);
 }
 
 void COptOrvixPage::UpdateControls() {
