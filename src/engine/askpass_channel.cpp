@@ -135,6 +135,11 @@ int RemoveStaleAskpassSockets(const std::string& folder) {
     return removed;
 }
 
+void RemoveStaleAskpassSocketsOnce() {
+    static std::once_flag swept;
+    std::call_once(swept, [] { RemoveStaleAskpassSockets(platform::UserRuntimeFolder()); });
+}
+
 bool UserChoseAskpass() {
     return platform::ChildEnvironment::Instance().Get("SSH_ASKPASS").has_value();
 }
@@ -161,8 +166,7 @@ std::unique_ptr<AskpassChannel> AskpassChannel::Open(const std::string& helper, 
     if (!platform::PrepareRuntimeFolder(folder, error))
         return nullptr;
     // What killed processes left there goes first.
-    static std::once_flag swept;
-    std::call_once(swept, [&] { RemoveStaleAskpassSockets(folder); });
+    RemoveStaleAskpassSocketsOnce();
     std::string name;
     if (!RandomHex(8, name) || !RandomHex(kTokenBytes, channel->token_)) {
         error = platform::FormatSystemError(errno, "getrandom");

@@ -63,6 +63,9 @@ private:
 // than a minute old) and nobody answers on the socket; folder must pass the runtime
 // folder's check. Returns how many were removed. Open does it once per process.
 int RemoveStaleAskpassSockets(const std::string& folder);
+// The same in the user's runtime folder, once per process (the runner does it when it is
+// made, the first channel at the latest).
+void RemoveStaleAskpassSocketsOnce();
 
 // True when the user set SSH_ASKPASS in the environment our children get: the runs then
 // leave ssh's questions to the user's own program.

@@ -105,7 +105,10 @@ struct CCvsGlue::PlainRun {
     CCvsRedirect redirect;
 };
 
-CCvsGlue::CCvsGlue() = default;
+CCvsGlue::CCvsGlue() {
+    // A host killed during an ssh run left its socket behind: this start removes it.
+    RemoveStaleAskpassSocketsOnce();
+}
 
 CCvsGlue::~CCvsGlue() {
     if (worker_.joinable()) {

@@ -12,11 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace orvix {
@@ -262,6 +265,30 @@ TEST_F(OrvixReliabilityTest, TheFirstSignalCancelsADialogThatWaitsForAPerson) {
     ReadUntil(err.get(), errors, "\x01", 1s);
     EXPECT_EQ(code, 128 + SIGTERM) << "orvix did not end on the first signal: " << errors;
     EXPECT_EQ(ClientPid(), -1) << "the commit ran";
+}
+
+// A host killed during an ssh run leaves its askpass socket: the next start removes it.
+TEST_F(OrvixReliabilityTest, TheNextStartRemovesTheAskpassSocketOfAKilledHost) {
+    platform::ProcessHandle gone;
+    platform::SpawnRequest ended;
+    ended.argv = {"true"};
+    ASSERT_EQ(platform::Spawn(ended, gone), 0);
+    const pid_t owner = gone.pid();
+    gone.Wait();
+    const std::string path =
+        state / ("orvix-askpass-" + std::to_string(owner) + "-0123456789abcdef.sock");
+    {
+        platform::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        ASSERT_EQ(::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(fd.get(), 1), 0);
+    } // closed without removing the file, as a killed host leaves it
+    ASSERT_TRUE(test::FileExists(path));
+    Start({"--line", "done"});
+    EXPECT_EQ(WaitForOrvix(60s), 0);
+    EXPECT_FALSE(test::FileExists(path)) << "the left-over socket is still there";
 }
 
 TEST_F(OrvixReliabilityTest, TheClientsBytesReachStandardOutputUnchanged) {
