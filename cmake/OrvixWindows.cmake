@@ -50,6 +50,7 @@ orvix_windows_library(orvix_platform
     platform/win32/unique_fd.cpp
     platform/win32/spawn.cpp
     platform/win32/system_keys.cpp
+    platform/win32/loadable_module.cpp
   DEPS Threads::Threads)
 
 orvix_windows_library(orvix_services SOURCES host/services/output_services.cpp
@@ -193,7 +194,8 @@ orvix_windows_library(orvix_commands
        orvix_settings orvix_options orvix_integration orvix_platform)
 target_include_directories(orvix_commands PRIVATE ${PROJECT_SOURCE_DIR}/modules/wwhiz/sdk)
 
-orvix_windows_library(orvix_wwhiz_loader SOURCES integration/wwhiz/wwhiz_info.cpp
+orvix_windows_library(orvix_wwhiz_loader
+  SOURCES integration/wwhiz/wwhiz_loader.cpp integration/wwhiz/wwhiz_info.cpp
   DEPS orvix_platform)
 target_include_directories(orvix_wwhiz_loader PRIVATE ${PROJECT_SOURCE_DIR}/modules/wwhiz/sdk)
 
@@ -257,12 +259,17 @@ orvix_windows_test(platform_tests
     platform/command_line_test.cpp
     platform/path_style_test.cpp
   DEPS orvix_platform)
+add_library(orvix_test_module MODULE ${ORVIX_TESTS}/platform/win32/test_module.cpp)
+set_target_properties(orvix_test_module PROPERTIES PREFIX "")
 orvix_windows_test(platform_win32_tests
   SOURCES platform/win32/spawn_test.cpp platform/win32/key_modifiers_test.cpp
+          platform/win32/loadable_module_test.cpp
   DEPS orvix_platform)
 orvix_windows_path(test_child_path ${CMAKE_BINARY_DIR}/orvix_test_child.exe)
 target_compile_definitions(platform_win32_tests PRIVATE ORVIX_TEST_CHILD="${test_child_path}")
-add_dependencies(platform_win32_tests orvix_test_child)
+orvix_windows_path(test_module_path ${CMAKE_BINARY_DIR}/orvix_test_module.dll)
+target_compile_definitions(platform_win32_tests PRIVATE ORVIX_TEST_MODULE="${test_module_path}")
+add_dependencies(platform_win32_tests orvix_test_child orvix_test_module)
 orvix_windows_test(com_tests
   SOURCES
     platform/com/guid_test.cpp

@@ -1,16 +1,14 @@
 #include "integration/wwhiz/wwhiz_loader.h"
 
+#include "platform/loadable_module.h"
 #include "platform/registry/registry.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
-#include <climits>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <utility>
 
 namespace orvix {
@@ -18,7 +16,7 @@ namespace {
 
 struct LoaderState {
     std::mutex mutex;
-    void* module = nullptr;
+    platform::LoadableModule module;
     std::string modulePath;
     wwhiz::WWhizInterfaceCreateFn create = nullptr;
     wwhiz::WWhizInterfaceDestroyFn destroy = nullptr;
@@ -51,41 +49,26 @@ std::string RegisteredFolder() {
     return folder;
 }
 
-std::string DlError() {
-    const char* text = dlerror();
-    return text ? text : "unknown error";
-}
-
 // Loads one candidate file; the reason for a failure goes to the report.
-void* OpenModule(const std::string& file, std::string& report) {
+bool OpenModule(const std::string& file, platform::LoadableModule& module, std::string& report) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) {
         report += file + ": not found\n";
-        return nullptr;
+        return false;
     }
-    dlerror();
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        report += file + ": cannot be loaded: " + DlError() + "\n";
+    std::string why;
+    if (!module.Load(file, why)) {
+        report += file + ": cannot be loaded: " + why + "\n";
+        return false;
     }
-    return handle;
-}
-
-template <typename Fn> Fn LookUp(void* module, const char* name) {
-    dlerror();
-    void* symbol = dlsym(module, name);
-    // Function and object pointers have one size and representation on every POSIX system.
-    Fn fn = nullptr;
-    static_assert(sizeof(fn) == sizeof(symbol));
-    std::memcpy(&fn, &symbol, sizeof(fn));
-    return fn;
+    return true;
 }
 
 // Unloads the module: its destroy entry first, when it has one. Forgets the entry points
 // and the object in every case. False when the destroy entry threw.
 bool UnloadModule(LoaderState& state) {
     bool clean = true;
-    if (state.module) {
+    if (state.module.loaded()) {
         if (state.destroy) {
             try {
                 state.destroy();
@@ -94,8 +77,7 @@ bool UnloadModule(LoaderState& state) {
                 clean = false;
             }
         }
-        dlclose(state.module);
-        state.module = nullptr;
+        state.module.Unload();
         state.modulePath.clear();
     }
     state.create = nullptr;
@@ -128,12 +110,11 @@ wwhiz::WWhizInterface* LoadWWhizInterface(const std::string& addinModulePath,
     if (ownFolder.empty()) {
         state.report += "the add-in's own folder is not known\n";
     } else {
-        state.module = OpenModule(ownFolder + fileName, state.report);
-        if (state.module) {
+        if (OpenModule(ownFolder + fileName, state.module, state.report)) {
             state.modulePath = ownFolder + fileName;
         }
     }
-    if (!state.module) {
+    if (!state.module.loaded()) {
         // Without a registered folder there is no second place to look: the bare file name
         // would name a module in the root folder.
         const std::string registered = RegisteredFolder();
@@ -143,20 +124,19 @@ wwhiz::WWhizInterface* LoadWWhizInterface(const std::string& addinModulePath,
         } else if (registered.front() != '/') {
             state.report += "the registered folder \"" + registered + "\" is not a full path\n";
         } else {
-            state.module = OpenModule(registered + fileName, state.report);
-            if (state.module) {
+            if (OpenModule(registered + fileName, state.module, state.report)) {
                 state.modulePath = registered + fileName;
             }
         }
     }
-    if (!state.module) {
+    if (!state.module.loaded()) {
         return nullptr;
     }
 
     state.create =
-        LookUp<wwhiz::WWhizInterfaceCreateFn>(state.module, wwhiz::kWWhizInterfaceCreateName);
+        state.module.Function<wwhiz::WWhizInterfaceCreateFn>(wwhiz::kWWhizInterfaceCreateName);
     state.destroy =
-        LookUp<wwhiz::WWhizInterfaceDestroyFn>(state.module, wwhiz::kWWhizInterfaceDestroyName);
+        state.module.Function<wwhiz::WWhizInterfaceDestroyFn>(wwhiz::kWWhizInterfaceDestroyName);
     for (const auto& [present, name] :
          {std::pair{state.create != nullptr, wwhiz::kWWhizInterfaceCreateName},
           std::pair{state.destroy != nullptr, wwhiz::kWWhizInterfaceDestroyName}}) {
@@ -226,24 +206,10 @@ std::string WWhizInterfaceLoadReport() {
 }
 
 std::string AddinModulePath() {
-    Dl_info info{};
     void (*self)() = &AnchorInThisModule;
     void* address = nullptr;
     std::memcpy(&address, &self, sizeof(address));
-    if (dladdr(address, &info) == 0 || !info.dli_fname) {
-        return {};
-    }
-    std::string path = info.dli_fname;
-    if (!path.empty() && path.front() == '/') {
-        return path;
-    }
-    // Only the main program is named relatively (or not at all); the kernel knows its file.
-    char buffer[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer));
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof(buffer)) {
-        return {};
-    }
-    return std::string(buffer, static_cast<std::size_t>(length));
+    return platform::ModuleFileOf(address);
 }
 
 } // namespace orvix
