@@ -32,8 +32,9 @@ CProcessInfo::CProcessInfo(platform::LaunchedProcess process, std::string file)
     : process_(std::move(process)), file_(std::move(file)) {
     const auto style = RunStyleOf(process_.ShowCommand());
     if (style != platform::window::RunStyle::Normal)
-        runStyle_ =
-            std::make_unique<platform::window::RunStyleWatcher>(process_.ProcessId(), style);
+        runStyle_ = std::make_unique<platform::window::RunStyleWatcher>(
+            process_.ProcessId(), style, platform::window::RunStyleWatcher::kGiveUpAfter,
+            process_.SessionId());
 }
 
 CProcessInfo::~CProcessInfo() = default;

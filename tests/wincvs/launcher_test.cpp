@@ -269,6 +269,16 @@ TEST_F(LauncherTest, AClientWhoseLauncherExitedIsReusedAndClosedAtExit) {
                                     "Orvix: " + std::string(kDetachedClient))));
 }
 
+// The run style reaches the window of a client whose launcher has exited.
+TEST_F(LauncherTest, AClientWhoseLauncherExitedGetsTheRunStyle) {
+    settings::WinCvsRunStyle = 2;
+    UseClient({"--fork"});
+    ASSERT_TRUE(Run("/src/forked.c"));
+    const auto window = WaitForWindowTitled(Title("/src/forked.c"));
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(WaitUntil([&] { return IsMaximized(window); }));
+}
+
 // A client that leaves the launch's session cannot be found: started anew each time, and
 // the pane says why, once.
 TEST_F(LauncherTest, AClientThatDetachesItselfIsReportedOnce) {

@@ -10,12 +10,14 @@ namespace {
 constexpr std::chrono::milliseconds kPollEvery{50};
 }
 
-RunStyleWatcher::RunStyleWatcher(pid_t pid, RunStyle style, std::chrono::milliseconds giveUpAfter) {
+RunStyleWatcher::RunStyleWatcher(pid_t pid, RunStyle style, std::chrono::milliseconds giveUpAfter,
+                                 pid_t session) {
     if (style == RunStyle::Normal || pid <= 0) {
         finished_ = true;
         return;
     }
-    thread_ = std::thread([this, pid, style, giveUpAfter] { Watch(pid, style, giveUpAfter); });
+    thread_ = std::thread(
+        [this, pid, session, style, giveUpAfter] { Watch(pid, session, style, giveUpAfter); });
 }
 
 RunStyleWatcher::~RunStyleWatcher() {
@@ -28,7 +30,8 @@ RunStyleWatcher::~RunStyleWatcher() {
         thread_.join();
 }
 
-void RunStyleWatcher::Watch(pid_t pid, RunStyle style, std::chrono::milliseconds giveUpAfter) {
+void RunStyleWatcher::Watch(pid_t pid, pid_t session, RunStyle style,
+                            std::chrono::milliseconds giveUpAfter) {
     const auto deadline = std::chrono::steady_clock::now() + giveUpAfter;
     std::unique_lock lock(mutex_);
     while (!stop_ && std::chrono::steady_clock::now() < deadline) {
@@ -36,7 +39,10 @@ void RunStyleWatcher::Watch(pid_t pid, RunStyle style, std::chrono::milliseconds
         if (!GetWindowSystemStatus().available)
             break; // no window will ever be found
         WindowId first = 0;
-        if (auto windows = FindProcessWindows(pid); !windows.empty())
+        auto windows = FindProcessWindows(pid);
+        if (windows.empty() && session > 0)
+            windows = FindSessionWindows(session);
+        if (!windows.empty())
             first = windows.front();
         if (first != 0) {
             const bool sent = style == RunStyle::Minimized ? MinimizeWindow(first)

@@ -20,7 +20,10 @@ class RunStyleWatcher {
 public:
     static constexpr std::chrono::milliseconds kGiveUpAfter{10000};
 
-    RunStyleWatcher(pid_t pid, RunStyle style, std::chrono::milliseconds giveUpAfter = kGiveUpAfter);
+    // With a session, the windows of that session count too (what a launcher that exited
+    // left running in the session its start made).
+    RunStyleWatcher(pid_t pid, RunStyle style, std::chrono::milliseconds giveUpAfter = kGiveUpAfter,
+                    pid_t session = -1);
     ~RunStyleWatcher();
     RunStyleWatcher(const RunStyleWatcher&) = delete;
     RunStyleWatcher& operator=(const RunStyleWatcher&) = delete;
@@ -31,7 +34,7 @@ public:
     [[nodiscard]] bool Finished() const { return finished_.load(); }
 
 private:
-    void Watch(pid_t pid, RunStyle style, std::chrono::milliseconds giveUpAfter);
+    void Watch(pid_t pid, pid_t session, RunStyle style, std::chrono::milliseconds giveUpAfter);
 
     std::mutex mutex_;
     std::condition_variable wake_;
