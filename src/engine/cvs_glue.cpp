@@ -453,6 +453,17 @@ void CCvsGlue::BeginRunQuestions(const std::string& command, const std::string& 
     std::lock_guard lock(questionMutex_);
     runCvsroot_ = std::move(root);
     answeredKeys_.clear();
+    runWithdrawal_ = std::make_shared<platform::Withdrawal>();
+}
+
+std::shared_ptr<platform::Withdrawal> CCvsGlue::RunWithdrawal() const {
+    std::lock_guard lock(questionMutex_);
+    return runWithdrawal_;
+}
+
+void CCvsGlue::WithdrawRunQuestions() {
+    if (const std::shared_ptr<platform::Withdrawal> withdrawal = RunWithdrawal())
+        withdrawal->Withdraw();
 }
 
 std::string CCvsGlue::CurrentCvsroot() const {
@@ -487,7 +498,11 @@ bool CCvsGlue::KillCurrent() {
         // After its quit message the record is gone, but the client may still run.
         if (!run || (!run->IsRegistered() && run->HasEnded()))
             return false;
-        if (!run->StopAndWait(kProtocolStopWaitMs) && !run->Terminate())
+        const bool ended = run->StopAndWait(kProtocolStopWaitMs) || run->Terminate();
+        // The client's question still open closes once the client is gone: nobody is left
+        // to answer it, and its reader thread must come back for the run to end.
+        WithdrawRunQuestions();
+        if (!ended)
             return false;
         ReportExitOnce(0, true);
         return true;

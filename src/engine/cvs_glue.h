@@ -81,6 +81,9 @@ public:
     // A password question of this run, by key: given an answer before, and noting one.
     bool AnsweredBefore(const std::string& key) const;
     void NoteAnswered(const std::string& key);
+    // Withdrawn once the current run has ended or been stopped: a protocol client's question
+    // still open then closes by itself.
+    std::shared_ptr<platform::Withdrawal> RunWithdrawal() const;
     // True once after a login was run again because its password was refused: its first
     // password question says so.
     bool TakeRefusedMark() { return refuseNextPassword_.exchange(false); }
@@ -128,6 +131,8 @@ private:
     void CloseAskpass();
     // Clears what a run knows about its questions; the worker, before the run starts.
     void BeginRunQuestions(const std::string& command, const std::string& directory);
+    // The run is over or stopped: its open questions close.
+    void WithdrawRunQuestions();
     bool RunOne(int index);
     // After a run that failed asking for a login: the question, the login and the run once
     // more. Worker thread.
@@ -175,6 +180,7 @@ private:
     } lastRun_; // the worker's: the run started last
     mutable std::mutex questionMutex_;
     std::string runCvsroot_;
+    std::shared_ptr<platform::Withdrawal> runWithdrawal_;
     std::vector<std::string> answeredKeys_;
 
     mutable std::mutex queueMutex_;

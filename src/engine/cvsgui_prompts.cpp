@@ -51,7 +51,7 @@ std::optional<std::string> AskYesNoQuestion(const std::string& question, Request
 }
 
 std::string AskYesNo(RequestHost& host) {
-    return AskYesNoQuestion(host.GetQuestionText(), host).value_or("abort");
+    return AskYesNoQuestion(host.GetQuestionText(), host, host.RunWithdrawal()).value_or("abort");
 }
 
 std::optional<std::string> AskPasswordQuestion(platform::PasswordRequest request,
@@ -88,6 +88,7 @@ std::string AskPassword(const std::string& name, RequestHost& host) {
     request.name = name;
     // A protocol client may have written its own prompt before it asks.
     request.clientPrompt = TrimmedLine(host.UnfinishedLine());
+    request.withdrawal = host.RunWithdrawal();
     std::optional<std::string> answer = AskPasswordQuestion(std::move(request), name, host);
     return answer ? std::move(*answer) : std::string();
 }

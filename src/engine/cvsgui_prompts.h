@@ -27,6 +27,9 @@ public:
     // The question was cancelled or could not be answered: the run is a failure. Called
     // just before KillCurrent.
     virtual void QuestionUnanswered() {}
+    // Withdrawn when the run ends or is stopped, so that its open question closes; may be
+    // null. Valid while the host lives.
+    virtual platform::Withdrawal* RunWithdrawal() { return nullptr; }
     // The CVSROOT of the run, without any password in it; empty when unknown.
     virtual std::string RunCvsroot() { return {}; }
     // True when a password for key was given before in this run (the client asks again:

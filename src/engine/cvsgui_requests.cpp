@@ -3,13 +3,16 @@
 #include "engine/cvs_glue.h"
 #include "engine/cvsgui_prompts.h"
 
+#include <memory>
+
 namespace orvix {
 
 namespace {
 // The runner as the answers see it.
 class RunnerHost final : public cvsgui::RequestHost {
 public:
-    explicit RunnerHost(CCvsGlue& runner) : runner_(runner) {}
+    explicit RunnerHost(CCvsGlue& runner) : runner_(runner), withdrawal_(runner.RunWithdrawal()) {}
+    platform::Withdrawal* RunWithdrawal() override { return withdrawal_.get(); }
     std::string GetQuestionText() override { return runner_.GetQuestionText(); }
     std::string UnfinishedLine() override { return runner_.UnfinishedLine(); }
     bool KillCurrent() override { return runner_.KillCurrent(); }
@@ -23,6 +26,7 @@ public:
 
 private:
     CCvsGlue& runner_;
+    std::shared_ptr<platform::Withdrawal> withdrawal_; // the run's, kept while asking
 };
 } // namespace
 

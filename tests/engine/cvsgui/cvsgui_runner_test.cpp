@@ -14,6 +14,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <mutex>
 
 using namespace orvix;
@@ -152,6 +155,27 @@ TEST_F(RunnerProtocolTest, AQuestionShowsNothingOfAnEarlierRun) {
     EXPECT_EQ(messages[1].text, "revert changes?");
 }
 
+// Stop while the client's question is open closes it: the run ends as a stopped one (not a
+// failed one), without waiting for an answer nobody will give.
+TEST_F(RunnerProtocolTest, StopClosesAnOpenQuestion) {
+    prompts_.QueueHold();
+    runner_->AddEntry(PeerLine({"out Overwrite the file? ", "env CVSLIB_YESNO", "out not reached\\n",
+                                "quit 0"}),
+                      dir_.path());
+    ASSERT_EQ(runner_->Start(true, 0, false, false, false), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (prompts_.openCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(prompts_.openCount(), 1);
+    EXPECT_TRUE(runner_->Stop());
+    ASSERT_TRUE(runner_->WaitUntilIdle(std::chrono::seconds(60)));
+    EXPECT_EQ(prompts_.withdrawnCount(), 1);
+    EXPECT_THAT(pane_.exits(), ::testing::ElementsAre("***** CVS process killed!"));
+    EXPECT_THAT(pane_.all(), ::testing::Not(HasSubstr("not reached")));
+    EXPECT_THAT(pane_.all(), ::testing::Not(HasSubstr(cvsgui::kQuestionUnanswered)));
+    EXPECT_EQ(runner_->LastExitCode(), 0);
+}
+
 TEST_F(RunnerProtocolTest, CancelGivesTheKilledLineAndTheNextEntryRuns) {
     prompts_.QueuePassword(std::nullopt);
     prompts_.QueueAnswer(platform::MessageAnswer::Cancel);
@@ -162,6 +186,8 @@ TEST_F(RunnerProtocolTest, CancelGivesTheKilledLineAndTheNextEntryRuns) {
                 ::testing::ElementsAre("***** CVS process killed!", "***** CVS process killed!",
                                        "***** CVS exited with code 0"));
     EXPECT_THAT(pane_.all(), ::testing::Not(HasSubstr("not reached")));
+    // Each cancelled question says why its run stopped.
+    EXPECT_THAT(pane_.all(), HasSubstr(cvsgui::kQuestionUnanswered));
 }
 
 TEST_F(RunnerProtocolTest, OverlongPasswordIsRefusedAndNeverShown) {
