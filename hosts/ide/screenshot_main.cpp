@@ -2,13 +2,16 @@
 // commands to their end as clicks would, and saves a picture of the window. Used by
 // `make screenshots`; the registry and the host channel come from the environment.
 // --dark paints the window with a dark palette, to check that icons and colours keep
-// their contrast there.
+// their contrast there. --node-menu TITLE opens the Solution Explorer's menu of the project
+// of that title (the solution for "*") and takes the picture from the screen, so that the
+// menu shows.
 //
-//   orvix-ide-screenshot [--dark] OUT.png WORKSPACE FILE [COMMAND...]
+//   orvix-ide-screenshot [--dark] [--node-menu TITLE] OUT.png WORKSPACE FILE [COMMAND...]
 #include "bundled_addin.h"
 #include "host_prompts.h"
 #include "main_window.h"
 #include "output_window.h"
+#include "solution_explorer.h"
 
 #include "hosts/common/host_core.h"
 #include "platform/prompts/prompts.h"
@@ -16,12 +19,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QPalette>
-#include <QStyleFactory>
 #include <QPixmap>
+#include <QScreen>
+#include <QStyleFactory>
 #include <QThread>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -67,8 +73,16 @@ int main(int argc, char** argv) {
             argv[i] = argv[i + 1];
         --argc;
     }
+    QString nodeMenu;
+    if (argc > 2 && std::string(argv[1]) == "--node-menu") {
+        nodeMenu = QString::fromLocal8Bit(argv[2]);
+        for (int i = 1; i + 2 < argc; ++i)
+            argv[i] = argv[i + 2];
+        argc -= 2;
+    }
     if (argc < 4) {
-        std::fputs("usage: orvix-ide-screenshot [--dark] OUT.png WORKSPACE FILE [COMMAND...]\n",
+        std::fputs("usage: orvix-ide-screenshot [--dark] [--node-menu TITLE] OUT.png WORKSPACE "
+                   "FILE [COMMAND...]\n",
                    stderr);
         return 2;
     }
@@ -110,7 +124,27 @@ int main(int argc, char** argv) {
         while (!window.output()->idle())
             Pump(20);
         Pump(500);
-        if (!window.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+        std::unique_ptr<QMenu> menu;
+        if (!nodeMenu.isEmpty()) {
+            ide::SolutionExplorer* tree = window.explorer();
+            QTreeWidgetItem* node = tree->topLevelItem(0);
+            for (int i = 0; node && nodeMenu != "*" && i < tree->topLevelItem(0)->childCount(); ++i)
+                if (tree->topLevelItem(0)->child(i)->text(0) == nodeMenu)
+                    node = tree->topLevelItem(0)->child(i);
+            if (node) {
+                tree->setCurrentItem(node);
+                menu = window.nodeContextMenu(ide::SolutionExplorer::filesBelow(*node));
+                menu->popup(tree->viewport()->mapToGlobal(tree->visualItemRect(node).center()));
+                Pump(500);
+            }
+        }
+        const QRect frame = window.frameGeometry();
+        const QPixmap picture = menu ? window.screen()->grabWindow(0, frame.x(), frame.y(),
+                                                                   frame.width(), frame.height())
+                                     : window.grab();
+        if (menu)
+            menu->close();
+        if (!picture.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
             std::fprintf(stderr, "orvix-ide-screenshot: cannot write %s\n", argv[1]);
             rc = 1;
         }
