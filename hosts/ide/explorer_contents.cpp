@@ -3,6 +3,7 @@
 #include "path_util.h"
 #include "workspace.h"
 
+#include "workingcopy/cvs_ignore.h"
 #include "workingcopy/file_info.h"
 
 #include <filesystem>
@@ -48,6 +49,19 @@ void AddChildren(const wwhiz::XmlNode& node, const std::string& projectDir,
             }
         }
     }
+}
+
+// Drops the files that CVS does not know and that its ignore rules leave out (build
+// products, editor backups), and the filters left empty by that.
+void DropIgnored(std::vector<ExplorerNode>& nodes, workingcopy::CvsIgnore& ignore) {
+    std::erase_if(nodes, [&](ExplorerNode& node) {
+        if (node.kind == ExplorerNode::Kind::Filter) {
+            const bool hadFiles = !node.children.empty();
+            DropIgnored(node.children, ignore);
+            return hadFiles && node.children.empty();
+        }
+        return (node.flags & CVSFILE_UNKNOWN) != 0 && ignore.IsIgnored(node.text);
+    });
 }
 
 void ForEachFile(std::vector<ExplorerNode>& nodes, const std::function<void(ExplorerNode&)>& fn) {
@@ -112,7 +126,19 @@ ExplorerContents ReadExplorerContents(const std::string& location) {
             const CFileStatus status = CvsFileInfo().GetFileStatus(file.text, batch);
             file.image = status.image;
             file.label = status.label;
+            file.flags = status.flags;
         });
+    // A folder is the workspace as cvs sees it: what cvs would not list stays out of view.
+    // A project file's own list is the user's and stays whole.
+    std::error_code ec;
+    if (std::filesystem::is_directory(contents.name, ec)) {
+        workingcopy::CvsIgnore ignore = workingcopy::ClientCvsIgnore();
+        contents.fileCount = 0;
+        for (ExplorerProject& project : contents.projects) {
+            DropIgnored(project.children, ignore);
+            ForEachFile(project.children, [&](ExplorerNode&) { ++contents.fileCount; });
+        }
+    }
     return contents;
 }
 

@@ -165,13 +165,21 @@ CWizard::StatusBatchScope::~StatusBatchScope() {
 }
 
 int CWizard::AddFileRow(const std::string& path, const std::string& remark) {
+    const CFileStatus status = ReadStatus(path);
+    if ((status.flags & CVSFILE_UNKNOWN) != 0) {
+        if (!ignore_)
+            ignore_.emplace(workingcopy::ClientCvsIgnore());
+        if (ignore_->IsIgnored(path))
+            return -1;
+    }
     const int row = list.AddRow(-1, path, remark);
-    list.UpdateRow(row, ReadStatus(path));
+    list.UpdateRow(row, status);
     return row;
 }
 
 int CWizard::Reload(IWizardView& view) {
     const StatusBatchScope batch(*this);
+    ignore_.reset(); // a .cvsignore edited since the last load counts
     int scrollRow = -1;
     if (state.scopeIndex == kScopeResourceIndex) {
         LoadResourceScope(view);

@@ -7,10 +7,12 @@
 #pragma once
 
 #include "wizard/wizard_model.h"
+#include "workingcopy/cvs_ignore.h"
 #include "workingcopy/entries_info.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orvix {
@@ -76,6 +78,8 @@ private:
     bool WalkFiles(const wwhiz::XmlNode& parent, const std::string& directory,
                    const std::string& filter, const std::string& current, int& currentRow,
                    IWizardView& view);
+    // Adds the file's row; -1 without a row for a file that CVS does not know and that its
+    // ignore rules leave out, as cvs's own listings do.
     int AddFileRow(const std::string& path, const std::string& remark);
     // Through the load's batch when one is open, so that each folder's Entries is checked
     // once per load.
@@ -104,6 +108,8 @@ private:
     CCmdExec* executor_;
     Hooks hooks_;
     std::unique_ptr<CEntriesBatch> statusBatch_;
+    // cvs's ignore rules, read afresh for each load.
+    std::optional<workingcopy::CvsIgnore> ignore_;
 };
 
 // The Wizard command: a fresh Wizard on the connection's workspace interface and executor,

@@ -29,6 +29,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <set>
 #include <poll.h>
 #include <sys/stat.h>
 #include <thread>
@@ -536,6 +537,38 @@ TEST(ExplorerContentsTest, APreloadReadsTheFilesTheirStatesAndWatchesTheirFolder
     EXPECT_FALSE(contents.watch->Drain());
     orvix::test::WriteFile(cvs.Path("lib/util.c"), "int u = 1;\n");
     EXPECT_TRUE(Readable(contents.watch->fd(), 5000));
+}
+
+// A folder opened as the workspace shows what cvs would list: files cvs ignores and does not
+// know (build products, names of the folder's .cvsignore) stay out, and so does a folder
+// that holds nothing else; a file under CVS stays whatever its name.
+TEST(ExplorerContentsTest, AFolderLeavesOutWhatCvsIgnores) {
+    orvix::test::CvsFixture cvs(std::vector<std::pair<std::string, std::string>>{
+        {"main.c", "int x;\n"}, {"lib/util.c", "int u;\n"}});
+    orvix::test::WriteFile(cvs.Path("kept.o"), "o\n");
+    ASSERT_EQ(cvs.Cvs({"add", "-kb", "kept.o"}).exitCode, 0);
+    orvix::test::WriteFile(cvs.Path(".cvsignore"), "*.log\n");
+    for (const char* name : {"main.o", "lib/util.o", "build.log", "obj/x.o", "notes.txt"})
+        orvix::test::WriteFile(cvs.Path(name), "x\n");
+    ExplorerContents contents = ReadExplorerContents(cvs.work());
+    std::set<std::string> files;
+    std::function<void(const std::vector<ExplorerNode>&)> collect =
+        [&](const std::vector<ExplorerNode>& nodes) {
+            for (const ExplorerNode& node : nodes) {
+                if (node.kind == ExplorerNode::Kind::File)
+                    files.insert(node.text.substr(cvs.work().size() + 1));
+                collect(node.children);
+            }
+        };
+    std::set<std::string> projects;
+    for (const ExplorerProject& project : contents.projects) {
+        collect(project.children);
+        if (!project.children.empty())
+            projects.insert(project.name);
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"main.c", "lib/util.c", "kept.o", "notes.txt"}));
+    EXPECT_EQ(contents.fileCount, files.size());
+    EXPECT_EQ(projects.count(cvs.Path("obj")), 0U);
 }
 
 TEST(ExplorerContentsTest, NothingOpenReadsNothing) {

@@ -3,6 +3,7 @@
 #include "wizard/wizard.h"
 
 #include "commands/cmd_exec.h"
+#include "platform/child_environment.h"
 #include "commands/fake_runner.h"
 #include "commands/recording_output.h"
 #include "modules/wwhiz/test_source.h"
@@ -18,7 +19,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
+#include <sstream>
 
 namespace orvix::wizard {
 namespace {
@@ -289,6 +292,55 @@ TEST_F(WizardTest, RunWithoutSelectionStartsInTheWorkspaceFolder) {
     view_.shownFolders.clear();
     w.Run(view_);
     EXPECT_EQ(view_.shownFolders, std::vector<std::string>{root + "/"});
+}
+
+// The unknown files the Wizard lists are the ones cvs itself reports with "?": build
+// products, the folder's .cvsignore, ~/.cvsignore and $CVSIGNORE keep the others out, and a
+// file under CVS is listed whatever its name.
+TEST_F(WizardTest, TheUnknownFilesAreTheOnesCvsReports) {
+    test::CvsFixture cvs(Files{{"main.c", "int main;\n"}, {"src/util.c", "int u;\n"}});
+    test::TempDir home;
+    test::WriteFile(home / ".cvsignore", "*.user\n");
+    test::WriteFile(cvs.Path(".cvsignore"), "*.log\n");
+    test::WriteFile(cvs.Path("lib.a"), "!<arch>\n");
+    ASSERT_EQ(cvs.Cvs({"add", ".cvsignore"}).exitCode, 0);
+    ASSERT_EQ(cvs.Cvs({"add", "-kb", "lib.a"}).exitCode, 0);
+    ASSERT_EQ(cvs.Cvs({"commit", "-m", "kept", ".cvsignore", "lib.a"}).exitCode, 0);
+    for (const char* name : {"main.o", "src/util.o", "core", "build.log", "src/keep.log",
+                             "src/gen.tmp", "me.user", "notes.txt", "src/util.c~", "src/new.h"})
+        test::WriteFile(cvs.Path(name), "x\n");
+
+    test::ScopedEnv homeVariable("HOME", home.path().c_str());
+    test::ScopedEnv ignoreVariable("CVSIGNORE", "*.tmp");
+    auto& environment = platform::ChildEnvironment::Instance();
+    environment.Set("HOME", home.path());
+    environment.Set("CVSIGNORE", "*.tmp");
+    std::vector<std::string> reported;
+    std::istringstream out(cvs.Cvs({"-nq", "update"}).out);
+    for (std::string line; std::getline(out, line);)
+        if (line.rfind("? ", 0) == 0)
+            reported.push_back(line.substr(2));
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(reported, (std::vector<std::string>{"notes.txt", "src/keep.log", "src/new.h"}));
+
+    source_.solution = cvs.work();
+    CWizard& w = Open();
+    w.state.scopeIndex = 1;
+    w.state.scopeText = "<Workspace>";
+    w.Reload(view_);
+    environment.Reset();
+    std::vector<std::string> unknown;
+    bool archiveListed = false;
+    for (const WizardRow& row : w.list.Rows()) {
+        const std::string path = w.list.GetRowPath(static_cast<int>(&row - w.list.Rows().data()));
+        if (row.itemData & CVSFILE_UNKNOWN)
+            unknown.push_back(path.substr(cvs.work().size() + 1));
+        archiveListed = archiveListed || row.fileName == "lib.a";
+    }
+    std::sort(unknown.begin(), unknown.end());
+    EXPECT_EQ(unknown, reported);
+    EXPECT_TRUE(archiveListed);
+    EXPECT_EQ(w.list.Counters().unknown, static_cast<int>(reported.size()));
 }
 
 TEST_F(WizardTest, AnEmptyCommandDoesNothing) {
