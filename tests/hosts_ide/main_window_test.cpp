@@ -1222,6 +1222,43 @@ TEST_F(MainWindowTest, AProjectNodeRunsItsCommandsOncePerFolder) {
               std::string::npos);
 }
 
+// A node's Commit checks the files of every folder at once: one list for both, and Cancel
+// commits nothing.
+TEST_F(MainWindowTest, ANodeCommitListsWhatItsFilesHoldOnce) {
+    orvix::test::CvsFixture cvs(Files{{"src/a.c", "int a;\n"}, {"src/sub/d.c", "int d;\n"}});
+    orvix::test::WriteFile(cvs.Path("src/a.c"), "<<<<<<< a.c\n");
+    orvix::test::WriteFile(cvs.Path("src/sub/d.c"), "int d;\r\n");
+    Start(QString::fromStdString(cvs.work()));
+    ASSERT_TRUE(WaitForPane("Up and running!"));
+    QTreeWidgetItem* project = ProjectItem(*window_->explorer(), "src");
+    ASSERT_TRUE(project);
+    std::unique_ptr<QMenu> menu = window_->nodeContextMenu(SolutionExplorer::filesBelow(*project));
+    QAction* commit =
+        menu->findChild<QAction*>(QString::fromStdString("target:" + Full("OrvixCommit")));
+    ASSERT_TRUE(commit);
+    int lists = 0;
+    int rows = 0;
+    bool commitDialog = false;
+    automation_.OnDialog([&](QDialog& d) {
+        if (d.objectName() == "164")
+            commitDialog = true;
+        if (d.objectName() != "196")
+            return false;
+        ++lists;
+        if (auto* list = d.findChild<QTreeWidget*>("1251"))
+            rows = list->topLevelItemCount();
+        return platform::ui::ClickControl(d, "2");
+    });
+    commit->trigger();
+    automation_.OnDialog(nullptr);
+    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(rows, 2);
+    EXPECT_FALSE(commitDialog);
+    EXPECT_FALSE(window_->runActive());
+    EXPECT_EQ(cvs.Cvs({"status", "a.c"}, cvs.Path("src")).out.find("Working revision:\t1.2"),
+              std::string::npos);
+}
+
 // The first key typed into a watched (read-only) file of a working copy asks whether to run
 // cvs edit: Yes runs it and the key is typed once the file is writable; No leaves the file
 // and the editor read-only, and the question is not asked again.

@@ -394,6 +394,21 @@ TEST_P(OrvixWizardTest, CommitFromTheToolbarCommitsBothFilesFolderByFolder) {
         EXPECT_TRUE(Contains(cvs.Cvs({"log", file}).out, "from the wizard")) << file;
 }
 
+// The Wizard's Commit is checked as the toolbar's is: the file still in conflict is listed,
+// and Cancel commits nothing.
+TEST_P(OrvixWizardTest, CommitOfAFileInConflictIsListedFirst) {
+    WriteFile(cvs.Path("clean.c"), "int clean = 2;\n");
+    const RunResult r = Wizard(R"([{"dialog": "188", "do": [)" + AllFiles() + R"(,
+        {"select": {"1127": ["clean.c", "conflict.c"]}}, {"click": "32831"}]},
+        {"dialog": "196", "do": [{"report": "1251"}], "click": "2"}])");
+    EXPECT_TRUE(Contains(r.out, "\t" + cvs.Path("conflict.c") +
+                                    "\tin conflict: not edited since the merge"))
+        << r.out;
+    EXPECT_FALSE(Contains(r.out, cvs.Path("clean.c") + "\t")) << r.out;
+    EXPECT_FALSE(Contains(r.out, "cvs -z8 commit")) << r.out;
+    EXPECT_FALSE(Contains(cvs.Cvs({"log", "clean.c"}).out, "revision 1.2")) << r.out;
+}
+
 TEST_P(OrvixWizardTest, AddOnAnUnknownFileRunsCvsAdd) {
     const RunResult r = Wizard(R"([{"dialog": "188", "do": [)" + AllFiles() + R"(,
         {"select": {"1127": ["unknown.c"]}}, {"click": "32828"}]}])");
