@@ -4,6 +4,7 @@
 // reach standard output unchanged.
 #include "platform/child_environment.h"
 #include "platform/posix/io.h"
+#include "platform/registry/registry.h"
 #include "platform/spawn.h"
 #include "platform/unique_fd.h"
 #include "support/test_support.h"
@@ -67,10 +68,9 @@ protected:
         environment.Set("ORVIX_E2E_CHILD_PIDFILE", pidFile);
         test::MakeDirs(state / "ws");
         WriteFile(state / "ws/main.c", "int main;\n");
-        WriteFile(state / "setup.reg",
-                  test::WorkspaceModuleRegistration(WWHIZ_MODULE_FILE) +
-                      "\n[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n"
-                      "\"CVSCvsCommandLine\"=\"" CHILD_LAUNCHER "\"\n");
+        WriteFile(state / "setup.reg", test::WorkspaceModuleRegistration(WWHIZ_MODULE_FILE) +
+                                           "\n[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n"
+                                           "\"CVSCvsCommandLine\"=\"" CHILD_LAUNCHER "\"\n");
         test::RunOk({ORVIX_CLI, "reg", "import", state / "setup.reg"});
     }
     void TearDown() override {
@@ -216,8 +216,9 @@ TEST_P(SignalDuringTheEditorTest, CancelsTheMonitorEndsTheEditorAndExits) {
     auto& environment = platform::ChildEnvironment::Instance();
     environment.Set("TMPDIR", tmp);
     // The editor is the scripted child, which ignores SIGTERM here: it must be ended.
-    WriteFile(state / "editor.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n"
-                                    "\"CVSEditorPath\"=\"" CHILD_LAUNCHER "\"\n");
+    WriteFile(state / "editor.reg",
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8]\n"
+              "\"CVSEditorPath\"=\"" CHILD_LAUNCHER "\"\n");
     test::RunOk({ORVIX_CLI, "reg", "import", state / "editor.reg"});
     WriteFile(state / "script.json", R"([{"dialog": "164", "click": "1018"}])");
     Start({"--ignore-term", "--sleep", "60000"},
@@ -289,6 +290,41 @@ TEST_F(OrvixReliabilityTest, TheNextStartRemovesTheAskpassSocketOfAKilledHost) {
     Start({"--line", "done"});
     EXPECT_EQ(WaitForOrvix(60s), 0);
     EXPECT_FALSE(test::FileExists(path)) << "the left-over socket is still there";
+}
+
+// The message typed is kept from the moment OK is pressed: killed during its commit, orvix
+// leaves it in the registry for the next Commit dialog.
+TEST_F(OrvixReliabilityTest, ACommitMessageOutlivesAKilledOrvix) {
+    WriteFile(state / "commit.json",
+              "[{\"dialog\": \"164\", \"set\": {\"1108\": \"kept although killed\"}, "
+              "\"click\": \"1\"}]");
+    Start({"--line", "started", "--sleep", "60000"},
+          {"OrvixCommit", "--ui-script", state / "commit.json"});
+    std::string text;
+    ASSERT_TRUE(ReadUntil(out.get(), text, "started\n")) << text;
+    ASSERT_TRUE(orvix.Signal(SIGKILL));
+    EXPECT_EQ(WaitForOrvix(10s), 128 + SIGKILL);
+    platform::Registry registry(state / "registry.db");
+    const auto stored = registry.GetValue(platform::Hive::CurrentUser,
+                                          "Software\\CVSDravn\\ORVIXVC8", "MRUPreviousMessage");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->text.rfind("kept although killed\a", 0), 0u) << stored->text;
+}
+
+// A line far longer than what the view shows reaches standard output whole, with no line
+// end added.
+TEST_F(OrvixReliabilityTest, AVeryLongLineReachesStandardOutputWhole) {
+    constexpr std::size_t kLength = 3 * 1024 * 1024 + 5;
+    Start({"--unended", std::to_string(kLength)});
+    std::string text;
+    EXPECT_TRUE(ReadUntil(out.get(), text, ""));
+    EXPECT_EQ(WaitForOrvix(60s), 0);
+    const std::size_t start = text.find(std::string(64, 'y'));
+    ASSERT_NE(start, std::string::npos) << text.substr(0, 400);
+    const std::size_t end = text.find_first_not_of('y', start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(end - start, kLength);
+    EXPECT_EQ(text[end], '\n');
 }
 
 TEST_F(OrvixReliabilityTest, TheClientsBytesReachStandardOutputUnchanged) {
