@@ -40,6 +40,7 @@ orvix_windows_library(orvix_platform
     platform/system_error.cpp
     platform/child_environment.cpp
     platform/key_modifiers.cpp
+    platform/dialog_host.cpp
     platform/prompts/prompts.cpp
     platform/prompts/scripted_prompts.cpp
     platform/registry/registry_text.cpp
@@ -51,6 +52,7 @@ orvix_windows_library(orvix_platform
     platform/win32/spawn.cpp
     platform/win32/system_keys.cpp
     platform/win32/loadable_module.cpp
+    platform/win32/program_file.cpp
   DEPS Threads::Threads)
 
 orvix_windows_library(orvix_services SOURCES host/services/output_services.cpp
@@ -213,6 +215,7 @@ orvix_windows_library(orvix_host
   SOURCES
     host/command_table.cpp
     host/connect.cpp
+    host/orvix_app.cpp
     host/process_objects.cpp
     host/registration.cpp
     host/entry_guard.cpp
@@ -263,7 +266,7 @@ add_library(orvix_test_module MODULE ${ORVIX_TESTS}/platform/win32/test_module.c
 set_target_properties(orvix_test_module PROPERTIES PREFIX "")
 orvix_windows_test(platform_win32_tests
   SOURCES platform/win32/spawn_test.cpp platform/win32/key_modifiers_test.cpp
-          platform/win32/loadable_module_test.cpp
+          platform/win32/loadable_module_test.cpp platform/win32/program_file_test.cpp
   DEPS orvix_platform)
 orvix_windows_path(test_child_path ${CMAKE_BINARY_DIR}/orvix_test_child.exe)
 target_compile_definitions(platform_win32_tests PRIVATE ORVIX_TEST_CHILD="${test_child_path}")

@@ -1,13 +1,16 @@
 #include "host/orvix_app.h"
 
-#include <climits>
-#include <cstdlib>
-#include <dlfcn.h>
+#include "platform/loadable_module.h"
+#include "platform/path_style.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace orvix {
 
 namespace {
-// An address inside this module, for dladdr.
+// An address inside this module, to ask which file holds it.
 void ModuleAnchor() {}
 } // namespace
 
@@ -17,12 +20,15 @@ COrvixApp& COrvixApp::Instance() {
 }
 
 void COrvixApp::InitInstance() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&ModuleAnchor), &info) && info.dli_fname) {
-        char resolved[PATH_MAX];
-        modulePath_ = realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
+    void (*anchor)() = &ModuleAnchor;
+    void* address = nullptr;
+    std::memcpy(&address, &anchor, sizeof address);
+    if (const std::string file = platform::ModuleFileOf(address); !file.empty()) {
+        std::error_code error;
+        const std::filesystem::path resolved = std::filesystem::canonical(file, error);
+        modulePath_ = error ? file : resolved.string();
     }
-    std::string file = modulePath_.substr(modulePath_.rfind('/') + 1);
+    std::string file = modulePath_.substr(modulePath_.rfind(platform::PathSeparator()) + 1);
     applicationName_ = file.substr(0, file.rfind('.'));
     if (applicationName_.empty())
         applicationName_ = "ORVIXVC8";
@@ -31,10 +37,10 @@ void COrvixApp::InitInstance() {
 void COrvixApp::ExitInstance() {}
 
 std::string COrvixApp::ModuleFolder() const {
-    std::size_t slash = modulePath_.rfind('/');
+    std::size_t slash = modulePath_.rfind(platform::PathSeparator());
     if (slash == std::string::npos)
         return {};
-    return slash == 0 ? std::string("/") : modulePath_.substr(0, slash);
+    return slash == 0 ? std::string(1, platform::PathSeparator()) : modulePath_.substr(0, slash);
 }
 
 std::string COrvixApp::SettingsKey() const {
