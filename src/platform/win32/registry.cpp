@@ -5,6 +5,7 @@
 #include "platform/registry/registry_impl.h"
 
 #include "platform/path_style.h"
+#include "platform/portable_calls.h"
 #include "platform/win32/unique_key.h"
 #include "platform/win32/wide_text.h"
 
@@ -86,12 +87,22 @@ UniqueKey OpenKey(const Location& where, REGSAM access) {
     return key;
 }
 
-UniqueKey CreateKeyAt(const Location& where) {
+UniqueKey CreateKeyAt(const Location& where, LSTATUS& status) {
     UniqueKey key;
-    if (::RegCreateKeyExW(where.root, where.key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                          KEY_READ | KEY_WRITE, nullptr, key.receive(), nullptr) != ERROR_SUCCESS)
+    status = ::RegCreateKeyExW(where.root, where.key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                               KEY_READ | KEY_WRITE, nullptr, key.receive(), nullptr);
+    if (status != ERROR_SUCCESS)
         key.Reset();
     return key;
+}
+
+// The same limit as the file store's, and as the system's own.
+std::string DepthProblem(const std::string& key) {
+    const std::size_t depth = SplitKeyPath(key).size();
+    if (depth <= kMaxKeyDepth)
+        return {};
+    return "the key is " + std::to_string(depth) + " levels deep; at most " +
+           std::to_string(kMaxKeyDepth) + " are allowed";
 }
 
 std::optional<RegValue> ReadValue(HKEY key, const std::wstring& name) {
@@ -294,11 +305,38 @@ bool Registry::Refused() const {
     return impl_->refused;
 }
 
+// The system's hives are read as they are: nothing stands between them and this registry.
+std::string Registry::ReadProblem() const {
+    return {};
+}
+
+std::string Registry::LastError() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->lastError;
+}
+
+bool Registry::Impl::Failed(long status) {
+    lastError = SystemMessage(static_cast<int>(status));
+    if (lastError.empty())
+        lastError = "error " + std::to_string(status);
+    return false;
+}
+
+bool Registry::Impl::Failed(const std::string& text) {
+    lastError = text;
+    return false;
+}
+
 bool Registry::CreateKey(Hive hive, const std::string& key) {
     std::lock_guard lock(impl_->mutex);
     return impl_->Write([&] {
-        return SplitKeyPath(key).empty() ||
-               static_cast<bool>(CreateKeyAt(Locate(impl_->path, hive, key)));
+        if (SplitKeyPath(key).empty())
+            return true;
+        if (const std::string problem = DepthProblem(key); !problem.empty())
+            return impl_->Failed(problem);
+        LSTATUS status = ERROR_SUCCESS;
+        return static_cast<bool>(CreateKeyAt(Locate(impl_->path, hive, key), status)) ||
+               impl_->Failed(status);
     });
 }
 
@@ -317,8 +355,9 @@ bool Registry::DeleteKeyTree(Hive hive, const std::string& key) {
         const Location where = Locate(impl_->path, hive, key);
         if (!OpenKey(where, KEY_READ))
             return true;
-        existed = ::RegDeleteTreeW(where.root, where.key.c_str()) == ERROR_SUCCESS;
-        return existed;
+        const LSTATUS status = ::RegDeleteTreeW(where.root, where.key.c_str());
+        existed = status == ERROR_SUCCESS;
+        return existed || impl_->Failed(status);
     });
     return ok && existed;
 }
@@ -340,21 +379,24 @@ bool Registry::SetValue(Hive hive, const std::string& key, const std::string& na
                         const RegValue& value) {
     std::lock_guard lock(impl_->mutex);
     return impl_->Write([&] {
-        UniqueKey open = CreateKeyAt(Locate(impl_->path, hive, key));
+        if (const std::string problem = DepthProblem(key); !problem.empty())
+            return impl_->Failed(problem);
+        LSTATUS status = ERROR_SUCCESS;
+        UniqueKey open = CreateKeyAt(Locate(impl_->path, hive, key), status);
         if (!open)
-            return false;
+            return impl_->Failed(status);
         const std::wstring wideName = Widen(name);
         if (value.type == RegValueType::Dword) {
             const DWORD data = value.dword;
-            return ::RegSetValueExW(open.get(), wideName.c_str(), 0, REG_DWORD,
-                                    reinterpret_cast<const BYTE*>(&data),
-                                    sizeof data) == ERROR_SUCCESS;
+            status = ::RegSetValueExW(open.get(), wideName.c_str(), 0, REG_DWORD,
+                                      reinterpret_cast<const BYTE*>(&data), sizeof data);
+        } else {
+            const std::wstring text = Widen(value.text);
+            status = ::RegSetValueExW(open.get(), wideName.c_str(), 0, REG_SZ,
+                                      reinterpret_cast<const BYTE*>(text.c_str()),
+                                      static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
         }
-        const std::wstring text = Widen(value.text);
-        return ::RegSetValueExW(open.get(), wideName.c_str(), 0, REG_SZ,
-                                reinterpret_cast<const BYTE*>(text.c_str()),
-                                static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) ==
-               ERROR_SUCCESS;
+        return status == ERROR_SUCCESS || impl_->Failed(status);
     });
 }
 
@@ -367,7 +409,7 @@ bool Registry::DeleteValue(Hive hive, const std::string& key, const std::string&
             return true;
         const LSTATUS status = ::RegDeleteValueW(open.get(), Widen(name).c_str());
         existed = status == ERROR_SUCCESS;
-        return existed || status == ERROR_FILE_NOT_FOUND;
+        return existed || status == ERROR_FILE_NOT_FOUND || impl_->Failed(status);
     });
     return ok && existed;
 }

@@ -18,6 +18,7 @@ struct Registry::Impl {
     std::string path; // empty: the system's own hives
     std::string recoveryMessage;
     std::string writeProblem;
+    std::string lastError; // the system's text for the last write that failed
     bool refused = false;
 
     int batchDepth = 0;
@@ -44,6 +45,10 @@ struct Registry::Impl {
         }
         return step();
     }
+
+    // Notes why a write failed: the system's text for status, or text itself.
+    bool Failed(long status);
+    bool Failed(const std::string& text);
 
     // Ids: > 0 a key, 0 no such key, < 0 a failure.
     std::int64_t FindKey(Hive hive, const std::string& key);
