@@ -39,22 +39,64 @@ int CodeEditor::lineNumberAreaWidth() const {
 }
 
 void CodeEditor::updateLineNumberAreaWidth() {
-    setViewportMargins(lineNumberAreaWidth(), 0, 0, 0);
+    setViewportMargins(leftPanelWidth_ + lineNumberAreaWidth(), 0, 0, 0);
+    const QRect r = contentsRect();
+    if (leftPanel_)
+        leftPanel_->setGeometry(QRect(r.left(), r.top(), leftPanelWidth_, r.height()));
+    lineNumberArea_->setGeometry(
+        QRect(r.left() + leftPanelWidth_, r.top(), lineNumberAreaWidth(), r.height()));
+}
+
+void CodeEditor::setLeftPanel(QWidget* panel, int width) {
+    if (leftPanel_ && leftPanel_ != panel)
+        leftPanel_->hide();
+    leftPanel_ = panel;
+    leftPanelWidth_ = panel ? width : 0;
+    if (panel) {
+        panel->setParent(this);
+        panel->show();
+    }
+    updateLineNumberAreaWidth();
+}
+
+std::vector<CodeEditor::VisibleLine> CodeEditor::visibleLines(int top, int bottom) const {
+    std::vector<VisibleLine> lines;
+    QTextBlock block = firstVisibleBlock();
+    int y = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    while (block.isValid() && y <= bottom) {
+        const int height = qRound(blockBoundingRect(block).height());
+        if (block.isVisible() && y + height >= top)
+            lines.push_back({block.blockNumber(), y, height});
+        y += height;
+        block = block.next();
+    }
+    return lines;
+}
+
+int CodeEditor::lineAt(int y) const {
+    for (const VisibleLine& line : visibleLines(y, y))
+        if (y >= line.top && y < line.top + line.height)
+            return line.number;
+    return -1;
 }
 
 void CodeEditor::updateLineNumberArea(const QRect& rect, int dy) {
-    if (dy)
+    if (dy) {
         lineNumberArea_->scroll(0, dy);
-    else
+        if (leftPanel_)
+            leftPanel_->scroll(0, dy);
+    } else {
         lineNumberArea_->update(0, rect.y(), lineNumberArea_->width(), rect.height());
+        if (leftPanel_)
+            leftPanel_->update(0, rect.y(), leftPanel_->width(), rect.height());
+    }
     if (rect.contains(viewport()->rect()))
         updateLineNumberAreaWidth();
 }
 
 void CodeEditor::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
-    const QRect r = contentsRect();
-    lineNumberArea_->setGeometry(QRect(r.left(), r.top(), lineNumberAreaWidth(), r.height()));
+    updateLineNumberAreaWidth();
 }
 
 bool CodeEditor::ChangesText(const QKeyEvent& event) {

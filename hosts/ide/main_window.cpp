@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "annotation_margin.h"
 #include "code_editor.h"
 #include "command_bars.h"
 #include "command_icons.h"
@@ -15,10 +16,12 @@
 
 #include "platform/com/bstr.h"
 #include "platform/ide/addin.h"
+#include "platform/read_file.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_thread.h"
+#include "workingcopy/annotate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,6 +68,11 @@ constexpr const char* kStopCommand = "OrvixVC8.Connect.OrvixStopCVS";
 constexpr const char* kCheckoutCommand = "OrvixVC8.Connect.OrvixCheckout";
 // The IDE's command that opens a folder as the workspace (the add-in's check out uses it).
 constexpr const char* kOpenFolderCommand = "File.OpenFolder";
+// The IDE's command that shows an add-in's annotation of a file beside its text.
+constexpr const char* kAnnotateViewCommand = "View.Annotate";
+constexpr const char* kAnnotateCommand = "OrvixVC8.Connect.OrvixAnnotate";
+// An annotation or log larger than this is not read.
+constexpr std::size_t kMaxAnnotationBytes = 256u * 1024 * 1024;
 // How long quitting waits for a stopped run to end before it disconnects anyway (the
 // add-in's disconnection stops it again).
 constexpr std::chrono::milliseconds kStopWait{5000};
@@ -243,6 +251,32 @@ MainWindow::MainWindow(HostCore& core, HostPrompts* prompts, QWidget* parent)
         restoreGeometry(geometry);
     updateTitle();
     core_.SetHandOverHandler([this](const ide::HostRequest& request) { return handOver(request); });
+    // An add-in's annotation: without arguments only the question whether this window shows
+    // them; with them the file, the revision and the two files of output, read now (they
+    // are gone after the call) and shown after it.
+    core_.SetHostCommand(kAnnotateViewCommand, [this](const std::string& arguments) {
+        if (arguments.empty())
+            return true;
+        const QStringList parts = QString::fromStdString(arguments).split(QLatin1Char('\n'));
+        if (parts.size() != 4)
+            return false;
+        std::string annotate;
+        std::string log;
+        if (platform::ReadPlainFile(parts[2].toStdString(), kMaxAnnotationBytes, annotate) !=
+                platform::ReadFileResult::Done ||
+            platform::ReadPlainFile(parts[3].toStdString(), kMaxAnnotationBytes, log) !=
+                platform::ReadFileResult::Done)
+            return false;
+        QMetaObject::invokeMethod(
+            this,
+            [this, path = parts[0], revision = parts[1], annotate = std::move(annotate),
+             log = std::move(log)] {
+                if (!shutDown_ && !closePending_)
+                    showAnnotation(path, revision, annotate, log);
+            },
+            Qt::QueuedConnection);
+        return true;
+    });
     // An add-in's check out opens its folder as the workspace; later, not inside its call.
     core_.SetHostCommand(kOpenFolderCommand, [this](const std::string& folder) {
         QMetaObject::invokeMethod(
@@ -267,6 +301,7 @@ MainWindow::~MainWindow() {
     core_.StopChannel();
     core_.SetHandOverHandler(nullptr);
     core_.SetHostCommand(kOpenFolderCommand, nullptr);
+    core_.SetHostCommand(kAnnotateViewCommand, nullptr);
     model_.RemoveObserver(this);
 }
 
@@ -388,6 +423,13 @@ void MainWindow::buildMenus() {
     showOutput->setText(tr("&Output"));
     showOutput->setShortcut(QKeySequence("Ctrl+Alt+O"));
     view->addAction(showOutput);
+    add(view, "hideAnnotation", tr("Hide &Annotation"), QKeySequence(), [this] {
+        if (auto* editor = qobject_cast<CodeEditor*>(documents_->currentWidget())) {
+            QWidget* panel = editor->leftPanel();
+            editor->setLeftPanel(nullptr, 0);
+            delete panel;
+        }
+    });
     QAction* showExplorer = explorerDock_->toggleViewAction();
     showExplorer->setText(tr("Solution &Explorer"));
     showExplorer->setShortcut(QKeySequence("Ctrl+Alt+L"));
@@ -757,6 +799,51 @@ bool MainWindow::openWorkspace(const QString& path) {
     refreshExplorer();
     updateTitle();
     return true;
+}
+
+bool MainWindow::showAnnotation(const QString& path, const QString& revision,
+                                const std::string& annotate, const std::string& log) {
+    if (!openFile(path))
+        return false;
+    CodeEditor* editor = documents_->editor(NormalDocumentPath(path));
+    if (!editor)
+        return false;
+    delete editor->leftPanel();
+    auto* margin = new AnnotationMargin(*editor, revision, workingcopy::ParseAnnotate(annotate),
+                                        workingcopy::ParseLogMessages(log));
+    connect(margin, &AnnotationMargin::lineClicked, this,
+            [this, path](int line) { showAnnotatedRevision(path, line); });
+    editor->setLeftPanel(margin, margin->preferredWidth());
+    return true;
+}
+
+void MainWindow::showAnnotatedRevision(const QString& path, int line) {
+    CodeEditor* editor = documents_->editor(NormalDocumentPath(path));
+    auto* margin = editor ? qobject_cast<AnnotationMargin*>(editor->leftPanel()) : nullptr;
+    const workingcopy::AnnotatedLine* annotated = margin ? margin->annotationOf(line) : nullptr;
+    if (!annotated)
+        return;
+    const std::string older = workingcopy::PredecessorRevision(annotated->revision);
+    platform::MessageBoxRequest request;
+    request.caption = "Revision " + annotated->revision;
+    request.text = "Revision " + annotated->revision + " by " + annotated->author + ", " +
+                   annotated->date + ":\n\n" + margin->messageOf(annotated->revision);
+    request.icon = platform::MessageIcon::Information;
+    if (older.empty()) {
+        platform::ui::ShowMessageBox(request, this);
+        return;
+    }
+    request.text += "\n\nShow the differences between " + older + " and " +
+                    annotated->revision + "?";
+    request.buttons = platform::MessageButtons::YesNo;
+    request.icon = platform::MessageIcon::Question;
+    request.defaultButton = 1;
+    if (platform::ui::ShowMessageBox(request, this) != platform::MessageAnswer::Yes)
+        return;
+    // The diff is of this file: it is the current document while the command runs.
+    documents_->setCurrentWidget(editor);
+    runCommand(kAnnotateCommand,
+               QString::fromStdString("diff " + older + " " + annotated->revision));
 }
 
 bool MainWindow::closeWorkspace() {

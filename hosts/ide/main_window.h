@@ -76,6 +76,14 @@ public:
     // File > Save All: "FileSaveAll", then a message naming the documents left unsaved.
     bool saveAllDocuments();
 
+    // An add-in's annotation of a file, shown beside its text (opened when it is not):
+    // "cvs annotate" output of the revision (empty: the head) and "cvs log" output.
+    bool showAnnotation(const QString& path, const QString& revision, const std::string& annotate,
+                        const std::string& log);
+    // A click on an annotated line: its revision's log message, and the offer of the diff
+    // against the revision before it.
+    void showAnnotatedRevision(const QString& path, int line);
+
     // The add-ins registered under the IDE's AddIns key.
     std::vector<AddInChoice> registeredAddIns() const;
     bool connectAddIn(const std::string& progId, QString& error);

@@ -12,6 +12,7 @@
 #include "main_window.h"
 #include "quit_signals.h"
 #include "output_window.h"
+#include "annotation_margin.h"
 #include "explorer_contents.h"
 #include "solution_explorer.h"
 
@@ -20,6 +21,7 @@
 #include "platform/com/bstr.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/dialog_views.h"
+#include "workingcopy/annotate.h"
 #include "workingcopy/file_info.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/automation.h"
@@ -1348,6 +1350,71 @@ TEST_F(MainWindowTest, CheckOutOpensTheCheckedOutFolderAsTheWorkspace) {
                tree->findFile(QString::fromStdString(destination + "/lib/util.c"));
     }));
     EXPECT_EQ(orvix::test::ReadFile(destination + "/CVS/Tag"), "TB1\n");
+}
+
+// Annotate: each line's revision, author and date beside the text, as cvs annotate has them,
+// local edits marked and followed as the user types; a click on a line shows its
+// revision's message and offers the diff against the one before.
+TEST_F(MainWindowTest, AnnotateShowsEachLinesRevisionBesideTheText) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int a;\nint b;\n"}});
+    orvix::test::WriteFile(cvs.Path("main.c"), "int a;\nint b = 2;\nint c;\n");
+    ASSERT_EQ(cvs.Cvs({"commit", "-m", "Give b a value\n\nand add c", "main.c"}).exitCode, 0);
+    orvix::test::WriteFile(cvs.Path("main.c"), "// mine\nint a;\nint b = 2;\nint c;\n");
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    Button("OrvixAnnotate")->trigger();
+    CodeEditor* editor = window_->documents()->editor(QString::fromStdString(cvs.Path("main.c")));
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(idetest::WaitUntil([&] { return editor->leftPanel() != nullptr; }))
+        << Pane().toStdString();
+    auto* margin = qobject_cast<AnnotationMargin*>(editor->leftPanel());
+    ASSERT_TRUE(margin);
+    EXPECT_TRUE(margin->isVisible());
+    EXPECT_EQ(margin->revision(), "1.2");
+    EXPECT_TRUE(Pane().contains(" annotate -r 1.2 main.c (in directory")) << Pane().toStdString();
+    EXPECT_TRUE(Pane().contains("Sending output to file")) << Pane().toStdString();
+
+    // Line for line what cvs annotate says; the line added here is marked.
+    const auto expected =
+        workingcopy::ParseAnnotate(cvs.Cvs({"annotate", "-r", "1.2", "main.c"}).out);
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_EQ(margin->rowText(0), "changed");
+    for (int line = 1; line <= 3; ++line) {
+        const workingcopy::AnnotatedLine* a = margin->annotationOf(line);
+        ASSERT_TRUE(a) << line;
+        EXPECT_EQ(a->revision, expected[std::size_t(line - 1)].revision);
+        EXPECT_EQ(a->author, expected[std::size_t(line - 1)].author);
+        EXPECT_EQ(a->text, editor->document()->findBlockByNumber(line).text().toStdString());
+        EXPECT_TRUE(margin->rowText(line).startsWith(QString::fromStdString(a->revision)));
+    }
+    EXPECT_EQ(margin->annotationOf(2)->revision, "1.2");
+    EXPECT_EQ(margin->messageOf("1.2"), "Give b a value\n\nand add c");
+
+    // Typing moves the annotation with its lines.
+    QTextCursor cursor(editor->document());
+    cursor.insertText("// more\n");
+    EXPECT_EQ(margin->rowText(1), "changed");
+    EXPECT_EQ(margin->annotationOf(3)->revision, "1.2");
+
+    // A click on line 3 (int b = 2;), where the editor shows it.
+    int middle = -1;
+    editor->forEachVisibleLine(0, editor->viewport()->height(), [&](int line, int y, int height) {
+        if (line == 3)
+            middle = y + height / 2;
+    });
+    ASSERT_GE(middle, 0);
+    ASSERT_EQ(editor->lineAt(middle), 3);
+    QString shown;
+    automation_.OnBox([&](const platform::MessageBoxRequest& request) {
+        shown = QString::fromStdString(request.text);
+    });
+    automation_.QueueAnswer(MessageAnswer::Yes);
+    QTest::mouseClick(margin, Qt::LeftButton, {}, QPoint(margin->width() / 2, middle));
+    EXPECT_TRUE(shown.startsWith("Revision 1.2 by ")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Give b a value")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Show the differences between 1.1 and 1.2?")) << shown.toStdString();
+    ASSERT_TRUE(WaitForPane(" diff -r 1.1 -r 1.2 main.c")) << Pane().toStdString();
+    EXPECT_TRUE(WaitForPane("> int c;")) << Pane().toStdString();
+    ASSERT_TRUE(WaitForIdle());
 }
 
 } // namespace
