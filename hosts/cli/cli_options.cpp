@@ -123,7 +123,8 @@ Commands:
 Options (before or after the command):
   --registry FILE   use this registry file (also $ORVIX_REGISTRY)
   --show-status     write each status bar text to standard error as "status: TEXT"
-  --yes, --no       answer Yes/No questions (otherwise asked on the terminal, or No)
+  --yes, --no       answer Yes/No questions (otherwise asked on the terminal, else the
+                    add-in's own on the display, else No)
   --ui-script FILE  show the questions as the add-in's Qt dialogs and message boxes and
                     answer them from FILE, a JSON list of steps used in order, e.g.
                     [{"dialog": "175", "set": {"1111": "secret"}, "click": "1"},

@@ -1,8 +1,11 @@
 #include "hosts/cli/cli_prompts.h"
 
+#include "platform/ui_part.h"
 #include "platform/unique_fd.h"
 
+#include <cstdlib>
 #include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 
@@ -10,6 +13,24 @@ namespace orvix::cli {
 
 using platform::MessageAnswer;
 using platform::MessageButtons;
+
+namespace {
+// A display that Qt shows windows on: DISPLAY or WAYLAND_DISPLAY, and no Qt platform chosen
+// that has none (offscreen, minimal).
+bool WindowsShow() {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+        return false;
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform)
+        return true;
+    const std::string_view chosen(platform);
+    return chosen.rfind("offscreen", 0) != 0 && chosen.rfind("minimal", 0) != 0;
+}
+} // namespace
 
 std::string InteractiveTerminal() {
     if (!isatty(STDIN_FILENO))
@@ -22,6 +43,18 @@ CliPrompts::CliPrompts(std::optional<bool> answer, platform::IPrompts* ui, std::
                        std::FILE* echo)
     : answer_(answer), ui_(ui), haveTerminal_(!terminal.empty()), echo_(echo),
       terminal_(std::move(terminal)) {}
+
+platform::IPrompts* CliPrompts::DisplayPrompts() {
+    if (ui_ || answer_ || haveTerminal_ || std::this_thread::get_id() != hostThread_ ||
+        !WindowsShow())
+        return nullptr;
+    // As a dialog would: the part becomes the UI of this thread (once; main ends it).
+    platform::IUiPart* part = platform::LoadUiPart(nullptr);
+    if (!part)
+        return nullptr;
+    part->Start();
+    return &part->Prompts();
+}
 
 void CliPrompts::Echo(const std::string& line) {
     std::fprintf(echo_, "question: %s\n", line.c_str());
@@ -38,6 +71,8 @@ MessageAnswer CliPrompts::ShowMessageBox(const platform::MessageBoxRequest& requ
         return *answer_ ? MessageAnswer::Yes : MessageAnswer::No;
     if (!answer_ && haveTerminal_)
         return terminal_.ShowMessageBox(request);
+    if (platform::IPrompts* shown = DisplayPrompts())
+        return shown->ShowMessageBox(request);
     switch (b) {
     case MessageButtons::Ok:
         return MessageAnswer::Ok;
@@ -73,6 +108,10 @@ bool CliPrompts::AskPasswordFor(const platform::PasswordRequest& request, std::s
         return ui_->AskPasswordFor(request, password);
     }
     if (!haveTerminal_) {
+        if (platform::IPrompts* display = DisplayPrompts()) {
+            Echo(asked);
+            return display->AskPasswordFor(request, password);
+        }
         Echo(asked + " (no terminal: cancelled)");
         return false;
     }

@@ -1,7 +1,9 @@
 // The command-line host's answers to the add-in's questions: each question is echoed to
 // standard error ("question: TEXT"; a password prompt names what is asked, never the
 // answer). With --ui-script the Qt prompts answer; else --yes or --no; else a terminal is
-// asked, and without one the answer is No (OK for an OK box, Cancel where Cancel is offered).
+// asked. Without one (an editor starting orvix), a question asked on the host's own thread
+// while a display shows windows is the add-in's Qt message box or password dialog there, as
+// its dialogs are; any other gets No (OK for an OK box, Cancel where Cancel is offered).
 #pragma once
 
 #include "platform/prompts/prompts.h"
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace orvix::cli {
 
@@ -34,12 +37,17 @@ public:
 
 private:
     void Echo(const std::string& line);
+    // The Qt prompts of the UI part (started here when needed) for a question with nobody
+    // else to answer it, asked on the thread that made this object, with a display that
+    // shows windows; else null.
+    platform::IPrompts* DisplayPrompts();
 
     std::optional<bool> answer_;
     platform::IPrompts* ui_;
     bool haveTerminal_;
     std::FILE* echo_;
     platform::TerminalPrompts terminal_;
+    std::thread::id hostThread_ = std::this_thread::get_id();
 };
 
 } // namespace orvix::cli
