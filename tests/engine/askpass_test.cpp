@@ -400,6 +400,24 @@ TEST_F(AskpassCvsTest, APasswordAskedAgainSaysTheAnswerWasNotAccepted) {
     EXPECT_TRUE(CheckedOut()) << pane.Raw();
 }
 
+// Stop with ssh's question open closes it: the run ends without an answer from anyone.
+TEST_F(AskpassCvsTest, StopClosesAnOpenQuestionOfSsh) {
+    prompts.QueueHold(std::chrono::minutes(5));
+    glue.AddEntry("cvs -d :ext:tester@cvs.example.org:" + cvs.root() + " checkout -d co proj",
+                  out.path());
+    ASSERT_EQ(glue.Start(false, 0, false, false, false), 1);
+    const auto deadline = std::chrono::steady_clock::now() + kLong;
+    while (prompts.openCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(prompts.openCount(), 1) << pane.Raw();
+    EXPECT_TRUE(glue.Stop());
+    ASSERT_TRUE(glue.WaitUntilIdle(std::chrono::seconds(60))) << pane.Raw();
+    EXPECT_EQ(prompts.withdrawnCount(), 1);
+    EXPECT_EQ(prompts.openCount(), 0);
+    EXPECT_FALSE(CheckedOut());
+    EXPECT_THAT(Sockets(), IsEmpty());
+}
+
 TEST_F(AskpassCvsTest, TheHostKeyQuestionIsAskedInTheBoxAndAnsweredYesOrNo) {
     prompts.QueueAnswer(MessageAnswer::No);
     Checkout("new.example.org");

@@ -189,6 +189,10 @@ TEST_F(SshThroughOrvixTest, WithoutAScriptOrATerminalThePasswordIsCancelled) {
     EXPECT_THAT(r.out, HasSubstr("(no terminal: cancelled)")) << r.out;
     EXPECT_THAT(r.out, HasSubstr("***** CVS process killed! [")) << r.out;
     EXPECT_EQ(ReadFile(cvs.Path("main.c")), "int main;\n");
+    // The update did not happen: a failure, and the reason is given.
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("Orvix: CVS was stopped because its question was cancelled."))
+        << r.out;
 }
 
 TEST_F(SshThroughOrvixTest, AnUnknownHostIsAskedAboutFirst) {
