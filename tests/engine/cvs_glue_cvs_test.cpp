@@ -2,6 +2,7 @@
 #include "engine/cvs_glue.h"
 
 #include "host/services/recording_target.h"
+#include "platform/prompts/scripted_prompts.h"
 #include "support/test_support.h"
 
 #include <gmock/gmock.h>
@@ -43,6 +44,29 @@ protected:
     test::RecordingOutputTarget pane;
     CCvsGlue glue;
 };
+
+// Log, then Edit, a change, then UnEdit on a terminal of ours: the box holds cvs's question
+// and nothing of the log's lines. It read "Sticky Options: (none)" (or a row of '=') above
+// the question before.
+TEST_F(RunnerCvsTest, UneditAfterLogAsksExactlyTheClientsQuestion) {
+    platform::ScriptedPrompts prompts;
+    platform::IPrompts* previous = platform::SetPrompts(&prompts);
+    prompts.QueueAnswer(platform::MessageAnswer::Yes);
+    const auto run = [&](const std::string& subcommand, bool tty) {
+        glue.AddEntry("cvs -d " + cvs.root() + " " + subcommand, cvs.work());
+        EXPECT_EQ(glue.Start(false, 0, false, false, tty), 1);
+        EXPECT_TRUE(glue.WaitUntilIdle(std::chrono::seconds(120)));
+    };
+    run("log a.txt", false);
+    run("status a.txt", false);
+    run("edit a.txt", false);
+    test::WriteFile(cvs.Path("a.txt"), "alpha changed\n");
+    run("unedit a.txt", true);
+    platform::SetPrompts(previous);
+    ASSERT_EQ(prompts.messages().size(), 1u) << pane.Raw();
+    EXPECT_EQ(prompts.messages()[0].text, "a.txt has been modified; revert changes? ");
+    EXPECT_EQ(test::ReadFile(cvs.Path("a.txt")), "alpha\n") << pane.Raw();
+}
 
 TEST_F(RunnerCvsTest, UpdateShowsTheClientsLinesBetweenHeaderAndExitLine) {
     test::WriteFile(cvs.Path("a.txt"), "alpha changed\n");
