@@ -333,7 +333,11 @@ bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::s
     }
 
     const bool onUsersTerminal = tty && platform::Prompts().UsesTerminal();
-    OpenAskpass(onUsersTerminal);
+    // Only ssh asks through the channel: a run on a local or pserver root needs none.
+    if (RootUsesSsh(RunCvsroot(platform::SplitCommandLine(command), directory)))
+        OpenAskpass(onUsersTerminal);
+    else
+        CloseAskpass();
     std::optional<std::vector<std::string>> environment;
     if (askpass_)
         environment = EnvironmentWith(*askpass_);

@@ -66,6 +66,24 @@ std::string WithoutPassword(const std::string& root) {
     return root.substr(0, userStart + colon) + root.substr(at);
 }
 
+bool RootUsesSsh(const std::string& root) {
+    if (root.empty())
+        return true;
+    if (root[0] == ':') {
+        const std::size_t methodEnd = root.find(':', 1);
+        if (methodEnd == std::string::npos)
+            return false;
+        const std::string_view method(root.data() + 1, methodEnd - 1);
+        return method == "ext";
+    }
+    // Without a method, a root with "host:" before its path is a remote one, which cvs
+    // reaches through CVS_RSH; a plain path (even one holding a colon after a slash) is
+    // local.
+    const std::size_t colon = root.find(':');
+    const std::size_t slash = root.find('/');
+    return colon != std::string::npos && (slash == std::string::npos || colon < slash);
+}
+
 std::string RunCvsroot(const std::vector<std::string>& argv, const std::string& directory) {
     std::string root = RootOption(argv, nullptr);
     if (root.empty() && !directory.empty()) {

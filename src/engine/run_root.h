@@ -14,6 +14,11 @@ std::string RunCvsroot(const std::vector<std::string>& argv, const std::string& 
 // root without the password of a ":method:user:password@host:/path" form.
 std::string WithoutPassword(const std::string& root);
 
+// Whether the client reaches the root through ssh (CVS_RSH): an ":ext:" root, or a root
+// that names a host without a method ("user@host:/path"). True also when no root is known,
+// so that a run whose repository cannot be told still gets ssh's questions.
+bool RootUsesSsh(const std::string& root);
+
 // The first word after the program and its global options ("login" for "cvs -d R login");
 // empty when there is none.
 std::string CvsSubcommand(const std::vector<std::string>& argv);

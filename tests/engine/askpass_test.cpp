@@ -445,6 +445,29 @@ TEST_F(AskpassCvsTest, AnAskpassTheUserSetIsLeftAlone) {
     EXPECT_FALSE(CheckedOut());
 }
 
+// A run whose root is not reached through ssh gets no channel: its client sees no
+// SSH_ASKPASS, and no socket is made for it.
+TEST_F(AskpassCvsTest, OnlyARunThatReachesItsRootThroughSshGetsTheChannel) {
+    const struct {
+        const char* root;
+        bool channel;
+    } cases[] = {{":local:/srv/cvs", false},
+                 {":pserver:anna@cvs.example.org:/cvsroot", false},
+                 {":ext:anna@cvs.example.org:/cvsroot", true},
+                 {"anna@cvs.example.org:/cvsroot", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        const std::size_t before = pane.Raw().size();
+        platform::ChildEnvironment::Instance().Set("CVSROOT", c.root);
+        glue.AddEntry("printenv SSH_ASKPASS", out.path());
+        ASSERT_EQ(glue.Start(false, 0, false, false, false), 1);
+        ASSERT_TRUE(glue.WaitUntilIdle(kLong));
+        const std::string run = pane.Raw().substr(before);
+        EXPECT_EQ(run.find(ORVIX_ASKPASS) != std::string::npos, c.channel) << run;
+        EXPECT_THAT(Sockets(), IsEmpty());
+    }
+}
+
 // The real ssh against a real sshd the test starts on a loopback port: the host-key
 // question and the key's passphrase go through orvix-askpass. As root, sshd wants its
 // privilege-separation folder /run/sshd: it gets one in a mount namespace of its own, so

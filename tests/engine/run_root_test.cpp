@@ -31,6 +31,27 @@ INSTANTIATE_TEST_SUITE_P(
                       RootCase{"/srv/cvs@2024/root", "/srv/cvs@2024/root"},
                       RootCase{":local:/srv/cvs", ":local:/srv/cvs"}));
 
+struct SshCase {
+    const char* root;
+    bool ssh;
+};
+
+class RootUsesSshTest : public ::testing::TestWithParam<SshCase> {};
+
+// Only a run that reaches its repository through CVS_RSH gets a channel for ssh's questions.
+TEST_P(RootUsesSshTest, OnlyExtAndHostRootsWithoutAMethodUseSsh) {
+    EXPECT_EQ(RootUsesSsh(GetParam().root), GetParam().ssh) << GetParam().root;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roots, RootUsesSshTest,
+    ::testing::Values(SshCase{":ext:anna@host:/cvsroot", true},
+                      SshCase{"anna@host:/cvsroot", true}, SshCase{"host:/cvsroot", true},
+                      SshCase{":pserver:anna@host:/cvsroot", false},
+                      SshCase{":local:/srv/cvs", false}, SshCase{":fork:/srv/cvs", false},
+                      SshCase{"/srv/cvs", false}, SshCase{"/srv/cvs:old/root", false},
+                      SshCase{":extssh:anna@host:/r", false}, SshCase{"", true}));
+
 TEST(RunCvsrootTest, TheOptionThenTheFolderThenTheEnvironment) {
     test::TempDir work;
     test::MakeDirs(work / "CVS");
