@@ -438,9 +438,38 @@ int Main(int argc, char** argv) {
 
 } // namespace orvix::cli
 
+namespace {
+// A standard descriptor that was closed when orvix started must not be taken by the next
+// file opened (the registry, a "> file" output), which would then receive what is meant
+// for the stream. Standard input and error become /dev/null; standard output becomes a
+// pipe that nobody reads, so that writing to it fails as it does to a closed reader.
+void OccupyClosedStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        if (fd == STDOUT_FILENO) {
+            int ends[2];
+            if (::pipe(ends) == 0) {
+                // The write end goes on fd (over the read end when that took fd); the read
+                // end is closed, so nothing ever reads the pipe.
+                if (ends[1] != fd) {
+                    ::dup2(ends[1], fd);
+                    ::close(ends[1]);
+                }
+                if (ends[0] != fd)
+                    ::close(ends[0]);
+                continue;
+            }
+        }
+        ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
+}
+} // namespace
+
 int main(int argc, char** argv) {
     // A closed standard output (orvix ... | head) must not kill the host in the middle of a
     // run and leave the client behind: writes fail instead, and the run ends normally.
     std::signal(SIGPIPE, SIG_IGN);
+    OccupyClosedStandardDescriptors();
     return orvix::cli::Main(argc, argv);
 }

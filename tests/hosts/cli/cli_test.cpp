@@ -14,10 +14,14 @@
 #include <fcntl.h>
 #include <regex>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace orvix::cli {
 namespace {
@@ -534,6 +538,53 @@ TEST_F(CliTest, ConcurrentFirstRunsDoNotAskAboutTheToolbar) {
     EXPECT_EQ(asked, 0);
     auto commands = Orvix({"commands"});
     EXPECT_THAT(commands.out, HasSubstr("  26\tOrvixVC8.Connect.OrvixAnnotate\n"));
+}
+
+// Started with standard output closed, orvix must not let the registry or any other file
+// take its descriptor: the output fails as to a closed reader, and nothing else is written.
+TEST_F(CliTest, AClosedStandardOutputFailsWithoutTouchingOtherFiles) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"exec", "OrvixForceEdit"},
+          std::vector<std::string>{"reg", "export", "HKEY_CURRENT_USER"}}) {
+        SCOPED_TRACE(command[0]);
+        platform::UniqueFd readEnd, writeEnd;
+        ASSERT_TRUE(platform::MakePipe(readEnd, writeEnd));
+        std::vector<std::string> args = {"/usr/bin/env", "ORVIX_REGISTRY=" + dir_ / "registry.db",
+                                         "XDG_RUNTIME_DIR=" + dir_.path(), ORVIX_CLI_FILE};
+        args.insert(args.end(), command.begin(), command.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDERR_FILENO);
+        pid_t pid = -1;
+        ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        writeEnd.reset();
+        std::string errors;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(readEnd.get(), buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            errors.append(buffer, static_cast<std::size_t>(n));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << errors;
+        EXPECT_THAT(errors, HasSubstr("cannot write the "));
+        EXPECT_THAT(errors, HasSubstr("Broken pipe"));
+    }
+    // The registry took none of the output.
+    auto r = Orvix({"reg", "export", "HKEY_CURRENT_USER\\Software\\CVSDravn\\ORVIXVC8"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_THAT(r.out, Not(HasSubstr("damaged")));
+    EXPECT_THAT(r.out, HasSubstr("\"CVSCompressionLevel\"=dword:00000008"));
 }
 
 // Output that does not reach standard output is a failure, whatever the command.
