@@ -64,6 +64,28 @@ void DropIgnored(std::vector<ExplorerNode>& nodes, workingcopy::CvsIgnore& ignor
     });
 }
 
+// Every folder a folder workspace shows or may come to show: the folder and those below it,
+// except CVS folders, dot-folders and folders reached through a symbolic link.
+std::vector<std::string> WorkspaceFolders(const std::string& top) {
+    constexpr std::size_t kMaxFolders = 20000;
+    std::vector<std::string> folders{top};
+    for (std::size_t i = 0; i < folders.size() && folders.size() < kMaxFolders; ++i) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folders[i], ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            std::error_code typeError;
+            if (name.empty() || name[0] == '.' || name == "CVS" || it->is_symlink(typeError) ||
+                !it->is_directory(typeError) || typeError)
+                continue;
+            folders.push_back(it->path().string());
+            if (folders.size() >= kMaxFolders)
+                break;
+        }
+    }
+    return folders;
+}
+
 void ForEachFile(std::vector<ExplorerNode>& nodes, const std::function<void(ExplorerNode&)>& fn) {
     for (ExplorerNode& node : nodes) {
         if (node.kind == ExplorerNode::Kind::File)
@@ -118,6 +140,18 @@ ExplorerContents ReadExplorerContents(const std::string& location) {
     contents.watch = std::make_unique<FolderWatch>();
     for (const std::string& folder : folders)
         contents.watch->Watch(folder);
+    // What changes the workspace's shape: a file or folder that appears in a folder
+    // workspace (a checkout into it), or an edit of the solution or of a project file.
+    std::error_code ec;
+    if (std::filesystem::is_directory(contents.name, ec)) {
+        for (const std::string& folder : WorkspaceFolders(contents.name))
+            contents.watch->WatchEntries(folder);
+    } else {
+        contents.watch->WatchFile(contents.name);
+        for (const ExplorerProject& project : contents.projects)
+            if (project.name != contents.name)
+                contents.watch->WatchFile(project.name);
+    }
 
     // One batch for the whole tree: each folder's Entries is checked once.
     CEntriesBatch batch(CvsFileInfo());
@@ -130,7 +164,6 @@ ExplorerContents ReadExplorerContents(const std::string& location) {
         });
     // A folder is the workspace as cvs sees it: what cvs would not list stays out of view.
     // A project file's own list is the user's and stays whole.
-    std::error_code ec;
     if (std::filesystem::is_directory(contents.name, ec)) {
         workingcopy::CvsIgnore ignore = workingcopy::ClientCvsIgnore();
         contents.fileCount = 0;

@@ -1099,8 +1099,11 @@ std::string MainWindow::handOver(const ide::HostRequest& request) {
                     return;
                 BusyScope busy(*this);
                 if (kind == ide::HostRequest::OpenWorkspace) {
+                    // The same workspace again: the user expects to see what it holds now.
                     if (NormalDocumentPath(path).toStdString() != model_.SolutionFullPath())
                         openWorkspace(path);
+                    else
+                        explorer_->rereadContents();
                 } else if (kind == ide::HostRequest::OpenFile) {
                     openFile(path);
                 } else {

@@ -8,11 +8,14 @@
 
 #include <QFileInfo>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QTreeWidgetItemIterator>
 
 #include <string>
+#include <utility>
 
 namespace orvix::ide {
 
@@ -71,7 +74,12 @@ SolutionExplorer::SolutionExplorer(QWidget* parent) : QTreeWidget(parent) {
     });
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(kRefreshDelayMs);
-    connect(&refreshTimer_, &QTimer::timeout, this, &SolutionExplorer::refreshStates);
+    connect(&refreshTimer_, &QTimer::timeout, this, [this] {
+        if (std::exchange(layoutChanged_, false))
+            rereadContents();
+        else
+            refreshStates();
+    });
     showEmpty();
 }
 
@@ -118,14 +126,46 @@ int SolutionExplorer::stateImage(const QString& path) const {
 
 void SolutionExplorer::stopWatching() {
     refreshTimer_.stop();
+    layoutChanged_ = false;
     delete watchNotifier_;
     watchNotifier_ = nullptr;
     watch_.reset();
 }
 
+void SolutionExplorer::rereadContents() {
+    if (shownName_.empty())
+        return;
+    // The tree is made anew: what was open and selected stays so where it still exists.
+    const auto key = [](const QTreeWidgetItem* item) {
+        QStringList parts;
+        for (; item; item = item->parent())
+            parts.prepend(item->data(0, kPathRole).toString().isEmpty()
+                              ? item->text(0)
+                              : item->data(0, kPathRole).toString());
+        return parts.join(QLatin1Char('\n'));
+    };
+    QSet<QString> expanded;
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if ((*it)->isExpanded())
+            expanded.insert(key(*it));
+    const QString current = currentItem() ? key(currentItem()) : QString();
+    const int scroll = verticalScrollBar()->value();
+    showContents(ReadExplorerContents(shownName_));
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        const QString k = key(*it);
+        if ((*it)->childCount() > 0 && expanded.contains(k))
+            (*it)->setExpanded(true);
+        if (!current.isEmpty() && k == current)
+            setCurrentItem(*it);
+    }
+    verticalScrollBar()->setValue(scroll);
+    emit contentsReread();
+}
+
 void SolutionExplorer::showEmpty() {
     clear();
     stopWatching();
+    shownName_.clear();
     auto* item = new QTreeWidgetItem(this, {tr("No solution or folder open")});
     item->setFlags(Qt::ItemIsEnabled);
     item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
@@ -139,6 +179,7 @@ void SolutionExplorer::showContents(ExplorerContents contents) {
     setUpdatesEnabled(false);
     clear();
     stopWatching();
+    shownName_ = contents.name;
     if (solutionIcon_.isNull()) {
         const bool dark = PaletteIsDark(palette());
         solutionIcon_ = IconFromSvg(kSolutionSvg, dark);
@@ -202,8 +243,16 @@ void SolutionExplorer::showContents(ExplorerContents contents) {
     if (watch_ && watch_->valid()) {
         watchNotifier_ = new QSocketNotifier(watch_->fd(), QSocketNotifier::Read, this);
         connect(watchNotifier_, &QSocketNotifier::activated, this, [this] {
-            if (watch_ && watch_->Drain())
-                refreshTimer_.start();
+            if (!watch_)
+                return;
+            const FolderWatch::Change change = watch_->DrainChanges();
+            if (change == FolderWatch::Change::None)
+                return;
+            // A new file, folder or project entry is read once the writer is likely done,
+            // as a change of state is.
+            if (change == FolderWatch::Change::Layout)
+                layoutChanged_ = true;
+            refreshTimer_.start();
         });
     }
     setUpdatesEnabled(true);

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <string>
 #include <vector>
 
 class QSocketNotifier;
@@ -44,6 +45,10 @@ public:
 
     // Reads every listed file's CVS state again and shows what changed.
     void refreshStates();
+    // Reads the shown workspace again (its solution, projects or folders) and shows it,
+    // keeping what was open and selected; the explorer does so by itself shortly after a
+    // project file changes or a file or folder appears in a folder workspace.
+    void rereadContents();
     // The status image index shown for a file (-1 when the file is not listed).
     int stateImage(const QString& path) const;
     // The files below a node (the solution, a project or a filter), in tree order.
@@ -53,6 +58,8 @@ signals:
     void fileActivated(const QString& path);
     void fileContextMenuRequested(const QString& path, const QPoint& globalPos);
     void nodeContextMenuRequested(const QStringList& files, const QPoint& globalPos);
+    // The workspace was read again after it changed on disk.
+    void contentsReread();
 
 private:
     void stopWatching();
@@ -64,6 +71,8 @@ private:
     std::unique_ptr<FolderWatch> watch_;
     QSocketNotifier* watchNotifier_ = nullptr;
     QTimer refreshTimer_;
+    bool layoutChanged_ = false; // the next refresh reads the workspace again
+    std::string shownName_;      // the workspace shown; empty when none
 };
 
 } // namespace orvix::ide

@@ -12,12 +12,17 @@
 #include "ide_test_support.h"
 #include "keyboard_dialog.h"
 #include "shortcut_scheme.h"
+#include "solution_explorer.h"
 #include "window_settings.h"
 
 #include "platform/registry/registry.h"
 #include "platform/ui/ui_thread.h"
 #include "support/param_name.h"
 #include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -569,6 +574,113 @@ TEST(ExplorerContentsTest, AFolderLeavesOutWhatCvsIgnores) {
     EXPECT_EQ(files, (std::set<std::string>{"main.c", "lib/util.c", "kept.o", "notes.txt"}));
     EXPECT_EQ(contents.fileCount, files.size());
     EXPECT_EQ(projects.count(cvs.Path("obj")), 0U);
+}
+
+// A folder workspace changes shape when a file or folder appears in it or goes; a solution
+// when it or a project file is written. Anything else changes a file's state at most.
+TEST(FolderWatchTest, TellsAChangeOfShapeFromAChangeOfState) {
+    using Change = FolderWatch::Change;
+    struct Case {
+        const char* name;
+        std::function<void(const orvix::test::TempDir&)> change;
+        Change expected;
+    };
+    const std::vector<Case> cases = {
+        {"a new file", [](auto& d) { orvix::test::WriteFile(d / "top/new.c", "n\n"); },
+         Change::Layout},
+        {"a new folder", [](auto& d) { orvix::test::MakeDirs(d / "top/lib"); }, Change::Layout},
+        {"a file in a subfolder", [](auto& d) { orvix::test::WriteFile(d / "top/sub/x.c", "x\n"); },
+         Change::Layout},
+        {"a file removed", [](auto& d) { ::unlink((d / "top/a.c").c_str()); }, Change::Layout},
+        {"a file written", [](auto& d) { orvix::test::WriteFile(d / "top/a.c", "changed\n"); },
+         Change::States},
+        {"a dot-file", [](auto& d) { orvix::test::WriteFile(d / "top/.a.c.swp", "s\n"); },
+         Change::States},
+        {"a CVS folder", [](auto& d) { orvix::test::MakeDirs(d / "top/CVS"); }, Change::States},
+        {"the solution written",
+         [](auto& d) { orvix::test::WriteFile(d / "sln/All.sln", "changed\n"); }, Change::Layout},
+        {"a project saved by rename",
+         [](auto& d) {
+             orvix::test::WriteFile(d / "sln/app/app.vcproj.new", "<x/>\n");
+             ::rename((d / "sln/app/app.vcproj.new").c_str(), (d / "sln/app/app.vcproj").c_str());
+         },
+         Change::Layout},
+        {"another file beside the solution",
+         [](auto& d) { orvix::test::WriteFile(d / "sln/notes.txt", "n\n"); }, Change::States},
+    };
+    for (const Case& c : cases) {
+        orvix::test::TempDir dir;
+        orvix::test::WriteFile(dir / "top/a.c", "a\n");
+        orvix::test::MakeDirs(dir / "top/sub");
+        orvix::test::WriteFile(dir / "sln/All.sln", "s\n");
+        orvix::test::WriteFile(dir / "sln/app/app.vcproj", "<p/>\n");
+        FolderWatch watch;
+        ASSERT_TRUE(watch.valid());
+        ASSERT_TRUE(watch.WatchEntries(dir / "top"));
+        ASSERT_TRUE(watch.WatchEntries(dir / "top/sub"));
+        ASSERT_TRUE(watch.WatchFile(dir / "sln/All.sln"));
+        ASSERT_TRUE(watch.WatchFile(dir / "sln/app/app.vcproj"));
+        EXPECT_EQ(watch.DrainChanges(), Change::None) << c.name;
+        c.change(dir);
+        EXPECT_EQ(watch.DrainChanges(), c.expected) << c.name;
+        EXPECT_EQ(watch.DrainChanges(), Change::None) << c.name;
+    }
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 30000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The Solution Explorer shows a checkout into the folder it shows, and a file added to a
+// project of its solution, without the workspace being opened again.
+TEST(SolutionExplorerTest, ShowsWhatAppearsWithoutReopening) {
+    idetest::App();
+    orvix::test::CvsFixture cvs(std::vector<std::pair<std::string, std::string>>{
+        {"main.c", "int x;\n"}, {"lib/util.c", "int u;\n"}});
+    orvix::test::TempDir place;
+    const std::string folder = place / "calc";
+    orvix::test::MakeDirs(folder);
+
+    SolutionExplorer explorer;
+    explorer.showContents(ReadExplorerContents(folder));
+    EXPECT_EQ(explorer.topLevelItem(0)->text(0), "calc (0 projects)");
+    // A checkout into the open folder, as a user would make it.
+    ASSERT_EQ(orvix::test::Run({"cvs", "-Q", "-d", cvs.root(), "checkout", "-d", "calc", "proj"},
+                               place.path())
+                  .exitCode,
+              0);
+    EXPECT_TRUE(WaitFor([&] {
+        return explorer.findFile(QString::fromStdString(folder + "/lib/util.c")) != nullptr;
+    }));
+    EXPECT_NE(explorer.findFile(QString::fromStdString(folder + "/main.c")), nullptr);
+    EXPECT_EQ(explorer.topLevelItem(0)->text(0), "calc (2 projects)");
+
+    // A solution whose project gains a file.
+    const auto project = [](const std::string& files) {
+        return "<?xml version=\"1.0\"?>\n<VisualStudioProject Name=\"app\"><Files>" + files +
+               "</Files></VisualStudioProject>\n";
+    };
+    orvix::test::WriteFile(place / "app.vcproj", project("<File RelativePath=\"calc\\main.c\"/>"));
+    orvix::test::WriteFile(place / "All.sln",
+                           "Microsoft Visual Studio Solution File, Format Version 9.00\n"
+                           "Project(\"{8BC9CEB8-8B4A-11D0-8D11-00A0C91BC942}\") = \"app\", "
+                           "\"app.vcproj\", \"{11111111-1111-1111-1111-111111111111}\"\nEndProject\n");
+    explorer.showContents(ReadExplorerContents(place / "All.sln"));
+    EXPECT_EQ(explorer.findFile(QString::fromStdString(folder + "/lib/util.c")), nullptr);
+    orvix::test::WriteFile(place / "app.vcproj",
+                           project("<File RelativePath=\"calc\\main.c\"/>"
+                                   "<File RelativePath=\"calc\\lib\\util.c\"/>"));
+    EXPECT_TRUE(WaitFor([&] {
+        return explorer.findFile(QString::fromStdString(folder + "/lib/util.c")) != nullptr;
+    }));
 }
 
 TEST(ExplorerContentsTest, NothingOpenReadsNothing) {

@@ -343,6 +343,31 @@ TEST_F(WizardTest, TheUnknownFilesAreTheOnesCvsReports) {
     EXPECT_EQ(w.list.Counters().unknown, static_cast<int>(reported.size()));
 }
 
+// Each reload reads the solution and its projects again: a file added to a project is
+// listed without the solution being opened again.
+TEST_F(WizardTest, AReloadReadsAnEditedProjectAgain) {
+    test::CvsFixture cvs(Files{{"a.c", "a\n"}, {"b.c", "b\n"}});
+    const std::string root = std::filesystem::path(cvs.work()).parent_path();
+    const auto project = [&](const std::string& files) {
+        test::WriteFile(root + "/app.vcproj",
+                        "<?xml version=\"1.0\"?>\n<VisualStudioProject Name=\"app\"><Files>" +
+                            files + "</Files></VisualStudioProject>\n");
+    };
+    project("<File RelativePath=\"proj\\a.c\"/>");
+    test::WriteFile(root + "/All.sln",
+                    "Microsoft Visual Studio Solution File, Format Version 9.00\n"
+                    "Project(\"{8BC9CEB8-8B4A-11D0-8D11-00A0C91BC942}\") = \"app\", "
+                    "\"app.vcproj\", \"{11111111-1111-1111-1111-111111111111}\"\nEndProject\n");
+    source_.solution = root + "/All.sln";
+    CWizard& w = Open();
+    w.Reload(view_);
+    EXPECT_GE(RowOf("a.c"), 0);
+    EXPECT_LT(RowOf("b.c"), 0);
+    project("<File RelativePath=\"proj\\a.c\"/><File RelativePath=\"proj\\b.c\"/>");
+    w.Reload(view_);
+    EXPECT_GE(RowOf("b.c"), 0);
+}
+
 TEST_F(WizardTest, AnEmptyCommandDoesNothing) {
     test::CvsFixture cvs(Files{{"a.c", "a\n"}});
     source_.solution = cvs.work();
