@@ -267,6 +267,7 @@ set_target_properties(orvix_test_module PROPERTIES PREFIX "")
 orvix_windows_test(platform_win32_tests
   SOURCES platform/win32/spawn_test.cpp platform/win32/key_modifiers_test.cpp
           platform/win32/loadable_module_test.cpp platform/win32/program_file_test.cpp
+          platform/win32/system_error_test.cpp
   DEPS orvix_platform)
 orvix_windows_path(test_child_path ${CMAKE_BINARY_DIR}/orvix_test_child.exe)
 target_compile_definitions(platform_win32_tests PRIVATE ORVIX_TEST_CHILD="${test_child_path}")
@@ -282,8 +283,8 @@ orvix_windows_test(com_tests
   DEPS orvix_com)
 # Not yet here: registry_tests and settings_tests, which pin the file store's order of
 # values (the system's registry lists them in its own order) and its file, and
-# wizard_model_tests and engine_text_tests, whose native paths are POSIX ones and whose
-# system error texts are errno's.
+# wizard_model_tests, whose native paths are POSIX ones.
+orvix_windows_test(engine_text_tests SOURCES engine/text_utils_test.cpp DEPS orvix_engine)
 orvix_windows_test(engine_cvsgui_wire_tests
   SOURCES engine/cvsgui/cvsgui_wire_test.cpp
   DEPS orvix_engine orvix_services)

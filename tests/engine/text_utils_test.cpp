@@ -1,5 +1,7 @@
 #include "engine/text_utils.h"
 
+#include "platform/path_style.h"
+
 #include <gtest/gtest.h>
 
 namespace orvix {
@@ -60,6 +62,9 @@ TEST(SplitPathTest, BothStyles) {
         {PathStyle::Native, "/a.c", false, true, "a.c", ""},
     };
     for (const auto& c : cases) {
+        // The native rows pin the POSIX rules; on Windows the native style is the Windows one.
+        if (c.style == PathStyle::Native && platform::kNativePathsAreWindows)
+            continue;
         std::string name, dir = "unchanged";
         EXPECT_EQ(SplitPath(c.path, name, dir, c.keep, c.style), c.result) << c.path;
         EXPECT_EQ(name, c.name) << c.path;
@@ -96,6 +101,8 @@ TEST(ComparePathsTest, WindowsStyleIgnoresCaseAndOrdersFolderFirst) {
 }
 
 TEST(ComparePathsTest, NativeStyleIsCaseSensitiveAndOrdersFolderFirst) {
+    if (platform::kNativePathsAreWindows)
+        GTEST_SKIP() << "pins the POSIX native rules";
     EXPECT_GT(ComparePaths("/w/b.c", "/w/a.c"), 0);
     EXPECT_GT(ComparePaths("/w/sub/x.c", "/w/b.c"), 0);
     EXPECT_NE(ComparePaths("/W/a.c", "/w/a.c"), 0);
@@ -139,6 +146,8 @@ TEST(ComparePathsTest, TableUnderBothStyles) {
         {W, "w/b.c", "W/B.C", 0},
     };
     for (const auto& c : cases) {
+        if (c.style == N && platform::kNativePathsAreWindows)
+            continue; // the POSIX native rules
         const int r = ComparePaths(c.a, c.b, c.style);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
         const int back = ComparePaths(c.b, c.a, c.style);
@@ -174,6 +183,8 @@ TEST(SortPathsTest, TableUnderBothStyles) {
         {PathStyle::Native, false, {"/w/a.c", "/w/A.c"}, {"/w/A.c", "/w/a.c"}},
     };
     for (auto& c : cases) {
+        if (c.style == PathStyle::Native && platform::kNativePathsAreWindows)
+            continue; // the POSIX native rules
         SortPaths(c.in, c.descending, c.style);
         EXPECT_EQ(c.in, c.out);
     }
@@ -255,7 +266,10 @@ TEST(FormatTimestampTest, LengthsAndShape) {
     EXPECT_EQ(std::stoi(plain.substr(0, 4)), tm.tm_year + 1900);
 }
 
+// The C library's texts for errno values.
 TEST(SystemErrorTest, FormatsCodeTextAndContext) {
+    if (platform::kNativePathsAreWindows)
+        GTEST_SKIP() << "pins the POSIX C library's texts";
     EXPECT_EQ(FormatSystemError(ENOENT, "CreateProcess"),
               "Error[2]: No such file or directory, in: CreateProcess");
     EXPECT_EQ(FormatSystemError(EACCES), "Error[13]: Permission denied, in: Unspecified");
