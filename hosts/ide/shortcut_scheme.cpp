@@ -37,6 +37,7 @@ const QMap<QString, QKeySequence>& ShortcutScheme::Defaults() {
         {Full("OrvixUnedit"), QKeySequence("Ctrl+Alt+V, N")},
         {Full("OrvixWizard"), QKeySequence("Ctrl+Alt+V, W")},
         {Full("OrvixStopCVS"), QKeySequence("Ctrl+Alt+V, K")},
+        {Full("OrvixAnnotate"), QKeySequence("Ctrl+Alt+V, A")},
     };
     return defaults;
 }

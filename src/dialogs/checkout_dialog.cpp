@@ -48,7 +48,6 @@ CCheckout::CCheckout(CCheckoutModel& model, QWidget* parent) : CDialog(IDD, pare
         QStringLiteral("A new or empty folder; the module's files land in it"));
     auto* browse = new QPushButton(QStringLiteral("..."), group);
     SetControlId(browse, IDC_BROWSE);
-    browse->setFixedWidth(chars * 5);
     connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
 
     auto* grid = new QGridLayout(group);

@@ -1361,6 +1361,9 @@ TEST_F(MainWindowTest, AnnotateShowsEachLinesRevisionBesideTheText) {
     ASSERT_EQ(cvs.Cvs({"commit", "-m", "Give b a value\n\nand add c", "main.c"}).exitCode, 0);
     orvix::test::WriteFile(cvs.Path("main.c"), "// mine\nint a;\nint b = 2;\nint c;\n");
     Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    QAction* tools = window_->commandBars()->menuAction(QString::fromStdString(Full("OrvixAnnotate")));
+    ASSERT_TRUE(tools);
+    EXPECT_EQ(tools->shortcut(), QKeySequence("Ctrl+Alt+V, A"));
     Button("OrvixAnnotate")->trigger();
     CodeEditor* editor = window_->documents()->editor(QString::fromStdString(cvs.Path("main.c")));
     ASSERT_TRUE(editor);
