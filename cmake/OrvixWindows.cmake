@@ -285,6 +285,8 @@ orvix_windows_test(com_tests
 # values (the system's registry lists them in its own order) and its file, and
 # wizard_model_tests, whose native paths are POSIX ones.
 orvix_windows_test(engine_text_tests SOURCES engine/text_utils_test.cpp DEPS orvix_engine)
+orvix_windows_test(options_model_tests SOURCES settings/options/options_model_test.cpp
+  DEPS orvix_options orvix_engine)
 orvix_windows_test(engine_cvsgui_wire_tests
   SOURCES engine/cvsgui/cvsgui_wire_test.cpp
   DEPS orvix_engine orvix_services)

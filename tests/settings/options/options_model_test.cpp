@@ -1,6 +1,7 @@
 // The Options pages' rules through their models, without Qt.
 #include "engine/cmd_args.h"
 #include "platform/command_line.h"
+#include "platform/path_style.h"
 #include "platform/registry/registry.h"
 #include "settings/options/options_sheet.h"
 #include "settings/options/program_path.h"
@@ -190,7 +191,10 @@ TEST_F(OptionsModel, PickersStartFromTheBoxProgramOrTheLinuxDefault) {
     EXPECT_STREQ(COptWinCvs::kDefaultProgramName, "tkcvs");
 }
 
+// The POSIX rule: a plain file with the execute permission.
 TEST_F(OptionsModel, OnlyExecutableFilesAreProgramsToChoose) {
+    if (platform::kNativePathsAreWindows)
+        GTEST_SKIP() << "pins the POSIX execute permission";
     test::TempDir dir;
     test::WriteFile(dir / "notes.txt", "text");
     test::WriteFile(dir / "tool", "#!/bin/sh\n");
@@ -203,6 +207,23 @@ TEST_F(OptionsModel, OnlyExecutableFilesAreProgramsToChoose) {
     EXPECT_NE(refused->find("not a program"), std::string::npos);
     EXPECT_TRUE(RefuseNonProgram(dir.path()));
     EXPECT_TRUE(RefuseNonProgram(dir / "missing"));
+}
+
+// The Windows rule: an .exe or .com file, whatever its permissions.
+TEST_F(OptionsModel, OnWindowsAProgramIsAnExeFile) {
+    if (!platform::kNativePathsAreWindows)
+        GTEST_SKIP() << "pins the Windows rule";
+    test::TempDir dir;
+    test::WriteFile(dir / "notes.txt", "text");
+    test::WriteFile(dir / "tool.exe", "MZ");
+    test::WriteFile(dir / "run.bat", "@echo off");
+    EXPECT_EQ(RefuseNonProgram(dir / "tool.exe"), std::nullopt);
+    const auto refused = RefuseNonProgram(dir / "notes.txt");
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("not a program"), std::string::npos);
+    EXPECT_TRUE(RefuseNonProgram(dir / "run.bat"));
+    EXPECT_TRUE(RefuseNonProgram(dir.path()));
+    EXPECT_TRUE(RefuseNonProgram(dir / "missing.exe"));
 }
 
 TEST_F(OptionsModel, AChosenClientWithABlankStillStartsFromTheClientLine) {
