@@ -1245,10 +1245,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (shutDown())
+    if (shutDown()) {
         event->accept();
-    else
-        event->ignore();
+        return;
+    }
+    // The user kept the window (an unsaved document): the run's questions are asked again,
+    // and a later close asks about a running command as usual.
+    event->ignore();
+    refuseQuestions_.reset();
+    closeWithoutAsking_ = false;
 }
 
 } // namespace orvix::ide

@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTest>
@@ -433,6 +434,44 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"HupOnAQuestion", SIGHUP, false},
                       BoxCase{"TermOnSshsPassword", SIGTERM, true}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A signal's close that the user takes back (Cancel for an unsaved document) leaves a
+// window whose runs may ask again.
+TEST_F(MainWindowTest, AfterASignalsCloseWasCancelledTheRunsAskAgain) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}});
+    ASSERT_EQ(cvs.Cvs({"edit", "main.c"}).exitCode, 0);
+    orvix::test::WriteFile(cvs.Path("main.c"), "changed\n");
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    CodeEditor* editor = window_->documents()->editor(QString::fromStdString(cvs.Path("main.c")));
+    ASSERT_TRUE(editor);
+    int questions = 0;
+    automation_.OnBox([&](const platform::MessageBoxRequest& request) {
+        if (request.caption == "Save changes" || questions++ > 0)
+            return;
+        // While cvs's question is open: a change nobody saved, then the signal's close.
+        editor->moveCursor(QTextCursor::End);
+        editor->insertPlainText("typed\n");
+        window_->closeWithoutAsking();
+    });
+    Button("OrvixUnedit")->trigger();
+    // The question, then (once it was cancelled) the unsaved document's, cancelled too.
+    ASSERT_TRUE(idetest::WaitUntil([&] {
+        const auto boxes = automation_.boxes();
+        return boxes.size() == 2 && boxes[1].caption == "Save changes";
+    })) << Pane().toStdString();
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(core_->IsConnected(kProgId));
+
+    automation_.QueueAnswer(MessageAnswer::Yes);
+    Button("OrvixUnedit")->trigger();
+    ASSERT_TRUE(WaitForPane("***** CVS exited with code 0")) << Pane().toStdString();
+    ASSERT_TRUE(WaitForIdle());
+    automation_.OnBox(nullptr);
+    EXPECT_EQ(automation_.boxes().size(), 3u) << "the question was not asked";
+    EXPECT_EQ(prompts_.unansweredCount(), 0);
+    EXPECT_EQ(orvix::test::ReadFile(cvs.Path("main.c")), "int x;\n");
+}
 
 // A shortcut assigned in Tools > Keyboard is kept over a restart and runs its command.
 TEST_F(MainWindowTest, AnAssignedShortcutSurvivesARestartAndRunsTheCommand) {
