@@ -5,8 +5,8 @@
 #include "engine/cvs_redirect.h"
 #include "engine/cvsgui_prompts.h"
 #include "engine/cvsgui_requests.h"
-#include "engine/run_root.h"
 #include "engine/protocol_run.h"
+#include "engine/run_root.h"
 #include "engine/text_utils.h"
 #include "host/services/output_services.h"
 #include "integration/integration_manager.h"
@@ -14,6 +14,7 @@
 #include "platform/launch_process.h"
 #include "platform/posix/io.h"
 #include "platform/prompts/prompts.h"
+#include "platform/system_error.h"
 #include "settings/settings.h"
 
 #include <algorithm>
@@ -285,8 +286,8 @@ void CCvsGlue::RetryRefusedLogin(int index) {
             rejected = loginRejected_;
         }
         // Only a password we gave and the server refused; never after Cancel or Stop.
-        if (!loginRun_ || !passwordGiven_ || !rejected || questionUnanswered_ ||
-            stopRequested_ || lastExitCode_ == 0)
+        if (!loginRun_ || !passwordGiven_ || !rejected || questionUnanswered_ || stopRequested_ ||
+            lastExitCode_ == 0)
             break;
         Pause(std::chrono::milliseconds(runPauseMs_.load()));
         if (stopRequested_)
@@ -568,10 +569,16 @@ void CCvsGlue::ReportExit(int code, bool killed) {
     if (unanswered)
         code = kQuestionUnansweredCode;
     lastExitCode_ = code;
+    std::string outputLost;
     {
         std::lock_guard lock(lineMutex_);
         outputFile_.reset();
+        outputLost = std::exchange(outputFileError_, std::string());
     }
+    // The client's own code stays in the exit line; a run whose output file lost text has
+    // failed all the same.
+    if (!outputLost.empty() && code == 0)
+        lastExitCode_ = 1;
     if (HasIdeConnection()) {
         // Always: what is left would otherwise become the start of the next run's output.
         FlushLine();
@@ -607,9 +614,14 @@ void CCvsGlue::ReportExit(int code, bool killed) {
         }
         if (unanswered)
             OutputServices::OutputLine(cvsgui::kQuestionUnanswered, true);
+        if (!outputLost.empty()) {
+            const std::string text = "The output file could not be written: " + outputLost;
+            OutputServices::OutputLine(text, true);
+            OutputServices::SetStatusText(text);
+        }
     }
     CAICIntegrationManager& integration = IntegrationManager();
-    integration.FlashMargin(code != 0 ? kColourFailed : kColourSucceeded, kFlashMs);
+    integration.FlashMargin(lastExitCode_ != 0 ? kColourFailed : kColourSucceeded, kFlashMs);
     integration.ForceTabUpdate();
 }
 
@@ -675,6 +687,7 @@ void CCvsGlue::SetOutputFile(std::string name) {
     std::lock_guard lock(lineMutex_);
     outputFile_.reset();
     outputFileFailed_ = false;
+    outputFileError_.clear();
     outputFileWritten_ = false;
     outputFileName_ = std::move(name);
 }
@@ -687,14 +700,22 @@ void CCvsGlue::WriteToFile(const char* text, std::size_t length) {
         const int start = outputFileWritten_ ? O_APPEND : O_TRUNC;
         outputFile_.reset(
             ::open(outputFileName_.c_str(), O_WRONLY | O_CREAT | start | O_CLOEXEC, 0666));
-        // A file that cannot be opened loses this run's standard output.
+        // A file that cannot be opened loses this run's standard output, and says so.
         outputFileFailed_ = !outputFile_;
+        if (outputFileFailed_ && outputFileError_.empty())
+            outputFileError_ = platform::FormatSystemError(errno, outputFileName_.c_str());
         outputFileWritten_ = true;
     }
     if (!outputFile_)
         return;
-    // A failing file loses the rest of this text, nothing else.
-    (void)platform::WriteAll(outputFile_.get(), text, length);
+    // A failing file (a full disk) loses the rest of this run's standard output, and the
+    // run fails saying so: a copy cut short must not pass for the whole.
+    if (!platform::WriteAll(outputFile_.get(), text, length)) {
+        if (outputFileError_.empty())
+            outputFileError_ = platform::FormatSystemError(errno, outputFileName_.c_str());
+        outputFile_.reset();
+        outputFileFailed_ = true;
+    }
 }
 
 void CCvsGlue::AppendConsole(std::string_view text) {

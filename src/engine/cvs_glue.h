@@ -223,10 +223,11 @@ private:
     // it was found.
     bool watchLogin_ = false;
     bool loginRequested_ = false;
-    RunFindings findings_; // what the current run's output says went wrong
+    RunFindings findings_;       // what the current run's output says went wrong
     std::string outputFileName_; // resolved against the run's folder; empty: no file
     platform::UniqueFd outputFile_;
     bool outputFileFailed_ = false;
+    std::string outputFileError_;    // why the output file lost text in this run; empty: none
     bool outputFileWritten_ = false; // opened once in this run: opening again appends
 };
 

@@ -391,6 +391,32 @@ TEST_F(RunnerTest, RedirectionToAFileThatCannotBeOpenedLosesOnlyStandardOutput) 
     EXPECT_EQ(LinesMatching(ExitLinePattern(0)).size(), 1u);
 }
 
+// An output file that does not take the text (a full disk) fails the run and says why;
+// one that cannot be opened too. The exit line keeps the client's code.
+TEST_F(RunnerTest, AnOutputFileThatLosesTextFailsTheRunSayingWhy) {
+    const struct {
+        const char* target;
+        const char* reason;
+    } cases[] = {{"/dev/full", "Error[28]: No space left on device, in: /dev/full"},
+                 {"no/such/dir/out.txt", "Error[2]: No such file or directory, in: "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        pane.Clear();
+        RunAll({ChildCommand({"--line", "lost"}) + " > " + c.target});
+        EXPECT_EQ(LinesMatching(ExitLinePattern(0)).size(), 1u);
+        EXPECT_EQ(glue.LastExitCode(), 1);
+        bool said = false;
+        for (const auto& line : pane.Lines())
+            said = said || line.rfind(std::string("Orvix: The output file could not be written: ") +
+                                          c.reason,
+                                      0) == 0;
+        EXPECT_TRUE(said);
+        // The next run with a good file succeeds again.
+        RunAll({ChildCommand({"--line", "kept"}) + " > out.txt"});
+        EXPECT_EQ(glue.LastExitCode(), 0);
+    }
+}
+
 TEST_F(RunnerTest, MarkedLineStartsDetachedWithoutExitLine) {
     RunAll({"*" + ChildCommand({"--sleep", "100", "--write-file", "marker.txt", "detached"}),
             ChildCommand({"--line", "next entry"})});
