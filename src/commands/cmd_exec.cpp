@@ -9,6 +9,7 @@
 #include "platform/path_style.h"
 #include "settings/settings.h"
 #include "wincvs/wincvs_launcher.h"
+#include "workingcopy/cvs_ignore.h"
 #include "workingcopy/cvs_root.h"
 #include "workingcopy/document_status.h"
 #include "workingcopy/file_info.h"
@@ -39,9 +40,10 @@ std::string FolderTarget(const std::string& target) {
 // copies and what its ignore rules name are left out.
 std::vector<std::string> UnknownFiles(const std::vector<std::string>& targets) {
     std::vector<std::string> unknown;
+    workingcopy::CvsIgnore ignore = workingcopy::ClientCvsIgnore();
     auto take = [&](const std::string& path, const CFileStatus& status) {
         if ((status.flags & CVSFILE_UNKNOWN) && !(status.flags & CVSFILE_ABSENT) &&
-            CFilesTool::IsNotCvsCopy(path) && !CvsIgnores(path))
+            CFilesTool::IsNotCvsCopy(path) && !ignore.IsIgnored(path))
             unknown.push_back(path);
     };
     for (const std::string& target : targets) {
@@ -170,9 +172,8 @@ void CCmdExec::ExecuteOnTargets(CommandKind kind, const std::vector<std::string>
 
 void CCmdExec::Run(CommandKind kind, const std::vector<std::string>& files, int tty) {
     CCmdBatch batch;
-    batch.SetOfflineDiff([this, tty](const std::string& file) {
-        Execute(CommandKind::OfflineDiff, file, tty);
-    });
+    batch.SetOfflineDiff(
+        [this, tty](const std::string& file) { Execute(CommandKind::OfflineDiff, file, tty); });
     if (!BuildCommand(batch, kind, files))
         return;
 
@@ -227,8 +228,8 @@ bool CCmdExec::RunInFolder(const std::string& folder, const std::string& command
 }
 
 bool CCmdExec::RunWinCvs(const std::string& file, bool saveFirst, bool reuse) {
-    return orvix::RunWinCvs(processManager_, file, saveFirst, [this] { SaveAllDocuments(); },
-                            reuse);
+    return orvix::RunWinCvs(
+        processManager_, file, saveFirst, [this] { SaveAllDocuments(); }, reuse);
 }
 
 bool CCmdExec::CheckBusy(bool stopIfBusy) {

@@ -1,7 +1,6 @@
 #include "workingcopy/folder_files.h"
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <system_error>
 
@@ -42,19 +41,6 @@ void Walk(const fs::path& folder, CEntriesBatch& batch, std::vector<FolderFile>&
         Walk(sub, batch, out);
 }
 } // namespace
-
-namespace {
-std::atomic<IgnoreCheck> ignoreCheck{nullptr};
-} // namespace
-
-void SetCvsIgnoreCheck(IgnoreCheck check) {
-    ignoreCheck.store(check);
-}
-
-bool CvsIgnores(const std::string& path) {
-    const IgnoreCheck check = ignoreCheck.load();
-    return check && check(path);
-}
 
 bool IsFolderPath(const std::string& path) {
     std::error_code ec;

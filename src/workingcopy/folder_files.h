@@ -24,11 +24,4 @@ bool IsFolderPath(const std::string& path);
 // The files below the folder in path order; empty when the folder is not a working copy.
 std::vector<FolderFile> WorkingCopyFiles(const std::string& folder);
 
-// Whether cvs's ignore rules name an unknown file, so that adding the unknown files of a
-// folder leaves it out. Nothing is ignored until the ignore rules install their check
-// (once, before any command runs; the check must be callable from any thread).
-using IgnoreCheck = bool (*)(const std::string& path);
-void SetCvsIgnoreCheck(IgnoreCheck check);
-bool CvsIgnores(const std::string& path);
-
 } // namespace orvix

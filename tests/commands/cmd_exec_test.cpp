@@ -264,10 +264,15 @@ TEST_F(CmdExecTargetsTest, AFolderIsOneRunInsideIt) {
 TEST_F(CmdExecTargetsTest, AddTakesTheUnknownFilesAmongAndBelowTheTargets) {
     test::WriteFile(dir / "sub/v.c", "int v;\n");
     test::WriteFile(dir / ".#a.c.1.1", "int x;\n");
+    // What cvs's ignore rules leave out is no unknown file to add: a build product, and a
+    // name the folder's .cvsignore names.
+    test::WriteFile(dir / "sub/v.o", "object");
+    test::WriteFile(dir / "sub/notes.txt", "mine");
+    test::WriteFile(dir / "sub/.cvsignore", "notes.txt\n");
     CCmdExec exec = MakeExec();
     exec.ExecuteOnTargets(CommandKind::Add, {Path("a.c"), Path("u.c"), Path("sub/")}, 0);
-    EXPECT_EQ(runner.entries,
-              (Entries{{"cvs -z8 add u.c", dir.path()}, {"cvs -z8 add v.c", Path("sub")}}));
+    EXPECT_EQ(runner.entries, (Entries{{"cvs -z8 add u.c", dir.path()},
+                                       {"cvs -z8 add .cvsignore v.c", Path("sub")}}));
 }
 
 TEST_F(CmdExecTargetsTest, NothingToWorkOnIsSaidAndIsNoError) {
