@@ -5,6 +5,7 @@
 #include "engine/cmd_args.h"
 #include "engine/text_utils.h"
 #include "host/services/output_services.h"
+#include "platform/command_line.h"
 #include "platform/dialog_host.h"
 #include "platform/path_style.h"
 #include "settings/settings.h"
@@ -68,6 +69,25 @@ std::vector<std::string> KnownTargets(const std::vector<std::string>& targets) {
             !(CvsFileInfo().GetFileStatus(target, batch).flags & CVSFILE_UNKNOWN))
             known.push_back(target);
     return known;
+}
+
+// Whether a command text runs cvs login or logout: its subcommand, the first word after
+// "cvs" and the global options, is one of them.
+bool IsLoginCommand(const std::string& command) {
+    const std::vector<std::string> words = platform::SplitCommandLine(command);
+    // Global options that take a value of their own word.
+    static constexpr std::string_view kWithValue[] = {"-d", "-e", "-s", "-T", "-z"};
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (!word.empty() && word[0] == '-') {
+            for (std::string_view option : kWithValue)
+                if (word == option)
+                    ++i;
+            continue;
+        }
+        return word == "login" || word == "logout";
+    }
+    return false;
 }
 
 void ReportFailure(const std::string& text) {
@@ -248,6 +268,9 @@ int CCmdExec::QueueCvsCommand(const std::string& targets, const std::string& com
         return 0;
 
     const std::vector<TargetGroup> groups = GroupTargetsByFolder(CollectTargetPaths(targets));
+    // A login or logout typed as a command (the Wizard's) is not followed by the offer of
+    // another.
+    const bool logsIn = IsLoginCommand(command);
 
     ApplyHome();
 
@@ -265,6 +288,8 @@ int CCmdExec::QueueCvsCommand(const std::string& targets, const std::string& com
         std::string root;
         if (loginRoot)
             root = *loginRoot;
+        else if (logsIn)
+            root.clear();
         else if (auto own = workingcopy::ReadCvsRoot(group.folder.empty() ? "." : group.folder);
                  own && workingcopy::IsPserverRoot(*own))
             root = std::move(*own);

@@ -401,6 +401,22 @@ TEST_F(LoginRootTest, ARunOffersTheLoginOnlyForItsFoldersPserverRoot) {
     EXPECT_EQ(runner.entries[2].second, dir / "p");
 }
 
+TEST_F(LoginRootTest, ALoginTypedAsACommandOffersNoSecondLogin) {
+    CCmdExec exec = MakeExec();
+    const std::string targets = MakeTargetsText({dir / "p/a.c"});
+    const std::pair<const char*, bool> cases[] = {{"cvs -d :pserver:x@h:/r login ", true},
+                                                  {"cvs -z 3 -q logout ", true},
+                                                  {"cvs update -d login.c ", false},
+                                                  {"cvs update login ", false},
+                                                  {"cvs login.c ", false}};
+    for (const auto& [command, logsIn] : cases) {
+        runner.entries.clear();
+        runner.loginRoots.clear();
+        ASSERT_EQ(exec.QueueCvsCommand(targets, command), 1) << command;
+        EXPECT_EQ(runner.loginRoots[0], logsIn ? "" : kPserver) << command;
+    }
+}
+
 TEST_F(LoginRootTest, LoginAndLogoutRunOnTheRootItselfAndOfferNoSecondLogin) {
     for (const bool protocol : {false, true}) {
         settings::CVSUseCvsguiProtocol = protocol;
