@@ -25,6 +25,8 @@ using platform::TerminalReading;
 constexpr int kIdlePollMs = 100;
 constexpr std::size_t kReadSize = 8191;
 constexpr auto kDrainLimit = std::chrono::seconds(1);
+// How long text the client wrote before it began to read may take to come through.
+constexpr std::chrono::milliseconds kOutputSettle{50};
 
 bool WriteAll(int fd, const std::string& text) {
     return platform::WriteAll(fd, text.data(), text.size());
@@ -36,6 +38,14 @@ std::string Trimmed(std::string_view text) {
         return {};
     const auto last = text.find_last_not_of(" \t");
     return std::string(text.substr(first, last - first + 1));
+}
+
+// True when the client's text is waiting to be read, or arrives within a moment.
+bool OutputFollows(int master) {
+    pollfd fd{master, POLLIN, 0};
+    return platform::PollWithDeadline(std::span(&fd, 1),
+                                      platform::DeadlineIn(kOutputSettle)) > 0 &&
+           (fd.revents & POLLIN) != 0;
 }
 
 // One question asked on a thread of its own, so that the conversation can go on reading
@@ -261,6 +271,10 @@ void ConverseOnTerminal(const TerminalConversation& c) {
             nextProbe = now + std::chrono::milliseconds(kIdlePollMs);
             continue;
         }
+        // The client may have written more just before it began to read, and a terminal
+        // hands text on with a little delay: the question is the text after all of it.
+        if (reading == TerminalReading::Reading && OutputFollows(c.master))
+            continue;
         asked = true;
         TerminalQuestion question;
         question.password = platform::TerminalEchoIsOff(c.master);
