@@ -24,7 +24,7 @@ struct ExplorerNode {
     std::string text; // a filter's name, a file's full path
     int image = 0;    // a file's status image
     std::string label; // a file's status label
-    unsigned flags = 0; // a file's status flags
+    unsigned flags = 0;                 // a file's status flags
     std::vector<ExplorerNode> children; // a filter's filters and files
 };
 

@@ -18,7 +18,8 @@ std::string_view Trimmed(std::string_view line) {
 
 // Adds text to an unfinished line, up to the length kept.
 void Keep(std::string& partial, std::string_view text) {
-    const std::size_t room = RunFindings::kMaxLine - std::min(partial.size(), RunFindings::kMaxLine);
+    const std::size_t room =
+        RunFindings::kMaxLine - std::min(partial.size(), RunFindings::kMaxLine);
     partial.append(text.substr(0, room));
 }
 

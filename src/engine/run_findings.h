@@ -49,9 +49,9 @@ private:
 [[nodiscard]] bool IsUpdateCommand(const std::vector<std::string>& argv);
 
 // The status bar text after a run whose exit line reads exitText: the conflicts when there
-// are any ("Conflict: main.c", and " - CVS exited with code N" unless N is 0), else for a failed run its code and
-// the client's last error line ("CVS exited with code 1: cvs [tag aborted]: ..."), else
-// the exit line itself. A killed run keeps its exit line.
+// are any ("Conflict: main.c", and " - CVS exited with code N" unless N is 0), else for a failed
+// run its code and the client's last error line ("CVS exited with code 1: cvs [tag aborted]: ..."),
+// else the exit line itself. A killed run keeps its exit line.
 [[nodiscard]] std::string RunStatusText(const RunFindings& findings, int code, bool killed,
                                         std::string_view exitText);
 

@@ -44,10 +44,10 @@ std::optional<std::string> LocalRepository(const std::string& root) {
 
 const std::vector<std::string>& DefaultIgnorePatterns() {
     static const std::vector<std::string> patterns = {
-        "RCS",    "SCCS",  "CVS",   "CVS.adm", "RCSLOG", "cvslog.*", "tags",  "TAGS",
-        ".make.state", ".nse_depinfo", "*~", "#*", ".#*",  ",*",      "_$*",   "*$",
-        "*.old",  "*.bak", "*.BAK", "*.orig",  "*.rej",  ".del-*",   "*.a",   "*.olb",
-        "*.o",    "*.obj", "*.so",  "*.exe",   "*.Z",    "*.elc",    "*.ln",  "core"};
+        "RCS",         "SCCS",         "CVS",   "CVS.adm", "RCSLOG", "cvslog.*", "tags", "TAGS",
+        ".make.state", ".nse_depinfo", "*~",    "#*",      ".#*",    ",*",       "_$*",  "*$",
+        "*.old",       "*.bak",        "*.BAK", "*.orig",  "*.rej",  ".del-*",   "*.a",  "*.olb",
+        "*.o",         "*.obj",        "*.so",  "*.exe",   "*.Z",    "*.elc",    "*.ln", "core"};
     return patterns;
 }
 

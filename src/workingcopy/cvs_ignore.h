@@ -54,7 +54,7 @@ private:
 
     std::string home_;
     std::optional<std::string> variable_;
-    std::map<std::string, IgnoreList> byRoot_;   // by the folder's CVS/Root ("" without)
+    std::map<std::string, IgnoreList> byRoot_; // by the folder's CVS/Root ("" without)
     std::map<std::string, IgnoreList> byFolder_;
 };
 

@@ -34,8 +34,8 @@
 #include <functional>
 #include <future>
 #include <map>
-#include <set>
 #include <poll.h>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -669,10 +669,11 @@ TEST(SolutionExplorerTest, ShowsWhatAppearsWithoutReopening) {
                "</Files></VisualStudioProject>\n";
     };
     orvix::test::WriteFile(place / "app.vcproj", project("<File RelativePath=\"calc\\main.c\"/>"));
-    orvix::test::WriteFile(place / "All.sln",
-                           "Microsoft Visual Studio Solution File, Format Version 9.00\n"
-                           "Project(\"{8BC9CEB8-8B4A-11D0-8D11-00A0C91BC942}\") = \"app\", "
-                           "\"app.vcproj\", \"{11111111-1111-1111-1111-111111111111}\"\nEndProject\n");
+    orvix::test::WriteFile(
+        place / "All.sln",
+        "Microsoft Visual Studio Solution File, Format Version 9.00\n"
+        "Project(\"{8BC9CEB8-8B4A-11D0-8D11-00A0C91BC942}\") = \"app\", "
+        "\"app.vcproj\", \"{11111111-1111-1111-1111-111111111111}\"\nEndProject\n");
     explorer.showContents(ReadExplorerContents(place / "All.sln"));
     EXPECT_EQ(explorer.findFile(QString::fromStdString(folder + "/lib/util.c")), nullptr);
     orvix::test::WriteFile(place / "app.vcproj",

@@ -3,10 +3,10 @@
 #include "wizard/wizard.h"
 
 #include "commands/cmd_exec.h"
-#include "platform/child_environment.h"
 #include "commands/fake_runner.h"
 #include "commands/recording_output.h"
 #include "modules/wwhiz/test_source.h"
+#include "platform/child_environment.h"
 #include "platform/command_line.h"
 #include "settings/settings.h"
 #include "support/test_support.h"
@@ -261,11 +261,11 @@ TEST_F(WizardTest, RunWithoutSelectionStartsInTheWorkspaceFolder) {
         std::string solution, active, offered;
     };
     const std::vector<Case> cases = {
-        {cvs.work(), "", cvs.work()},                   // a folder workspace
-        {root + "/All.sln", "", root},                  // a solution: its folder
-        {root + "/app.vcproj", "", root},               // a project: its folder
-        {"", cvs.Path("a.c"), cvs.work()},              // no workspace: the current file's
-        {"", "", ""},                                   // nothing: the user must say
+        {cvs.work(), "", cvs.work()},      // a folder workspace
+        {root + "/All.sln", "", root},     // a solution: its folder
+        {root + "/app.vcproj", "", root},  // a project: its folder
+        {"", cvs.Path("a.c"), cvs.work()}, // no workspace: the current file's
+        {"", "", ""},                      // nothing: the user must say
     };
     for (const Case& c : cases) {
         source_.solution = c.solution;

@@ -17,16 +17,16 @@ struct NameCase {
 TEST(IgnoreListTest, TheBuiltInListIsCvss) {
     const IgnoreList list = IgnoreList::Defaults();
     const std::vector<NameCase> cases = {
-        {"main.o", true},       {"main.c", false},     {"libcalc.a", true},  {"calc.so", true},
-        {"calc.so.1", false},   {"core", true},        {"core.c", false},    {"main.c~", true},
-        {"#main.c#", true},     {".#main.c.1.2", true}, {",main.c", true},   {"_$x", true},
-        {"x$", true},           {"old.orig", true},    {"fix.rej", true},    {"a.BAK", true},
-        {"a.Bak", false},       {"tags", true},        {"TAGS", true},       {"Tags", false},
-        {"CVS", true},          {"CVS.adm", true},     {"RCS", true},        {"SCCS", true},
-        {"RCSLOG", true},       {"cvslog.1", true},    {".make.state", true}, {".nse_depinfo", true},
-        {".del-x", true},       {"prog.exe", true},    {"x.obj", true},      {"x.olb", true},
-        {"x.Z", true},          {"x.elc", true},       {"x.ln", true},       {"x.old", true},
-        {"x.bak", true},        {"Makefile", false},   {".cvsignore", false}, {"mul.o.c", false},
+        {"main.o", true},     {"main.c", false},      {"libcalc.a", true},   {"calc.so", true},
+        {"calc.so.1", false}, {"core", true},         {"core.c", false},     {"main.c~", true},
+        {"#main.c#", true},   {".#main.c.1.2", true}, {",main.c", true},     {"_$x", true},
+        {"x$", true},         {"old.orig", true},     {"fix.rej", true},     {"a.BAK", true},
+        {"a.Bak", false},     {"tags", true},         {"TAGS", true},        {"Tags", false},
+        {"CVS", true},        {"CVS.adm", true},      {"RCS", true},         {"SCCS", true},
+        {"RCSLOG", true},     {"cvslog.1", true},     {".make.state", true}, {".nse_depinfo", true},
+        {".del-x", true},     {"prog.exe", true},     {"x.obj", true},       {"x.olb", true},
+        {"x.Z", true},        {"x.elc", true},        {"x.ln", true},        {"x.old", true},
+        {"x.bak", true},      {"Makefile", false},    {".cvsignore", false}, {"mul.o.c", false},
     };
     for (const NameCase& c : cases)
         EXPECT_EQ(list.Matches(c.name), c.ignored) << c.name;
@@ -65,16 +65,15 @@ TEST(CvsIgnoreTest, EverySourceCountsInCvssOrderAndAFoldersFileOnlyThere) {
 
     CvsIgnore ignore(home, std::string("*.env"));
     const std::vector<std::pair<std::string, bool>> cases = {
-        {temp / "wc/main.o", true},          // built in
-        {temp / "wc/a.gen", true},           // the repository's file
-        {temp / "wc/a.user", true},          // ~/.cvsignore
-        {temp / "wc/a.env", true},           // $CVSIGNORE
-        {temp / "wc/local.txt", true},       // the folder's own .cvsignore
-        {temp / "wc/sub/local.txt", false},  // ... which does not reach below it
-        {temp / "wc/sub/a.gen", true},       // :local: is local too
-        {temp / "other/a.gen", false},       // a remote repository's file is not read
-        {temp / "other/a.user", true},
-        {temp / "wc/main.c", false},
+        {temp / "wc/main.o", true},         // built in
+        {temp / "wc/a.gen", true},          // the repository's file
+        {temp / "wc/a.user", true},         // ~/.cvsignore
+        {temp / "wc/a.env", true},          // $CVSIGNORE
+        {temp / "wc/local.txt", true},      // the folder's own .cvsignore
+        {temp / "wc/sub/local.txt", false}, // ... which does not reach below it
+        {temp / "wc/sub/a.gen", true},      // :local: is local too
+        {temp / "other/a.gen", false},      // a remote repository's file is not read
+        {temp / "other/a.user", true},      {temp / "wc/main.c", false},
     };
     for (const auto& [path, ignored] : cases)
         EXPECT_EQ(ignore.IsIgnored(path), ignored) << path;

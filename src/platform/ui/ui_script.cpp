@@ -80,8 +80,8 @@ bool ReadName(const QJsonValue& value, std::string& name) {
 
 bool ParseAction(const QJsonObject& object, const std::string& where,
                  std::vector<UiScriptAction>& actions, std::string& error) {
-    static const QStringList verbs = {"set",  "check",  "pick", "select", "click",
-                                      "key",  "menu",   "report", "wait", "grab"};
+    static const QStringList verbs = {"set", "check", "pick",   "select", "click",
+                                      "key", "menu",  "report", "wait",   "grab"};
     if (object.size() != 1 || !verbs.contains(object.begin().key())) {
         error = where + ": needs exactly one of " + verbs.join(QStringLiteral(", ")).toStdString();
         return false;

@@ -249,13 +249,14 @@ TEST_P(OrvixWizardTest, RunWithoutSelectionStartsInTheWorkspaceFolderWhereverOrv
 // A run that waits for an answer nobody can give: the Wizard, which covers the pane, shows
 // what the run wrote last (its prompt too) and stops it.
 TEST_P(OrvixWizardTest, WhileARunGoesOnTheWizardShowsItsOutputAndStopsIt) {
-    const std::string command = std::string(ORVIX_TEST_CHILD) +
-                                R"( --line \"Logging in to the server\" --write \"CVS password: \")" +
-                                R"( --sleep 60000)";
-    const RunResult r = Wizard(R"([{"dialog": "188", "check": {"1052": true}, "do": [)" +
-                               AllFiles() + R"(,
-        {"report": "1210"}, {"select": {"1127": ["clean.c"]}}, {"set": {"1082": ")" + command +
-                               R"js("}},
+    const std::string command =
+        std::string(ORVIX_TEST_CHILD) +
+        R"( --line \"Logging in to the server\" --write \"CVS password: \")" + R"( --sleep 60000)";
+    const RunResult r =
+        Wizard(R"([{"dialog": "188", "check": {"1052": true}, "do": [)" + AllFiles() + R"(,
+        {"report": "1210"}, {"select": {"1127": ["clean.c"]}}, {"set": {"1082": ")" +
+               command +
+               R"js("}},
         {"click": "1019"}, {"wait": {"1211": "CVS password:"}}, {"report": "1211"},
         {"report": "1210"}, {"click": "1210"}, {"wait": {"1211": "killed"}}, {"wait": {"1210": "(disabled)"}},
         {"report": "1210"}],
