@@ -27,6 +27,7 @@
 #include "platform/ui/automation.h"
 #include "platform/ui/dialog_views.h"
 #include "support/orvix_toolbar.h"
+#include "support/pserver.h"
 #include "platform/child_environment.h"
 #include "support/test_support.h"
 
@@ -1457,6 +1458,44 @@ TEST_F(MainWindowTest, AnnotateShowsEachLinesRevisionBesideTheText) {
     ASSERT_TRUE(WaitForPane(" diff -r 1.1 -r 1.2 main.c")) << Pane().toStdString();
     EXPECT_TRUE(WaitForPane("> int c;")) << Pane().toStdString();
     ASSERT_TRUE(WaitForIdle());
+}
+
+// A pserver working copy without a login: Update fails with cvs's request to log in, the
+// window asks "Log in to ROOT?", the Login dialog takes the password and the update runs
+// again and brings the colleague's change.
+TEST_F(MainWindowTest, AnUpdateRefusedForWantOfALoginLogsInAndRunsAgain) {
+    orvix::test::CvsFixture cvs(Files{{"main.c", "int x;\n"}});
+    orvix::test::Pserver server(cvs.root());
+    ASSERT_FALSE(server.port().empty());
+    server.AddWorkingUser("tester", "ide-Login-9");
+    const std::string other = cvs.CheckoutAgain("other");
+    orvix::test::WriteFile(other + "/main.c", "int x = 2;\n");
+    ASSERT_EQ(cvs.Cvs({"commit", "-m", "elsewhere", "main.c"}, other).exitCode, 0);
+    orvix::test::WriteFile(cvs.Path("CVS/Root"), server.Root("tester") + "\n");
+    auto& environment = platform::ChildEnvironment::Instance();
+    environment.Set("HOME", dir_.path());
+    struct Unset {
+        ~Unset() { platform::ChildEnvironment::Instance().Reset(); }
+    } unset;
+    std::string asked;
+    automation_.OnBox([&](const platform::MessageBoxRequest& request) { asked = request.text; });
+    automation_.QueueAnswer(MessageAnswer::Yes);
+    automation_.OnDialog([&](QDialog& dialog) {
+        auto* edit = dialog.objectName() == "175" ? dialog.findChild<QLineEdit*>("1111") : nullptr;
+        if (!edit)
+            return false;
+        edit->setText("ide-Login-9");
+        dialog.accept();
+        return true;
+    });
+    Start(QString::fromStdString(cvs.work()), {QString::fromStdString(cvs.Path("main.c"))});
+    Button("OrvixUpdate")->trigger();
+    ASSERT_TRUE(WaitForPane("U main.c")) << Pane().toStdString();
+    ASSERT_TRUE(WaitForIdle());
+    automation_.OnDialog(nullptr);
+    EXPECT_EQ(asked, "Log in to " + server.Root("tester") + "?");
+    EXPECT_EQ(orvix::test::ReadFile(cvs.Path("main.c")), "int x = 2;\n");
+    EXPECT_FALSE(Pane().contains("ide-Login-9"));
 }
 
 } // namespace
