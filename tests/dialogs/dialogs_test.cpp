@@ -14,6 +14,7 @@
 #include "support/test_support.h"
 
 #include <QGroupBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -111,6 +112,30 @@ TEST_F(Dialogs, APasswordRequestShowsTheClientsPromptTheRootAndARefusal) {
     EXPECT_EQ(details.toStdString(), "CVS password:\nCVSROOT: :pserver:anna@cvs.example.org:/cvsroot");
     EXPECT_EQ(refusal.toStdString(), "The answer given before was not accepted. Try again.");
     EXPECT_TRUE(refusalShown);
+}
+
+// A question taken back while the dialog is open (the client went on) closes the dialog by
+// itself; nothing typed into it is handed out.
+TEST_F(Dialogs, AWithdrawnPasswordQuestionClosesItsDialog) {
+    platform::Withdrawal withdrawal;
+    bool closedByItself = false;
+    hook.onDialog = [&](QDialog& d) {
+        platform::ui::SetControlText(d, "1111", "typed");
+        withdrawal.Withdraw(); // from here on the dialog is left alone
+        for (int i = 0; i < 100 && d.isVisible(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        closedByItself = !d.isVisible();
+        return true;
+    };
+    platform::PasswordRequest request;
+    request.name = "CVS password:";
+    request.withdrawal = &withdrawal;
+    std::string password = "old";
+    bool ok = true;
+    OnWorker([&] { ok = platform::Prompts().AskPasswordFor(request, password); });
+    EXPECT_TRUE(closedByItself);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(password.empty());
 }
 
 TEST_F(Dialogs, CancelAnswersNoPassword) {
