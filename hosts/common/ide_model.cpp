@@ -85,9 +85,11 @@ IdeModel::IdeModel(platform::Registry& registry) : registry_(registry) {
 }
 
 void IdeModel::Load() {
-    std::lock_guard lock(mutex_);
-    // One read transaction and one query per key, rather than one per value.
+    // One read transaction and one query per key, rather than one per value. The
+    // registry's lock comes before the model's, the order every writer keeps (a host
+    // connects an add-in inside a batch, and the add-in's calls come to the model).
     platform::Registry::ReadSnapshot snapshot(registry_);
+    std::lock_guard lock(mutex_);
     for (const auto& [name, values] :
          registry_.EnumSubkeyValues(Hive::CurrentUser, CommandsKey())) {
         NamedCommand c;
@@ -187,6 +189,7 @@ bool IdeModel::AddCommand(const NamedCommand& command) {
     if (command.name.empty() || command.name.find('\\') != std::string::npos)
         return false;
     {
+        platform::Registry::Batch writes(registry_); // the registry's lock first, as in Load
         std::lock_guard lock(mutex_);
         if (commands_.count(command.name))
             return false;
@@ -200,11 +203,11 @@ bool IdeModel::AddCommand(const NamedCommand& command) {
 bool IdeModel::DeleteCommand(const std::string& name) {
     bool barsChanged = false;
     {
+        platform::Registry::Batch writes(registry_); // the registry's lock first, as in Load
         std::lock_guard lock(mutex_);
         auto it = commands_.find(name);
         if (it == commands_.end())
             return false;
-        platform::Registry::Batch batch(registry_);
         for (auto& [barName, bar] : bars_) {
             auto end = std::remove_if(bar.controls.begin(), bar.controls.end(),
                                       [&](const std::string& c) { return SameName(c, name); });
@@ -243,6 +246,7 @@ bool IdeModel::AddCommandBar(const std::string& name, std::int32_t type) {
     if (name.empty() || name.find('\\') != std::string::npos)
         return false;
     {
+        platform::Registry::Batch writes(registry_); // the registry's lock first, as in Load
         std::lock_guard lock(mutex_);
         if (bars_.count(name))
             return false;
@@ -256,6 +260,7 @@ bool IdeModel::AddCommandBar(const std::string& name, std::int32_t type) {
 
 bool IdeModel::DeleteCommandBar(const std::string& name) {
     {
+        platform::Registry::Batch writes(registry_); // the registry's lock first, as in Load
         std::lock_guard lock(mutex_);
         auto it = bars_.find(name);
         if (it == bars_.end())
@@ -286,6 +291,7 @@ std::vector<CommandBarState> IdeModel::CommandBars() const {
 int IdeModel::AddControl(const std::string& barName, const std::string& command, int position) {
     int used = 0;
     {
+        platform::Registry::Batch writes(registry_); // the registry's lock first, as in Load
         std::lock_guard lock(mutex_);
         auto bar = bars_.find(barName);
         auto cmd = commands_.find(command);
