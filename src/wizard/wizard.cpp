@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 namespace orvix::wizard {
 
@@ -60,7 +61,10 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 CWizard::CWizard(wwhiz::WWhizInterface* workspace, CCmdExec* executor, Hooks hooks)
     : workspace_(workspace), executor_(executor), hooks_(std::move(hooks)) {
-    FillScopeEntries();
+    // The fixed entries only: the projects come with the first load, which reads the
+    // workspace anyway; reading it here too would scan it twice per open.
+    scopeEntries = {std::string(kScopeActiveProject), std::string(kScopeWorkspace),
+                    std::string(kScopeResource)};
 }
 
 std::string CWizard::RememberedStartFolder() {
@@ -165,7 +169,7 @@ CWizard::StatusBatchScope::~StatusBatchScope() {
 }
 
 int CWizard::AddFileRow(const std::string& path, const std::string& remark) {
-    const CFileStatus status = ReadStatus(path);
+    CFileStatus status = ReadStatus(path);
     if ((status.flags & CVSFILE_UNKNOWN) != 0) {
         if (!ignore_)
             ignore_.emplace(workingcopy::ClientCvsIgnore());
@@ -173,7 +177,7 @@ int CWizard::AddFileRow(const std::string& path, const std::string& remark) {
             return -1;
     }
     const int row = list.AddRow(-1, path, remark);
-    list.UpdateRow(row, status);
+    list.UpdateRow(row, std::move(status));
     return row;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <utility>
 
 namespace orvix::wizard {
 
@@ -166,12 +167,16 @@ int CWizardList::AddRow(int position, const std::string& path, const std::string
 }
 
 void CWizardList::UpdateRow(int row, const CFileStatus& status) {
+    UpdateRow(row, CFileStatus(status));
+}
+
+void CWizardList::UpdateRow(int row, CFileStatus&& status) {
     if (row < 0 || row >= GetRowCount())
         return;
     WizardRow& r = rows_[static_cast<std::size_t>(row)];
-    r.status = status;
+    r.status = std::move(status);
     r.status.description.clear();
-    r.itemData = status.flags & ~kCurrentFileMark;
+    r.itemData = r.status.flags & ~kCurrentFileMark;
     counters_.Count(r.itemData);
 }
 

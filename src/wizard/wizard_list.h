@@ -102,6 +102,8 @@ public:
     // Takes the status read for the row: its texts, icon, item data (the current-file mark
     // is dropped) and read-only mark; adds its bits to the counters. Out of range: nothing.
     void UpdateRow(int row, const CFileStatus& status);
+    // The same, taking the status's texts over instead of copying them.
+    void UpdateRow(int row, CFileStatus&& status);
     // Removes every row and resets the counters.
     void RemoveAll();
 

@@ -6,12 +6,61 @@
 
 namespace orvix::wwhiz {
 
+namespace {
+
+// Whether lexically_normal would give the path back unchanged: no empty, "." or ".."
+// part. Most project paths are like that, and the check is far cheaper than the fold.
+bool IsLexicallyNormal(const std::string& path) {
+    if constexpr (std::filesystem::path::preferred_separator != '/') {
+        return false; // root names and separators are the fold's to settle there
+    }
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::size_t length = end - start;
+        if (length == 0 && start != 0) {
+            return false; // "//"
+        }
+        if (length == 1 && path[start] == '.') {
+            return false;
+        }
+        if (length == 2 && path[start] == '.' && path[start + 1] == '.') {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string ResolvePath(const std::string& rootDir, const std::string& path) {
     if (path.empty()) {
         return {}; // names no file; joined to rootDir it would name the folder
     }
     std::string native = path;
     std::replace(native.begin(), native.end(), '\\', '/');
+    const bool joined = native.front() != '/' && !rootDir.empty();
+    if constexpr (std::filesystem::path::preferred_separator == '/') {
+        std::string full;
+        if (joined) {
+            full.reserve(rootDir.size() + 1 + native.size());
+            full = rootDir;
+            std::replace(full.begin(), full.end(), '\\', '/');
+            if (full.back() != '/') {
+                full.push_back('/');
+            }
+            full += native;
+        } else {
+            full = native;
+        }
+        if (IsLexicallyNormal(full)) {
+            return full;
+        }
+    }
     std::filesystem::path full(native);
     if (!full.is_absolute() && !rootDir.empty()) {
         std::string root = rootDir;

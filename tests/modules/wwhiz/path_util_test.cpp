@@ -30,7 +30,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"/ws/app/", ".\\\\twice.c", "/ws/app/twice.c"},
                       ResolveCase{"/ws/app/", "a file.c", "/ws/app/a file.c"},
                       ResolveCase{"/ws/app/", ".", "/ws/app"}, ResolveCase{"/ws/app/", "", ""},
-                      ResolveCase{"C:\\ws\\app\\", "x.c", "C:/ws/app/x.c"}),
+                      ResolveCase{"C:\\ws\\app\\", "x.c", "C:/ws/app/x.c"},
+                      ResolveCase{"/ws/app/", "src\\", "/ws/app/src/"},
+                      ResolveCase{"/ws//app/", "y.c", "/ws/app/y.c"},
+                      ResolveCase{"/ws/app/", "sub\\..", "/ws/app"},
+                      ResolveCase{"/ws/app/", "sub\\.hidden", "/ws/app/sub/.hidden"},
+                      ResolveCase{"/ws/app/", "sub\\..x", "/ws/app/sub/..x"},
+                      ResolveCase{"/", "top.c", "/top.c"},
+                      ResolveCase{"ws", "rel.c", "ws/rel.c"}),
     orvix::test::NameFrom<&ResolveCase::path>);
 
 struct SplitCase {
