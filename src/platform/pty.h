@@ -38,7 +38,8 @@ enum class TerminalReading {
 
 // Whether a program on the pseudo-terminal is blocked reading it: a process of the
 // terminal's foreground group (or the session led by leader, when the group cannot be had)
-// sits in read(2) on the slave, as /proc/PID/syscall shows. reader gets the pid found.
+// sits in read(2) on the slave (or /dev/tty), or in poll/select waiting for it, as
+// /proc/PID/syscall shows. reader gets the pid found.
 // Any thread; costs a walk of /proc.
 TerminalReading FindTerminalReader(int master, const std::string& slavePath, pid_t leader,
                                    pid_t* reader = nullptr);

@@ -76,6 +76,7 @@ struct YesNoCase {
     std::string question;
     MessageAnswer answer;
     std::string typed;
+    const char* ask = "--ask"; // how the client waits for its answer
 };
 
 class PtyYesNoTest : public PtyRunTest, public ::testing::WithParamInterface<YesNoCase> {};
@@ -83,7 +84,7 @@ class PtyYesNoTest : public PtyRunTest, public ::testing::WithParamInterface<Yes
 TEST_P(PtyYesNoTest, AnUnfinishedLineAndSilenceIsAQuestionAndTheAnswerIsTyped) {
     prompts.QueueAnswer(GetParam().answer);
     RunTty({ChildCommand(
-        {"--line", "cvs unedit: working on it", "--ask", GetParam().question, "--exit", "3"})});
+        {"--line", "cvs unedit: working on it", GetParam().ask, GetParam().question, "--exit", "3"})});
     ASSERT_EQ(prompts.messages().size(), 1u) << pane.Raw();
     const platform::MessageBoxRequest box = prompts.messages()[0];
     // Only the client's question, not the line before it.
@@ -101,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         YesNoCase{"Yes", "main.c has been modified; revert changes? ", MessageAnswer::Yes, "y"},
         YesNoCase{"No", "main.c has been modified; revert changes? ", MessageAnswer::No, "n"},
+        YesNoCase{"AfterAPoll", "Go on? ", MessageAnswer::Yes, "y", "--ask-poll"},
         YesNoCase{"SshHostKeyYes",
                   "Are you sure you want to continue connecting (yes/no/[fingerprint])? ",
                   MessageAnswer::Yes, "yes"},

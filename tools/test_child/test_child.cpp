@@ -29,6 +29,7 @@
 //                        and writes "answer=<line>"
 //   --ask-within MS TEXT writes TEXT and waits up to MS for a line of standard input: writes
 //                        "answer=<line>" when one comes, nothing when none does
+//   --ask-poll TEXT      as --ask, but waits in poll(2) for the input before it reads it
 //   --ask-secret TEXT EXPECTED  turns the terminal's echo off, writes TEXT, reads a line,
 //                        turns echo on again and writes "secret matches" or "secret differs"
 //                        (never the secret itself)
@@ -51,6 +52,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/time.h>
 #include <string>
 #include <string_view>
@@ -362,6 +364,12 @@ int main(int argc, char** argv) {
                 return 101;
         } else if (flag == "--ask") {
             WriteAll(1, Unescape(Text(argc, argv, i)));
+            WriteAll(1, "answer=" + ReadLine() + "\n");
+        } else if (flag == "--ask-poll") {
+            WriteAll(1, Unescape(Text(argc, argv, i)));
+            pollfd input{0, POLLIN, 0};
+            while (::poll(&input, 1, -1) < 0 && errno == EINTR) {
+            }
             WriteAll(1, "answer=" + ReadLine() + "\n");
         } else if (flag == "--ask-within") {
 #ifdef _WIN32

@@ -7,12 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <poll.h>
+#include <vector>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace orvix::platform {
@@ -67,26 +72,36 @@ bool IsReadCall(long number) {
     }
 }
 
+// The calls that wait for input on a list of descriptors: poll-like (a pollfd array and its
+// length) or select-like (a count and the set of descriptors to read).
+enum class WaitCall { None, Poll, Select };
+
+WaitCall WaitCallOf(long number) {
+    switch (number) {
+#ifdef SYS_poll
+    case SYS_poll:
+#endif
+    case SYS_ppoll:
+        return WaitCall::Poll;
+#ifdef SYS_select
+    case SYS_select:
+#endif
+    case SYS_pselect6:
+        return WaitCall::Select;
+    default:
+        return WaitCall::None;
+    }
+}
+
 bool ReadControllingTerminal(pid_t pid, dev_t& terminal);
 
-// Reading: blocked in a read whose descriptor is the terminal, or /dev/tty while the
-// terminal is the process's own (where a password prompt reads). Unknown when its system
-// call cannot be seen.
-TerminalReading ReadingDevice(pid_t pid, dev_t device) {
-    const std::string base = "/proc/" + std::to_string(pid);
-    std::string call;
-    if (!ReadWholeLine(base + "/syscall", call))
-        return TerminalReading::Unknown;
-    // "NR arg0 arg1 ... sp pc" while blocked in a call; "running", or "-1 sp pc" otherwise.
-    char* end = nullptr;
-    const long number = std::strtol(call.c_str(), &end, 10);
-    if (end == call.c_str() || !IsReadCall(number))
-        return TerminalReading::NotReading;
-    const unsigned long long fd = std::strtoull(end, nullptr, 16);
+// Whether descriptor fd of the process is the terminal (or /dev/tty while the terminal is
+// its own); Unknown when it cannot be looked at.
+TerminalReading DescriptorIsTerminal(pid_t pid, unsigned long long fd, dev_t device) {
     if (fd > 1u << 20)
         return TerminalReading::NotReading;
     struct stat st {};
-    if (::stat((base + "/fd/" + std::to_string(fd)).c_str(), &st) != 0)
+    if (::stat(("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd)).c_str(), &st) != 0)
         return TerminalReading::Unknown;
     if (!S_ISCHR(st.st_mode))
         return TerminalReading::NotReading;
@@ -95,6 +110,66 @@ TerminalReading ReadingDevice(pid_t pid, dev_t device) {
     dev_t own = 0;
     if (st.st_rdev == makedev(5, 0) && ReadControllingTerminal(pid, own) && own == device)
         return TerminalReading::Reading;
+    return TerminalReading::NotReading;
+}
+
+// Copies size bytes at address in the process (which must be ours to look at, as its system
+// call is); false when it cannot.
+bool ReadProcessMemory(pid_t pid, unsigned long long address, void* into, std::size_t size) {
+    iovec local{into, size};
+    iovec remote{reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)), size};
+    return ::process_vm_readv(pid, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(size);
+}
+
+// A process waiting in poll or select: reading when the terminal is among the descriptors
+// it waits to read.
+TerminalReading WaitingOnTerminal(pid_t pid, WaitCall call, unsigned long long first,
+                                  unsigned long long second, dev_t device) {
+    constexpr unsigned long long kMaxDescriptors = 256;
+    if (call == WaitCall::Poll) {
+        const unsigned long long count = std::min(second, kMaxDescriptors);
+        std::vector<pollfd> fds(static_cast<std::size_t>(count));
+        if (count == 0 || !ReadProcessMemory(pid, first, fds.data(), fds.size() * sizeof(pollfd)))
+            return count == 0 ? TerminalReading::NotReading : TerminalReading::Unknown;
+        for (const pollfd& fd : fds)
+            if (fd.fd >= 0 && (fd.events & POLLIN) &&
+                DescriptorIsTerminal(pid, static_cast<unsigned long long>(fd.fd), device) ==
+                    TerminalReading::Reading)
+                return TerminalReading::Reading;
+        return TerminalReading::NotReading;
+    }
+    // select(nfds, readfds, ...): the set is a bit array of nfds bits.
+    const unsigned long long count = std::min(first, kMaxDescriptors);
+    if (count == 0 || second == 0)
+        return TerminalReading::NotReading;
+    std::vector<unsigned char> bits(static_cast<std::size_t>((count + 7) / 8));
+    if (!ReadProcessMemory(pid, second, bits.data(), bits.size()))
+        return TerminalReading::Unknown;
+    for (unsigned long long fd = 0; fd < count; ++fd)
+        if ((bits[fd / 8] >> (fd % 8)) & 1u)
+            if (DescriptorIsTerminal(pid, fd, device) == TerminalReading::Reading)
+                return TerminalReading::Reading;
+    return TerminalReading::NotReading;
+}
+
+// Reading: blocked in a read whose descriptor is the terminal (or /dev/tty while the
+// terminal is the process's own, where a password prompt reads), or waiting in poll or
+// select for the terminal to have input. Unknown when its system call cannot be seen.
+TerminalReading ReadingDevice(pid_t pid, dev_t device) {
+    std::string call;
+    if (!ReadWholeLine("/proc/" + std::to_string(pid) + "/syscall", call))
+        return TerminalReading::Unknown;
+    // "NR arg0 arg1 ... sp pc" while blocked in a call; "running", or "-1 sp pc" otherwise.
+    char* end = nullptr;
+    const long number = std::strtol(call.c_str(), &end, 10);
+    if (end == call.c_str())
+        return TerminalReading::NotReading;
+    const unsigned long long first = std::strtoull(end, &end, 16);
+    const unsigned long long second = std::strtoull(end, &end, 16);
+    if (IsReadCall(number))
+        return DescriptorIsTerminal(pid, first, device);
+    if (const WaitCall wait = WaitCallOf(number); wait != WaitCall::None)
+        return WaitingOnTerminal(pid, wait, first, second, device);
     return TerminalReading::NotReading;
 }
 
