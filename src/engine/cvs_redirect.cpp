@@ -59,19 +59,6 @@ bool WaitForEnd(int watch, pid_t pid, int timeoutMs) {
     return true;
 }
 
-// Joins its thread on every path out of the start-up.
-struct ThreadGuard {
-    std::thread thread;
-    ThreadGuard() = default;
-    ThreadGuard(const ThreadGuard&) = delete;
-    ThreadGuard& operator=(const ThreadGuard&) = delete;
-    ~ThreadGuard() { Join(); }
-    void Join() {
-        if (thread.joinable())
-            thread.join();
-    }
-};
-
 // Writes without letting a closed reader end the add-in with SIGPIPE.
 ssize_t WriteNoSigpipe(int fd, const char* data, std::size_t size) {
     platform::SigpipeGuard guard;
@@ -272,9 +259,7 @@ int CRedirect::OpenProcessBody() {
     if (stdinAtEnd_)
         stdinWrite.Close();
 
-    ThreadGuard redirectStdout;
-    ThreadGuard redirectStderr;
-    // Leaving before the readers are done: end the child, so that they end too.
+    // Leaving before the reading is done: end the child, so that nothing waits for it.
     struct Abort {
         CRedirect& owner;
         bool armed = true;
@@ -283,33 +268,11 @@ int CRedirect::OpenProcessBody() {
                 owner.ForceEnd();
         }
     } abort{*this};
+    // This thread reads what the child writes: a run needs no thread of its own for that.
     if (pipes) {
-        try {
-            redirectStdout.thread =
-                std::thread(&CRedirect::ReadPipe, this, Stream::Out, stdoutRead.Get(), pidfd, pid);
-        } catch (const std::system_error& e) {
-            OnError(FormatSystemError(e.code().value(), "CreateThread Redirect Out"));
-            return -1;
-        }
-        try {
-            redirectStderr.thread =
-                std::thread(&CRedirect::ReadPipe, this, Stream::Err, stderrRead.Get(), pidfd, pid);
-        } catch (const std::system_error& e) {
-            OnError(FormatSystemError(e.code().value(), "CreateThread Redirect Err"));
-            return -1;
-        }
-        redirectStdout.Join();
-        redirectStderr.Join();
+        ReadPipes(stdoutRead.Get(), stderrRead.Get(), pidfd, pid);
     } else if (onPseudoTerminal) {
-        try {
-            redirectStdout.thread =
-                std::thread(&CRedirect::ConverseOnTerminal, this, terminal.master.get(),
-                            std::cref(terminal.slavePath), pidfd, pid);
-        } catch (const std::system_error& e) {
-            OnError(FormatSystemError(e.code().value(), "CreateThread Redirect Out"));
-            return -1;
-        }
-        redirectStdout.Join();
+        ConverseOnTerminal(terminal.master.get(), terminal.slavePath, pidfd, pid);
     } else {
         // The child shares our terminal: it must be in the terminal's foreground to read it.
         foreground.HandTo(pid);
@@ -359,20 +322,28 @@ bool CRedirect::CreatePipe(CRedirect* owner, CSmartHandle* childRead, CSmartHand
     }
 }
 
-void CRedirect::ReadPipe(Stream which, int fd, int pidfd, pid_t pid) {
+void CRedirect::ReadPipes(int outFd, int errFd, int pidfd, pid_t pid) {
     // Each chunk keeps a byte after its data for the terminating zero.
     std::vector<char> buffer(kChunksPerRead * (kReadSize + 1));
     iovec chunks[kChunksPerRead];
     for (std::size_t i = 0; i < kChunksPerRead; ++i)
         chunks[i] = {buffer.data() + i * (kReadSize + 1), kReadSize};
+    struct Pipe {
+        int fd;
+        bool error; // the child's standard error
+        bool open;
+        std::chrono::steady_clock::time_point drainUntil;
+    };
+    Pipe streams[2] = {{outFd, false, outFd >= 0, {}}, {errFd, true, errFd >= 0, {}}};
     bool ended = false;
-    std::chrono::steady_clock::time_point drainUntil;
     auto noticeEnd = [&] {
         ended = true;
-        drainUntil = std::chrono::steady_clock::now() + kDrainLimit;
+        const auto until = std::chrono::steady_clock::now() + kDrainLimit;
+        for (Pipe& p : streams)
+            p.drainUntil = until;
     };
     std::string_view filled[kChunksPerRead];
-    auto deliver = [&](std::size_t total) {
+    auto deliver = [&](std::size_t total, bool error) {
         std::size_t count = 0;
         for (; total > 0; ++count) {
             char* chunk = static_cast<char*>(chunks[count].iov_base);
@@ -381,46 +352,63 @@ void CRedirect::ReadPipe(Stream which, int fd, int pidfd, pid_t pid) {
             filled[count] = std::string_view(chunk, length);
             total -= length;
         }
-        OnReadChunks(std::span(filled, count), which == Stream::Err);
+        OnReadChunks(std::span(filled, count), error);
     };
-    while (true) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {pidfd, POLLIN, 0}};
-        const nfds_t count = !ended && pidfd >= 0 ? 2 : 1;
+    // Reads what one pipe has; false when that pipe is done with (its end, or a failure).
+    auto readOne = [&](Pipe& p) {
+        const ssize_t n = ::readv(p.fd, chunks, static_cast<int>(kChunksPerRead));
+        if (n > 0) {
+            const auto delivering = std::chrono::steady_clock::now();
+            deliver(static_cast<std::size_t>(n), p.error);
+            // The limit is for a descendant holding the pipe, not for a slow pane.
+            const auto now = std::chrono::steady_clock::now();
+            for (Pipe& other : streams)
+                other.drainUntil += now - delivering;
+            return !(ended && now > p.drainUntil);
+        }
+        if (n == 0)
+            return false; // every writer has closed the pipe
+        if (errno == EINTR || errno == EAGAIN)
+            return true;
+        if (errno != EPIPE)
+            OnError(FormatSystemError(errno, "ReadFile"));
+        return false;
+    };
+    while (streams[0].open || streams[1].open) {
+        pollfd fds[3];
+        Pipe* polled[2] = {nullptr, nullptr};
+        nfds_t count = 0;
+        for (Pipe& p : streams)
+            if (p.open) {
+                polled[count] = &p;
+                fds[count++] = {p.fd, POLLIN, 0};
+            }
+        const nfds_t pipeCount = count;
+        const bool watchEnd = !ended && pidfd >= 0;
+        if (watchEnd)
+            fds[count++] = {pidfd, POLLIN, 0};
         const int r = platform::PollWithDeadline(
             std::span(fds, count), platform::DeadlineIn(std::chrono::milliseconds(ended ? 0 : kPollMs)));
         if (r < 0) {
             OnError(FormatSystemError(errno, "PeekNamedPipe"));
             return;
         }
-        if (!ended && count == 2 && fds[1].revents != 0)
+        if (watchEnd && fds[pipeCount].revents != 0)
             noticeEnd();
-        if (fds[0].revents & POLLNVAL) {
-            OnError(FormatSystemError(EBADF, "PeekNamedPipe"));
-            return;
-        }
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            const ssize_t n = ::readv(fd, chunks, static_cast<int>(kChunksPerRead));
-            if (n > 0) {
-                const auto delivering = std::chrono::steady_clock::now();
-                deliver(static_cast<std::size_t>(n));
-                // The limit is for a descendant holding the pipe, not for a slow pane.
-                const auto now = std::chrono::steady_clock::now();
-                drainUntil += now - delivering;
-                if (ended && now > drainUntil)
-                    return;
-                continue;
+        bool anyRead = false;
+        for (nfds_t i = 0; i < pipeCount; ++i) {
+            Pipe& p = *polled[i];
+            if (fds[i].revents & POLLNVAL) {
+                OnError(FormatSystemError(EBADF, "PeekNamedPipe"));
+                p.open = false;
+            } else if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                anyRead = true;
+                p.open = readOne(p);
+            } else if (ended) {
+                p.open = false; // the child is gone and this pipe is empty
             }
-            if (n == 0)
-                return; // every writer has closed the pipe
-            if (errno == EINTR || errno == EAGAIN)
-                continue;
-            if (errno != EPIPE)
-                OnError(FormatSystemError(errno, "ReadFile"));
-            return;
         }
-        if (ended)
-            return; // the child is gone and the pipe is empty
-        if (count == 1 && HasEnded(pid))
+        if (!anyRead && !ended && pidfd < 0 && HasEnded(pid))
             noticeEnd();
     }
 }

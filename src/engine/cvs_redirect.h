@@ -6,8 +6,8 @@
 // Without standard pipes (the TTY flag) the child either shares our terminal, which it gets
 // as its foreground for the run, or runs on a pseudo-terminal of ours (UsePseudoTerminal).
 //
-// Threads: StartAndWait runs on the runner's worker thread and starts one reader thread
-// per output stream (one for a pseudo-terminal); Kill, IsRunning and WriteStdIn may be
+// Threads: StartAndWait runs on the runner's worker thread, which also reads the child's
+// output (both pipes, or the pseudo-terminal); Kill, IsRunning and WriteStdIn may be
 // called from any other thread.
 #pragma once
 
@@ -141,9 +141,9 @@ private:
     // The body of StartAndWait; the exit code, or -1 after a failure.
     int OpenProcess();
     int OpenProcessBody();
-    // Delivers one stream until end of file, or until the child has ended and the pipe is
-    // empty.
-    void ReadPipe(Stream which, int fd, int pidfd, pid_t pid);
+    // Delivers both streams until each is at its end of file, or until the child has ended
+    // and the pipe is empty; -1 for a stream that is not read.
+    void ReadPipes(int outFd, int errFd, int pidfd, pid_t pid);
     bool ChildEnded() const; // needs mutex_
     void ForceEnd();         // SIGKILL to the group of a running child
 

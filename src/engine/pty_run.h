@@ -16,7 +16,7 @@
 // closes by itself. Before an answer is typed, whatever the terminal holds that the client
 // has not read is thrown away, so that no answer ever reaches a later question.
 //
-// ConverseOnTerminal runs on one thread (the redirector's reader) and returns only after the
+// ConverseOnTerminal runs on the thread that started the client and returns only after the
 // asking thread has ended.
 #pragma once
 
