@@ -4,6 +4,7 @@
 #include "engine/cmd_args.h"
 #include "engine/cvs_redirect.h"
 #include "engine/cvsgui_prompts.h"
+#include "engine/cvsgui_process.h"
 #include "engine/cvsgui_requests.h"
 #include "engine/protocol_run.h"
 #include "engine/run_root.h"
@@ -648,8 +649,13 @@ void CCvsGlue::consoleChunks(std::span<const std::string_view> chunks, bool erro
     OnConsole(chunks, error);
 }
 
-std::optional<std::string> CCvsGlue::getEnv(const std::string& name, CvsProcess*) {
-    return AnswerGetEnv(name, *this);
+std::optional<std::string> CCvsGlue::getEnv(const std::string& name, CvsProcess* record) {
+    std::optional<std::string> answer = AnswerGetEnv(name, *this);
+    // A question cancelled while the client was still opening left a kill that waits for
+    // the run to be held: the client is ended now, before an answer lets it go on.
+    if (killPending_.load())
+        cvsgui::CloseProtocolProcess(record, true);
+    return answer;
 }
 
 int CCvsGlue::onExit(int code, CvsProcess*) {
