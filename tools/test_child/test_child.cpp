@@ -43,8 +43,8 @@
 // flush before the next flag runs.
 //
 // The Windows build has no signals, sessions or terminal modes: --die,
-// --session-grandchild, --ask-within, --ask-secret and --print-tty exit with 121 there, and
-// --ignore-term does nothing.
+// --session-grandchild, --ask-within, --ask-poll, --ask-secret and --print-tty exit with 121
+// there, and --ignore-term does nothing.
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -52,7 +52,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/time.h>
 #include <string>
 #include <string_view>
@@ -62,6 +61,7 @@
 #include <sys/types.h>
 #include <windows.h>
 #else
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -366,11 +366,15 @@ int main(int argc, char** argv) {
             WriteAll(1, Unescape(Text(argc, argv, i)));
             WriteAll(1, "answer=" + ReadLine() + "\n");
         } else if (flag == "--ask-poll") {
+#ifdef _WIN32
+            NotOnThisSystem("--ask-poll");
+#else
             WriteAll(1, Unescape(Text(argc, argv, i)));
             pollfd input{0, POLLIN, 0};
             while (::poll(&input, 1, -1) < 0 && errno == EINTR) {
             }
             WriteAll(1, "answer=" + ReadLine() + "\n");
+#endif
         } else if (flag == "--ask-within") {
 #ifdef _WIN32
             NotOnThisSystem("--ask-within");
