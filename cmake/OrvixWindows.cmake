@@ -43,6 +43,7 @@ orvix_windows_library(orvix_platform
     platform/dialog_host.cpp
     platform/prompts/prompts.cpp
     platform/prompts/scripted_prompts.cpp
+    platform/registry/registry_shared.cpp
     platform/registry/registry_text.cpp
     platform/win32/wide_text.cpp
     platform/win32/portable_calls.cpp
