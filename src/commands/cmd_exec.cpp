@@ -3,6 +3,7 @@
 #include "commands/cmd_batch.h"
 #include "commands/cmd_targets.h"
 #include "engine/cmd_args.h"
+#include "engine/cvs_invocation.h"
 #include "engine/text_utils.h"
 #include "host/services/output_services.h"
 #include "platform/command_line.h"
@@ -275,25 +276,27 @@ int CCmdExec::QueueCvsCommand(const std::string& targets, const std::string& com
     ApplyHome();
 
     for (const TargetGroup& group : groups) {
+        CvsInvocation run;
         std::string line = ExpandCvsPrefix(command, settings::CVSCvsCommandLine);
         std::string outputFile;
         SplitRedirection(line, outputFile);
+        run.outputFile = RedirectionFileName(outputFile);
         TrimAndSpace(line);
+        run.detached = StripDetachMark(line);
         const std::string files = group.FileList();
         if (files.empty() && !line.empty())
             line.pop_back(); // the whole folder: no file names follow
         line += files;
-        if (!outputFile.empty())
-            line += " > " + outputFile;
-        std::string root;
+        run.commandLine = std::move(line);
+        run.directory = group.folder;
         if (loginRoot)
-            root = *loginRoot;
+            run.loginRoot = *loginRoot;
         else if (logsIn)
-            root.clear();
+            run.loginRoot.clear();
         else if (auto own = workingcopy::ReadCvsRoot(group.folder.empty() ? "." : group.folder);
                  own && workingcopy::IsPserverRoot(*own))
-            root = std::move(*own);
-        if (runner_.AddEntry(line, group.folder, root) < 0) {
+            run.loginRoot = std::move(*own);
+        if (runner_.AddEntry(run) < 0) {
             OutputServices::OutputLine("Could not add child process...", true);
             break;
         }

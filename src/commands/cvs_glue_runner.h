@@ -10,10 +10,7 @@ class CvsGlueRunner final : public ICvsRunner {
 public:
     explicit CvsGlueRunner(CCvsGlue& glue) : glue_(glue) {}
 
-    int AddEntry(const std::string& commandLine, const std::string& directory,
-                 const std::string& loginRoot) override {
-        return glue_.AddEntry(commandLine, directory, loginRoot);
-    }
+    int AddEntry(const CvsInvocation& run) override { return glue_.AddEntry(run); }
     int GetEntryCount() override { return glue_.GetEntryCount(); }
     bool IsActive() override { return glue_.IsActive(); }
     int Start(bool useProtocol, int messages, bool dialUp, bool softWarnings, bool tty) override {

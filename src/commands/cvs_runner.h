@@ -2,6 +2,7 @@
 // and the stop. CCvsGlue provides it (cvs_glue_runner.h); tests put a recorder behind it.
 #pragma once
 
+#include "engine/cvs_invocation.h"
 #include "engine/run_tail.h"
 
 #include <string>
@@ -11,10 +12,10 @@ namespace orvix {
 class ICvsRunner {
 public:
     virtual ~ICvsRunner() = default;
-    // Index of the new entry, or negative when the queue is inconsistent. loginRoot: the
-    // pserver root to offer a login to when the run fails for want of one (empty: none).
-    virtual int AddEntry(const std::string& commandLine, const std::string& directory,
-                         const std::string& loginRoot) = 0;
+    // Index of the new entry, or negative when the queue is inconsistent. The run's
+    // loginRoot: the pserver root to offer a login to when the run fails for want of one
+    // (empty: none).
+    virtual int AddEntry(const CvsInvocation& run) = 0;
     // Number of queued entries, or negative when the queue is inconsistent.
     virtual int GetEntryCount() = 0;
     virtual bool IsActive() = 0;

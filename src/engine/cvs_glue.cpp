@@ -37,17 +37,6 @@ constexpr unsigned kColourFailed = 0x0000FF;
 constexpr unsigned kColourSucceeded = 0x00FF00;
 constexpr int kFlashMs = 500;
 
-// The redirection target as a file name: quotes removed, words joined by one blank.
-std::string UnquoteFileName(const std::string& file) {
-    std::string name;
-    for (const auto& word : platform::SplitCommandLine(file)) {
-        if (!name.empty())
-            name += ' ';
-        name += word;
-    }
-    return name;
-}
-
 // cvs's words when a pserver refused the run for want of a login (or a right password).
 bool AsksForLogin(std::string_view text) {
     return text.find("try \"cvs login\"") != std::string_view::npos ||
@@ -122,11 +111,15 @@ CCvsGlue::~CCvsGlue() {
 
 // ---- the queue ------------------------------------------------------------------------
 
+int CCvsGlue::AddEntry(CvsInvocation run) {
+    std::lock_guard lock(queueMutex_);
+    entries_.push_back(std::move(run));
+    return static_cast<int>(entries_.size()) - 1;
+}
+
 int CCvsGlue::AddEntry(const std::string& commandLine, const std::string& directory,
                        const std::string& loginRoot) {
-    std::lock_guard lock(queueMutex_);
-    entries_.push_back({commandLine, directory, loginRoot});
-    return static_cast<int>(entries_.size()) - 1;
+    return AddEntry(InvocationFromText(commandLine, directory, loginRoot));
 }
 
 void CCvsGlue::ClearEntries() {
@@ -223,7 +216,7 @@ void CCvsGlue::RunQueue() {
 }
 
 bool CCvsGlue::RunOne(int index) {
-    Entry entry;
+    CvsInvocation entry;
     {
         std::lock_guard lock(queueMutex_);
         if (index < 0 || index >= static_cast<int>(entries_.size()))
@@ -235,11 +228,11 @@ bool CCvsGlue::RunOne(int index) {
         watchLogin_ = !entry.loginRoot.empty();
         loginRequested_ = false;
     }
-    return RunCommand(entry.commandLine, tty_, entry.directory, index);
+    return RunCommand(entry, tty_, index);
 }
 
 void CCvsGlue::LogInAndRetry(int index) {
-    Entry entry;
+    CvsInvocation entry;
     {
         std::lock_guard lock(lineMutex_);
         const bool asked = watchLogin_ && loginRequested_;
@@ -263,19 +256,23 @@ void CCvsGlue::LogInAndRetry(int index) {
     // The password never goes into a command line.
     const std::string request = "cvs -d " + platform::QuoteArgument(entry.loginRoot) + " login";
     std::string login = ExpandCvsPrefix(request, settings::CVSCvsCommandLine);
+    // Its output stays in the pane, whatever the global options say.
     std::string noFile;
     SplitRedirection(login, noFile);
+    CvsInvocation loginRun;
+    loginRun.commandLine = std::move(login);
+    loginRun.directory = entry.directory;
     Pause(std::chrono::milliseconds(runPauseMs_.load()));
     if (stopRequested_)
         return;
-    if (RunCommand(login, useProtocol_ ? tty_.load() : true, entry.directory, index))
+    if (RunCommand(loginRun, useProtocol_ ? tty_.load() : true, index))
         WaitForCurrent();
     RetryRefusedLogin(index);
     if (stopRequested_ || lastExitCode_ != 0)
         return;
     // Once more, without a second question should it fail again.
     Pause(std::chrono::milliseconds(runPauseMs_.load()));
-    if (!stopRequested_ && RunCommand(entry.commandLine, tty_, entry.directory, index))
+    if (!stopRequested_ && RunCommand(entry, tty_, index))
         WaitForCurrent();
 }
 
@@ -294,28 +291,23 @@ void CCvsGlue::RetryRefusedLogin(int index) {
         if (stopRequested_)
             break;
         refuseNextPassword_ = true;
-        const LastRun run = lastRun_;
-        if (RunCommand(run.commandLine, run.tty, run.directory, index))
+        const LastRun last = lastRun_;
+        if (RunCommand(last.run, last.tty, index))
             WaitForCurrent();
     }
     refuseNextPassword_ = false;
 }
 
-bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::string& directory,
-                          int index) {
+bool CCvsGlue::RunCommand(const CvsInvocation& invocation, bool tty, int index) {
     if (CurrentAlive())
         WaitForCurrent();
-    lastRun_ = {commandLine, tty, directory};
+    lastRun_ = {invocation, tty};
 
-    std::string command = commandLine;
-    std::string file;
-    SplitRedirection(command, file);
-    file = UnquoteFileName(file);
-    const bool detached = StripDetachMark(command);
-
-    ReportHeader(command, directory, file, index);
+    const std::string& command = invocation.commandLine;
+    const std::string& directory = invocation.directory;
+    ReportHeader(command, directory, invocation.outputFile, index);
     // The file of the previous run is closed; this run's file opens on its first text.
-    SetOutputFile(ResolveInFolder(file, directory));
+    SetOutputFile(ResolveInFolder(invocation.outputFile, directory));
     {
         std::lock_guard lock(lineMutex_);
         findings_.Reset(IsUpdateCommand(platform::SplitCommandLine(command)));
@@ -323,7 +315,7 @@ bool CCvsGlue::RunCommand(const std::string& commandLine, bool tty, const std::s
     exitReported_ = false;
     BeginRunQuestions(command, directory);
 
-    if (detached) {
+    if (invocation.detached) {
         // Not waited for and not reported; only a program that cannot be started is said so
         // (an external diff program that is not installed).
         std::string error;

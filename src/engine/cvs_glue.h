@@ -1,5 +1,5 @@
-// CCvsGlue is the single runner of CVS client processes. It holds a queue of (command
-// line, folder) entries, runs them one after another on a worker thread of its own,
+// CCvsGlue is the single runner of CVS client processes. It holds a queue of invocations
+// (CvsInvocation), runs them one after another on a worker thread of its own,
 // frames each run in the output pane with a header line and an exit line, routes the
 // client's output to the pane (or standard output to a file) and can be stopped.
 //
@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/console_callbacks.h"
+#include "engine/cvs_invocation.h"
 #include "engine/run_findings.h"
 #include "engine/run_tail.h"
 #include "platform/prompts/prompts.h"
@@ -50,9 +51,12 @@ public:
     CCvsGlue(const CCvsGlue&) = delete;
     CCvsGlue& operator=(const CCvsGlue&) = delete;
 
-    // Index of the new entry. loginRoot: the pserver root the run talks to; when the run
-    // fails with cvs's request to log in, the user is asked "Log in to ROOT?" and, after a
-    // login that succeeds, the run is made once more. Empty: never asked (a login itself).
+    // Index of the new entry. The run's loginRoot: the pserver root the run talks to; when
+    // the run fails with cvs's request to log in, the user is asked "Log in to ROOT?" and,
+    // after a login that succeeds, the run is made once more. Empty: never asked (a login
+    // itself).
+    int AddEntry(CvsInvocation run);
+    // The same for a command line given as text, split once by InvocationFromText.
     int AddEntry(const std::string& commandLine, const std::string& directory,
                  const std::string& loginRoot = {});
     void ClearEntries();
@@ -115,11 +119,6 @@ public:
     void SetRunPause(std::chrono::milliseconds pause) { runPauseMs_ = pause.count(); }
 
 private:
-    struct Entry {
-        std::string commandLine;
-        std::string directory;
-        std::string loginRoot;
-    };
     class RunnerQuestions;
     struct PlainRun;
 
@@ -140,8 +139,7 @@ private:
     // After a `cvs login` whose password the server refused: the login once more, its
     // password prompt saying that the answer was not accepted, up to kLoginAttempts in all.
     void RetryRefusedLogin(int index);
-    bool RunCommand(const std::string& commandLine, bool tty, const std::string& directory,
-                    int index);
+    bool RunCommand(const CvsInvocation& run, bool tty, int index);
     void WaitForCurrent();
     bool CurrentAlive() const;
     void ReportHeader(const std::string& commandLine, const std::string& directory,
@@ -174,9 +172,8 @@ private:
     std::atomic<bool> refuseNextPassword_{false};
     bool loginRejected_ = false; // the server refused the password (under lineMutex_)
     struct LastRun {
-        std::string commandLine;
+        CvsInvocation run;
         bool tty = false;
-        std::string directory;
     } lastRun_; // the worker's: the run started last
     mutable std::mutex questionMutex_;
     std::string runCvsroot_;
@@ -184,7 +181,7 @@ private:
     std::vector<std::string> answeredKeys_;
 
     mutable std::mutex queueMutex_;
-    std::vector<Entry> entries_;
+    std::vector<CvsInvocation> entries_;
 
     std::thread worker_;
     std::atomic<bool> busy_{false};

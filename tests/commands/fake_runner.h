@@ -3,6 +3,7 @@
 #pragma once
 
 #include "commands/cvs_runner.h"
+#include "platform/command_line.h"
 
 #include <string>
 #include <utility>
@@ -20,12 +21,12 @@ public:
         bool tty;
     };
 
-    int AddEntry(const std::string& commandLine, const std::string& directory,
-                 const std::string& loginRoot) override {
+    int AddEntry(const CvsInvocation& run) override {
         if (refuseAfter >= 0 && static_cast<int>(entries.size()) >= refuseAfter)
             return -1;
-        entries.emplace_back(commandLine, directory);
-        loginRoots.push_back(loginRoot);
+        entries.emplace_back(EntryText(run), run.directory);
+        invocations.push_back(run);
+        loginRoots.push_back(run.loginRoot);
         return static_cast<int>(entries.size()) - 1;
     }
     int GetEntryCount() override { return inconsistent ? -1 : static_cast<int>(entries.size()); }
@@ -40,8 +41,17 @@ public:
         return true;
     }
 
+    // The invocation as the line the tests compare: "*" for detached, " > FILE" after.
+    static std::string EntryText(const CvsInvocation& run) {
+        std::string text = (run.detached ? "*" : "") + run.commandLine;
+        if (!run.outputFile.empty())
+            text += " > " + platform::QuoteArgument(run.outputFile);
+        return text;
+    }
+
     std::vector<std::pair<std::string, std::string>> entries;
-    std::vector<std::string> loginRoots; // parallel to entries
+    std::vector<CvsInvocation> invocations; // parallel to entries
+    std::vector<std::string> loginRoots;    // parallel to entries
     std::vector<StartCall> starts;
     int stops = 0;
     bool active = false;

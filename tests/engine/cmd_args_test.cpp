@@ -1,4 +1,5 @@
 #include "engine/cmd_args.h"
+#include "engine/cvs_invocation.h"
 
 #include "engine/text_utils.h"
 #include "platform/child_environment.h"
@@ -139,6 +140,21 @@ TEST_F(CmdArgsTest, HomeFollowsTheSettings) {
     env.Set("HOME", "/stale");
     ApplyHome();
     EXPECT_FALSE(env.Get("HOME").has_value());
+}
+
+TEST_F(CmdArgsTest, TextIsSplitOnceIntoAnInvocation) {
+    CvsInvocation run = InvocationFromText("cvs update -p a.c > \"my out.txt\"", "/w", "root");
+    EXPECT_EQ(run.commandLine, "cvs update -p a.c");
+    EXPECT_EQ(run.outputFile, "my out.txt");
+    EXPECT_FALSE(run.detached);
+    EXPECT_EQ(run.directory, "/w");
+    EXPECT_EQ(run.loginRoot, "root");
+
+    run = InvocationFromText("*meld --newtab \"a b.c\" b.c", "/w");
+    EXPECT_EQ(run.commandLine, "meld --newtab \"a b.c\" b.c");
+    EXPECT_TRUE(run.outputFile.empty());
+    EXPECT_TRUE(run.detached);
+    EXPECT_TRUE(run.loginRoot.empty());
 }
 
 } // namespace
