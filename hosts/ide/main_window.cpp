@@ -16,6 +16,7 @@
 
 #include "platform/com/bstr.h"
 #include "platform/ide/addin.h"
+#include "platform/portable_calls.h"
 #include "platform/read_file.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/dialog.h"
@@ -1160,6 +1161,9 @@ void MainWindow::startUp(const QString& workspace, const QStringList& files) {
         rebuildCommands();
     output_->flushPending();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // Reading the workspace, its project files and its states freed far more than it kept,
+    // much of it in the reading thread's own heap: that goes back to the system now.
+    platform::ReleaseFreeHeapMemory();
 }
 
 void MainWindow::setExplorerPreload(std::unique_ptr<ExplorerPreload> preload) {

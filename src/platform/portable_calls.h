@@ -21,4 +21,8 @@ const char* SignalName(int signo);
 // Windows), without a trailing line break; empty when the system has none.
 std::string SystemMessage(int code);
 
+// Gives the memory that the heap holds free back to the system (after a start-up that read
+// much and kept little); nothing where the C library cannot.
+void ReleaseFreeHeapMemory();
+
 } // namespace orvix::platform

@@ -1,6 +1,7 @@
 #include "platform/portable_calls.h"
 
 #include <cstring>
+#include <malloc.h>
 #include <string.h>
 #include <strings.h>
 #include <time.h>
@@ -39,6 +40,12 @@ std::string SystemMessage(int code) {
     if (std::strncmp(message, "Unknown error", 13) == 0)
         return {};
     return message;
+}
+
+void ReleaseFreeHeapMemory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
 }
 
 } // namespace orvix::platform

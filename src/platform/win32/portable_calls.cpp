@@ -35,4 +35,6 @@ std::string SystemMessage(int code) {
     return win32::Narrow(wide);
 }
 
+void ReleaseFreeHeapMemory() {}
+
 } // namespace orvix::platform
