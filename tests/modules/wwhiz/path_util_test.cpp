@@ -36,8 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"/ws/app/", "sub\\..", "/ws/app"},
                       ResolveCase{"/ws/app/", "sub\\.hidden", "/ws/app/sub/.hidden"},
                       ResolveCase{"/ws/app/", "sub\\..x", "/ws/app/sub/..x"},
-                      ResolveCase{"/", "top.c", "/top.c"},
-                      ResolveCase{"ws", "rel.c", "ws/rel.c"}),
+                      ResolveCase{"/", "top.c", "/top.c"}, ResolveCase{"ws", "rel.c", "ws/rel.c"}),
     orvix::test::NameFrom<&ResolveCase::path>);
 
 struct SplitCase {
