@@ -43,9 +43,8 @@ std::string& LastCommitMessage() {
 int CCmdBatch::Append(const std::vector<std::string>& files, int isCvs, std::string_view command,
                       std::string_view options, std::string_view preOptions) {
     CCmdArgs args({}, isCvs, std::string(command), std::string(options), std::string(preOptions));
-    // CCmdArgs wraps paths in plain quotes, which a name holding a double quote would not
-    // survive; the targets text is built here instead.
-    args.targets = MakeTargetsText(files);
+    // The paths go as they are: the constructor would take quotes off their ends.
+    args.targetPaths = files;
     invocations_.push_back(std::move(args));
     return static_cast<int>(invocations_.size() - 1);
 }

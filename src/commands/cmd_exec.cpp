@@ -209,7 +209,7 @@ void CCmdExec::Run(CommandKind kind, const std::vector<std::string>& files, int 
 
     for (std::size_t i = 0; i < batch.GetCount(); ++i) {
         const CCmdArgs& args = batch.GetAt(i);
-        if (QueueCvsCommand(args.GetTargets(), args.GetCommand(), loginRoot) < 0)
+        if (QueueCvsCommand(args.GetTargetPaths(), args.GetCommand(), loginRoot) < 0)
             ReportFailure("Could not add command.");
     }
     if (StartQueued(tty) <= 0)
@@ -224,7 +224,7 @@ bool CCmdExec::RunBatch(const CCmdBatch& batch, int tty) {
     }
     for (std::size_t i = 0; i < batch.GetCount(); ++i) {
         const CCmdArgs& args = batch.GetAt(i);
-        if (QueueCvsCommand(args.GetTargets(), args.GetCommand()) < 0)
+        if (QueueCvsCommand(args.GetTargetPaths(), args.GetCommand()) < 0)
             ReportFailure("Could not add command.");
     }
     if (StartQueued(tty) <= 0) {
@@ -240,7 +240,7 @@ bool CCmdExec::RunInFolder(const std::string& folder, const std::string& command
     std::string target = folder;
     if (target.empty() || target.back() != platform::PathSeparator())
         target += platform::PathSeparator(); // the folder itself: no file names follow
-    if (QueueCvsCommand(MakeTargetsText({target}), command, loginRoot) <= 0 ||
+    if (QueueCvsCommand(std::vector<std::string>{target}, command, loginRoot) <= 0 ||
         StartQueued(tty) <= 0) {
         lastCommandFailed_ = true;
         return false;
@@ -265,10 +265,20 @@ bool CCmdExec::CheckBusy(bool stopIfBusy) {
 
 int CCmdExec::QueueCvsCommand(const std::string& targets, const std::string& command,
                               const std::optional<std::string>& loginRoot) {
+    return QueueCvsCommand(CollectTargetPaths(targets), command, loginRoot);
+}
+
+int CCmdExec::QueueCvsCommand(const std::vector<std::string>& targetPaths,
+                              const std::string& command,
+                              const std::optional<std::string>& loginRoot) {
     if (CheckBusy(false))
         return 0;
 
-    const std::vector<TargetGroup> groups = GroupTargetsByFolder(CollectTargetPaths(targets));
+    std::vector<std::string> paths;
+    for (const std::string& path : targetPaths)
+        if (!NamesNoTarget(path))
+            paths.push_back(path); // a blank path names no file
+    const std::vector<TargetGroup> groups = GroupTargetsByFolder(std::move(paths));
     // A login or logout typed as a command (the Wizard's) is not followed by the offer of
     // another.
     const bool logsIn = IsLoginCommand(command);

@@ -46,11 +46,15 @@ public:
     // on the status bar.
     [[nodiscard]] bool CheckBusy(bool stopIfBusy);
 
-    // Queues one runner entry per folder of the targets text with the command text (which
-    // may end in "> file"). Returns the number of entries now queued, 0 when a run is
-    // going, negative when the runner's queue is inconsistent. loginRoot: the root that a
-    // run failing for want of a login offers to log in to; by default each folder's own
-    // CVS/Root when that is a pserver root; an empty text offers none.
+    // Queues one runner entry per folder of the target paths with the command text (which
+    // may end in "> file"); blank paths name no target. Returns the number of entries now
+    // queued, 0 when a run is going, negative when the runner's queue is inconsistent.
+    // loginRoot: the root that a run failing for want of a login offers to log in to; by
+    // default each folder's own CVS/Root when that is a pserver root; an empty text offers
+    // none.
+    int QueueCvsCommand(const std::vector<std::string>& targetPaths, const std::string& command,
+                        const std::optional<std::string>& loginRoot = std::nullopt);
+    // The same for a targets text (quoted paths, as the Wizard's selection gives them).
     int QueueCvsCommand(const std::string& targets, const std::string& command,
                         const std::optional<std::string>& loginRoot = std::nullopt);
 

@@ -1,5 +1,6 @@
 #include "commands/cmd_targets.h"
 
+#include "engine/cmd_args.h"
 #include "engine/text_utils.h"
 #include "platform/command_line.h"
 #include "platform/path_style.h"
@@ -24,12 +25,7 @@ std::string QuoteTarget(std::string_view path) {
 }
 
 std::string MakeTargetsText(const std::vector<std::string>& paths) {
-    std::string text;
-    for (const auto& path : paths) {
-        text += QuoteTarget(path);
-        text += ' ';
-    }
-    return text;
+    return QuotedTargets(paths);
 }
 
 std::vector<std::string> CollectTargetPaths(std::string_view targets) {

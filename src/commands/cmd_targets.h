@@ -1,6 +1,6 @@
-// The target paths of a command on their way to the client: the targets text that a batch
-// invocation carries, its parsing back into paths, the grouping by folder, and the form in
-// which one file name goes into a client command line. Every file name survives the trip
+// The target paths of a command on their way to the client: the targets text of a
+// selection and its reading into paths, the grouping by folder, and the form in which one
+// file name goes into a client command line. Every file name survives the trip
 // unchanged: through platform::SplitCommandLine, which splits the runner's lines, and
 // through the runner's search for a "> file" redirection.
 #pragma once
@@ -19,8 +19,8 @@ bool NamesNoTarget(std::string_view text);
 // character still pairs up for a reader that only counts quotes.
 std::string QuoteTarget(std::string_view path);
 
-// The targets text: every path through QuoteTarget, separated by one blank, with one
-// trailing blank; empty for no paths. Paths are taken as they are (no quotes stripped).
+// The targets text (QuotedTargets): every path through QuoteTarget, separated by one blank, with
+// one trailing blank; empty for no paths. Paths are taken as they are (no quotes stripped).
 std::string MakeTargetsText(const std::vector<std::string>& paths);
 
 // The paths of a targets text, in text order: the words of SplitCommandLine, unchanged

@@ -31,19 +31,26 @@ std::mutex gHomeMutex;
 std::string gCapturedHome;
 } // namespace
 
-CCmdArgs::CCmdArgs(const std::vector<std::string>& targetPaths, int isCvs_, std::string command_,
+CCmdArgs::CCmdArgs(const std::vector<std::string>& paths, int isCvs_, std::string command_,
                    std::string options_, std::string preOptions_)
     : isCvs(isCvs_), command(std::move(command_)), options(std::move(options_)),
       preOptions(std::move(preOptions_)) {
-    for (const auto& path : targetPaths) {
-        // Leading and trailing quotes go; a quote inside the name is written so that the
-        // name still reaches the client as one argument.
+    for (const auto& path : paths) {
+        // Leading and trailing quotes go; a quote inside the name stays part of it.
         std::string stripped = path;
         if (QuoteIfNeeded(stripped, true))
             stripped = stripped.substr(1, stripped.size() - 2);
-        targets += platform::QuoteArgument(stripped, true) + " ";
+        targetPaths.push_back(std::move(stripped));
     }
-    TrimAndSpace(targets);
+}
+
+std::string QuotedTargets(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const auto& path : paths) {
+        text += platform::QuoteArgument(path, true);
+        text += ' ';
+    }
+    return text;
 }
 
 std::string CCmdArgs::GetCommand() const {

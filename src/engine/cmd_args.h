@@ -1,5 +1,5 @@
-// CCmdArgs describes one requested CVS operation: a command text and the quoted list of
-// its targets. The functions beside it turn a command text into a full client command line
+// CCmdArgs describes one requested CVS operation: a command text and the paths of its
+// targets. The functions beside it turn a command text into a full client command line
 // (client program and global options in place of the leading word "cvs") and set the HOME
 // that the client inherits.
 #pragma once
@@ -9,10 +9,14 @@
 
 namespace orvix {
 
+// Every path in double quotes, each followed by one blank; empty for no paths. A quote
+// inside a name is doubled, so that SplitCommandLine gives every name back as one argument.
+std::string QuotedTargets(const std::vector<std::string>& paths);
+
 class CCmdArgs {
 public:
     CCmdArgs() = default;
-    CCmdArgs(const std::vector<std::string>& targetPaths, int isCvs, std::string command,
+    CCmdArgs(const std::vector<std::string>& paths, int isCvs, std::string command,
              std::string options = {}, std::string preOptions = {});
     virtual ~CCmdArgs() = default;
     CCmdArgs(const CCmdArgs&) = default;
@@ -20,12 +24,13 @@ public:
 
     // isCvs: "cvs " + preOptions + command + options; otherwise the command unchanged.
     std::string GetCommand() const;
-    // Every target in double quotes, each followed by one blank. A quote inside a name is
-    // doubled, so that SplitCommandLine gives every name back as one argument.
-    std::string GetTargets() const { return targets; }
+    // Every target in double quotes, each followed by one blank (QuotedTargets).
+    std::string GetTargets() const { return QuotedTargets(targetPaths); }
+    const std::vector<std::string>& GetTargetPaths() const { return targetPaths; }
 
     int isCvs = 0;
-    std::string targets;
+    // The paths as the client gets them, without quotes.
+    std::vector<std::string> targetPaths;
     std::string command;
     std::string options;
     std::string preOptions;

@@ -199,6 +199,17 @@ TEST_F(CmdExecTest, ThreeFoldersQueueThreeEntriesInFolderOrder) {
                                        {"cvs -z8 update c.c", "/z"}}));
 }
 
+TEST_F(CmdExecTest, PathsAreQueuedAsTheirTextIs) {
+    CCmdExec exec = MakeExec();
+    const std::vector<std::string> paths = {"/z/c.c", "/w/b.c", " ", "/w/a b.c"};
+    EXPECT_EQ(exec.QueueCvsCommand(paths, "cvs update > out.txt"), 2);
+    EXPECT_EQ(runner.entries, (Entries{{"cvs -z8 update \"a b.c\" b.c > out.txt", "/w"},
+                                       {"cvs -z8 update c.c > out.txt", "/z"}}));
+    EXPECT_EQ(runner.invocations[0].commandLine, "cvs -z8 update \"a b.c\" b.c");
+    EXPECT_EQ(runner.invocations[0].outputFile, "out.txt");
+    EXPECT_FALSE(runner.invocations[0].detached);
+}
+
 TEST_F(CmdExecTest, RedirectionGoesAfterTheFileNames) {
     CCmdExec exec = MakeExec();
     EXPECT_EQ(exec.QueueCvsCommand(MakeTargetsText({"/w/a.c", "/x/b.c"}), "cvs update > out.txt"),

@@ -72,6 +72,13 @@ TEST(CmdTargetsTest, CollectionReadsThePlainQuotesOfCCmdArgs) {
     EXPECT_TRUE(CollectTargetPaths("").empty());
 }
 
+TEST(CmdTargetsTest, CCmdArgsKeepsThePathsAndQuotesThemOnlyInItsText) {
+    CCmdArgs args({"\"/w/a b.c\"", "/w/q\"uote.c"}, 1, "update ");
+    EXPECT_EQ(args.GetTargetPaths(), (Strings{"/w/a b.c", "/w/q\"uote.c"}));
+    EXPECT_EQ(args.GetTargets(), MakeTargetsText(args.GetTargetPaths()));
+    EXPECT_EQ(CCmdArgs({}, 1, "update ").GetTargets(), "");
+}
+
 // White space at either end is part of a file name; a trimmed name would be another file.
 TEST(CmdTargetsTest, NamesKeepWhiteSpaceAtTheirEnds) {
     const Strings paths = {"/w/trail ", "/w/nl\n", " lead.c", "/w/\ttab"};
