@@ -127,8 +127,6 @@ public:
     bool WasKilled() const { return killed_.load(); }
 
 protected:
-    enum class Stream { Out, Err };
-
     // Makes a pipe: the end named by childRead or childWrite (exactly one) is the child's,
     // the other end goes into target. Both ends are close-on-exec.
     static bool CreatePipe(CRedirect* owner, CSmartHandle* childRead, CSmartHandle* childWrite,
