@@ -1,5 +1,5 @@
-// What every registry store shares: the batch and the read snapshot over the store's own
-// transactions, and the process-wide registry. The store itself is the SQLite file
+// What every registry store shares: key paths, the batch and the read snapshot over the
+// store's own transactions, and the process-wide registry. The store itself is the SQLite file
 // (registry_file.cpp) on Linux and the system's registry (win32/registry.cpp) on Windows.
 #include "platform/registry/registry.h"
 
@@ -12,8 +12,23 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace orvix::platform {
+
+std::vector<std::string> SplitKeyPath(const std::string& key) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= key.size()) {
+        std::size_t end = key.find('\\', start);
+        if (end == std::string::npos)
+            end = key.size();
+        if (end > start)
+            parts.push_back(key.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
 
 // ---- Batch ----
 

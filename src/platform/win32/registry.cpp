@@ -186,20 +186,6 @@ bool ParseHiveName(const std::string& name, Hive& hive) {
     return false;
 }
 
-std::vector<std::string> SplitKeyPath(const std::string& key) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= key.size()) {
-        std::size_t end = key.find('\\', start);
-        if (end == std::string::npos)
-            end = key.size();
-        if (end > start)
-            parts.push_back(key.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 std::string DefaultPathFromEnvironment() {
     const wchar_t* value = ::_wgetenv(L"ORVIX_REGISTRY");
     return value ? Narrow(value) : std::string();
