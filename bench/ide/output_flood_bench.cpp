@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -65,52 +66,64 @@ std::string UpdateAndDiffLine(int i) {
 
 using LineMaker = std::string (*)(int);
 
+// Writes into a shown window from a thread of its own, as the runner does, and runs the
+// event loop until the window has shown it all: the milliseconds that took, and the longest
+// time the UI thread went without a tick of a 1 ms timer (into worstGapMs, the largest so far).
+// lineCount, when given, receives the lines the pane shows.
+double DrainMs(const std::function<void(orvix::ide::OutputWindow&)>& write, double& worstGapMs,
+               int* lineCount = nullptr) {
+    orvix::ide::OutputWindow window;
+    window.resize(900, 320);
+    window.show();
+    window.activate("Orvix");
+    QElapsedTimer sinceTick;
+    double maxGap = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        maxGap = std::max(maxGap, double(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.restart();
+    });
+    std::atomic<bool> written{false};
+    QElapsedTimer clock;
+    clock.start();
+    sinceTick.start();
+    ticker.start();
+    std::thread writer([&] {
+        write(window);
+        written = true;
+    });
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(5);
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (written && window.idle())
+            loop.quit();
+    });
+    check.start();
+    loop.exec();
+    writer.join();
+    ticker.stop();
+    worstGapMs = std::max(worstGapMs, maxGap);
+    if (lineCount)
+        *lineCount = window.paneLineCount("Orvix");
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
 void Flood(benchmark::State& state, LineMaker makeLine) {
     App();
     const int lines = int(state.range(0));
     double worstGapMs = 0;
     double drainMs = 0;
     for (auto _ : state) {
-        orvix::ide::OutputWindow window;
-        window.resize(900, 320);
-        window.show();
-        window.activate("Orvix");
-
-        QElapsedTimer sinceTick;
-        double maxGap = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            maxGap = std::max(maxGap, double(sinceTick.nsecsElapsed()) / 1e6);
-            sinceTick.restart();
-        });
-
-        std::atomic<bool> written{false};
-        QElapsedTimer clock;
-        clock.start();
-        sinceTick.start();
-        ticker.start();
-        std::thread writer([&] {
-            for (int i = 0; i < lines; ++i)
-                window.append("Orvix", makeLine(i));
-            written = true;
-        });
-        QEventLoop loop;
-        QTimer check;
-        check.setInterval(5);
-        QObject::connect(&check, &QTimer::timeout, [&] {
-            if (written && window.idle())
-                loop.quit();
-        });
-        check.start();
-        loop.exec();
-        writer.join();
-        ticker.stop();
-        drainMs = double(clock.nsecsElapsed()) / 1e6;
-        worstGapMs = std::max(worstGapMs, maxGap);
-
-        const int shown = window.paneLineCount("Orvix");
+        int shown = 0;
+        drainMs = DrainMs(
+            [&](orvix::ide::OutputWindow& window) {
+                for (int i = 0; i < lines; ++i)
+                    window.append("Orvix", makeLine(i));
+            },
+            worstGapMs, &shown);
         if (shown != lines) {
             state.SkipWithError(("the pane shows " + std::to_string(shown) + " of " +
                                  std::to_string(lines) + " lines")
@@ -136,44 +149,15 @@ BENCHMARK(BM_OutputFloodColoured)->Arg(100000)->Unit(benchmark::kMillisecond)->I
 // bytes (the anchor), written in pieces of 64 KiB as the runner passes a pipe's reads on.
 // Measured: the time until the pane shows the text, for both, and their ratio; before
 // long lines were cut in the view, 20 MB as one line took some forty times the anchor.
-double DrainMs(const std::string& text, double& worstGapMs) {
-    orvix::ide::OutputWindow window;
-    window.resize(900, 320);
-    window.show();
-    window.activate("Orvix");
-    QElapsedTimer sinceTick;
-    double maxGap = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        maxGap = std::max(maxGap, double(sinceTick.nsecsElapsed()) / 1e6);
-        sinceTick.restart();
-    });
-    std::atomic<bool> written{false};
-    QElapsedTimer clock;
-    clock.start();
-    sinceTick.start();
-    ticker.start();
-    std::thread writer([&] {
-        constexpr std::size_t kPiece = 64 * 1024;
-        for (std::size_t at = 0; at < text.size(); at += kPiece)
-            window.append("Orvix", text.substr(at, kPiece));
-        written = true;
-    });
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(5);
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (written && window.idle())
-            loop.quit();
-    });
-    check.start();
-    loop.exec();
-    writer.join();
-    ticker.stop();
-    worstGapMs = std::max(worstGapMs, maxGap);
-    return double(clock.nsecsElapsed()) / 1e6;
+// The text written in pieces of 64 KiB, as the runner passes a pipe's reads on.
+double DrainTextMs(const std::string& text, double& worstGapMs) {
+    return DrainMs(
+        [&](orvix::ide::OutputWindow& window) {
+            constexpr std::size_t kPiece = 64 * 1024;
+            for (std::size_t at = 0; at < text.size(); at += kPiece)
+                window.append("Orvix", text.substr(at, kPiece));
+        },
+        worstGapMs);
 }
 
 void BM_OutputLongLine(benchmark::State& state) {
@@ -187,8 +171,8 @@ void BM_OutputLongLine(benchmark::State& state) {
         shortLines += std::string(99, 'y') + '\n';
     double longMs = 0, shortMs = 0, longGap = 0, shortGap = 0;
     for (auto _ : state) {
-        longMs = DrainMs(oneLine, longGap);
-        shortMs = DrainMs(shortLines, shortGap);
+        longMs = DrainTextMs(oneLine, longGap);
+        shortMs = DrainTextMs(shortLines, shortGap);
     }
     state.counters["one_line_ms"] = longMs;
     state.counters["short_lines_ms"] = shortMs;
