@@ -293,6 +293,10 @@ int CCmdExec::QueueCvsCommand(const std::vector<std::string>& targetPaths,
         run.outputFile = RedirectionFileName(outputFile);
         TrimAndSpace(line);
         run.detached = StripDetachMark(line);
+        // The client's arguments: the command's words, then the file names as they are.
+        run.argv = platform::SplitCommandLine(line);
+        for (std::string& word : group.FileWords())
+            run.argv.push_back(std::move(word));
         const std::string files = group.FileList();
         if (files.empty() && !line.empty())
             line.pop_back(); // the whole folder: no file names follow

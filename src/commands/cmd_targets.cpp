@@ -38,15 +38,24 @@ std::vector<std::string> CollectTargetPaths(std::string_view targets) {
     return paths;
 }
 
+std::string FileArgumentWord(const std::string& name) {
+    return !name.empty() && name[0] == '-' ? "./" + name : name;
+}
+
 std::string FileArgument(const std::string& name) {
-    std::string argument = name;
-    if (!argument.empty() && argument[0] == '-')
-        argument.insert(0, "./");
+    const std::string argument = FileArgumentWord(name);
     bool quote = argument.empty() || argument == ">";
     for (char c : argument)
         if (IsSpace(c) || c == '"')
             quote = true;
     return quote ? QuoteTarget(argument) : argument;
+}
+
+std::vector<std::string> TargetGroup::FileWords() const {
+    std::vector<std::string> words;
+    for (const auto& name : names)
+        words.push_back(FileArgumentWord(name));
+    return words;
 }
 
 std::string TargetGroup::FileList() const {

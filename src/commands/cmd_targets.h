@@ -33,6 +33,8 @@ std::vector<std::string> CollectTargetPaths(std::string_view targets);
 // option; a name holding white space or a double quote, or one that reads as the
 // redirection word ">", goes through QuoteTarget.
 std::string FileArgument(const std::string& name);
+// The same name as the client's argument itself: "./" in front, no quotes.
+std::string FileArgumentWord(const std::string& name);
 
 // The files of one folder, as they go into one runner entry.
 struct TargetGroup {
@@ -40,6 +42,8 @@ struct TargetGroup {
     std::vector<std::string> names; // file names inside it, in order; none: the whole folder
     // The names through FileArgument, separated by single blanks.
     std::string FileList() const;
+    // The names through FileArgumentWord: the client's arguments.
+    std::vector<std::string> FileWords() const;
 };
 
 // Sorts the paths (SortPaths) and groups them by folder; groups come in folder order.

@@ -3,8 +3,8 @@
 #include "engine/askpass_channel.h"
 #include "engine/cmd_args.h"
 #include "engine/cvs_redirect.h"
-#include "engine/cvsgui_prompts.h"
 #include "engine/cvsgui_process.h"
+#include "engine/cvsgui_prompts.h"
 #include "engine/cvsgui_requests.h"
 #include "engine/protocol_run.h"
 #include "engine/run_root.h"
@@ -78,10 +78,10 @@ private:
 
 // A redirector together with the folder it starts in (the redirector keeps a pointer).
 struct CCvsGlue::PlainRun {
-    PlainRun(CCvsGlue& runner, const std::string& commandLine, bool dialUp, std::string folder,
-             bool tty)
+    PlainRun(CCvsGlue& runner, const std::vector<std::string>& argv, bool dialUp,
+             std::string folder, bool tty)
         : directory(std::move(folder)), questions(runner),
-          redirect(&runner, commandLine, dialUp, &directory, tty) {
+          redirect(&runner, argv, dialUp, &directory, tty) {
         // A client that talks to a terminal gets the user's only where the user answers
         // questions on it; elsewhere (a window, a script) a pseudo-terminal of ours.
         if (tty && !platform::Prompts().UsesTerminal())
@@ -260,6 +260,7 @@ void CCvsGlue::LogInAndRetry(int index) {
     std::string noFile;
     SplitRedirection(login, noFile);
     CvsInvocation loginRun;
+    loginRun.argv = platform::SplitCommandLine(login);
     loginRun.commandLine = std::move(login);
     loginRun.directory = entry.directory;
     Pause(std::chrono::milliseconds(runPauseMs_.load()));
@@ -304,16 +305,17 @@ bool CCvsGlue::RunCommand(const CvsInvocation& invocation, bool tty, int index) 
     lastRun_ = {invocation, tty};
 
     const std::string& command = invocation.commandLine;
+    const std::vector<std::string>& argv = invocation.argv;
     const std::string& directory = invocation.directory;
     ReportHeader(command, directory, invocation.outputFile, index);
     // The file of the previous run is closed; this run's file opens on its first text.
     SetOutputFile(ResolveInFolder(invocation.outputFile, directory));
     {
         std::lock_guard lock(lineMutex_);
-        findings_.Reset(IsUpdateCommand(platform::SplitCommandLine(command)));
+        findings_.Reset(IsUpdateCommand(argv));
     }
     exitReported_ = false;
-    BeginRunQuestions(command, directory);
+    BeginRunQuestions(argv, directory);
 
     if (invocation.detached) {
         // Not waited for and not reported; only a program that cannot be started is said so
@@ -328,7 +330,7 @@ bool CCvsGlue::RunCommand(const CvsInvocation& invocation, bool tty, int index) 
 
     const bool onUsersTerminal = tty && platform::Prompts().UsesTerminal();
     // Only ssh asks through the channel: a run on a local or pserver root needs none.
-    if (RootUsesSsh(RunCvsroot(platform::SplitCommandLine(command), directory)))
+    if (RootUsesSsh(RunCvsroot(argv, directory)))
         OpenAskpass(onUsersTerminal);
     else
         CloseAskpass();
@@ -343,8 +345,7 @@ bool CCvsGlue::RunCommand(const CvsInvocation& invocation, bool tty, int index) 
         killPending_ = false;
         opening_ = true;
         std::unique_ptr<ProtocolRun> opened =
-            OpenProtocolRun(platform::SplitCommandLine(command), *this, tty, directory,
-                            &failureCode, std::move(environment));
+            OpenProtocolRun(argv, *this, tty, directory, &failureCode, std::move(environment));
         if (!opened) {
             opening_ = false;
             // A client that could not be started is a failed run, not a silent one.
@@ -364,7 +365,7 @@ bool CCvsGlue::RunCommand(const CvsInvocation& invocation, bool tty, int index) 
 
     std::shared_ptr<PlainRun> run;
     try {
-        run = std::make_shared<PlainRun>(*this, command, dialUp_, directory, tty);
+        run = std::make_shared<PlainRun>(*this, argv, dialUp_, directory, tty);
     } catch (const std::bad_alloc&) {
         OutputServices::OutputLine("Not enought memory...", true);
         return false;
@@ -436,10 +437,10 @@ void CCvsGlue::CloseAskpass() {
     askpassWithdrawal_.reset();
 }
 
-void CCvsGlue::BeginRunQuestions(const std::string& command, const std::string& directory) {
+void CCvsGlue::BeginRunQuestions(const std::vector<std::string>& argv,
+                                 const std::string& directory) {
     questionUnanswered_ = false;
     passwordGiven_ = false;
-    const std::vector<std::string> argv = platform::SplitCommandLine(command);
     loginRun_ = CvsSubcommand(argv) == "login";
     {
         // A question shows nothing of an earlier run's output.

@@ -129,7 +129,7 @@ private:
     // Withdraws a question of ssh's still open, then closes the channel.
     void CloseAskpass();
     // Clears what a run knows about its questions; the worker, before the run starts.
-    void BeginRunQuestions(const std::string& command, const std::string& directory);
+    void BeginRunQuestions(const std::vector<std::string>& argv, const std::string& directory);
     // The run is over or stopped: its open questions close.
     void WithdrawRunQuestions();
     bool RunOne(int index);

@@ -23,6 +23,7 @@ CvsInvocation InvocationFromText(const std::string& commandLine, const std::stri
     SplitRedirection(run.commandLine, target);
     run.outputFile = RedirectionFileName(target);
     run.detached = StripDetachMark(run.commandLine);
+    run.argv = platform::SplitCommandLine(run.commandLine);
     run.directory = directory;
     run.loginRoot = loginRoot;
     return run;

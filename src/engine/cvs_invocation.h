@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace orvix {
 
@@ -13,6 +14,9 @@ struct CvsInvocation {
     // The command line shown in the header and run, without the output file or the
     // detach mark.
     std::string commandLine;
+    // The child's arguments, the program first; made with the command line, so the runner
+    // splits nothing.
+    std::vector<std::string> argv;
     std::string directory;
     // The file that takes the client's standard output, as a file name (no quotes),
     // resolved against directory when relative; empty: the pane.
@@ -26,7 +30,8 @@ struct CvsInvocation {
 // A redirection target as a file name: quotes removed, words joined by one blank.
 std::string RedirectionFileName(const std::string& target);
 
-// A command line given as text ("... > FILE", a leading "*" for detached), split once.
+// A command line given as text ("... > FILE", a leading "*" for detached), split once,
+// argv included.
 CvsInvocation InvocationFromText(const std::string& commandLine, const std::string& directory,
                                  const std::string& loginRoot = {});
 

@@ -28,8 +28,9 @@ using platform::FormatSystemError;
 
 namespace {
 
-constexpr int kPollMs = 100;            // how long a reader waits for data at a time
-constexpr std::size_t kReadSize = 8191; // bytes per chunk handed on; one more for the terminating zero
+constexpr int kPollMs = 100; // how long a reader waits for data at a time
+constexpr std::size_t kReadSize =
+    8191; // bytes per chunk handed on; one more for the terminating zero
 // Chunks filled by one scatter read: a pipe's default capacity, so that a fast client costs
 // one read per pipeful rather than eight.
 constexpr std::size_t kChunksPerRead = 8;
@@ -145,7 +146,10 @@ private:
 // ---- CRedirect ------------------------------------------------------------------------
 
 CRedirect::CRedirect(std::string commandLine, const std::string* startDirectory)
-    : commandLine_(std::move(commandLine)), startDirectory_(startDirectory) {}
+    : CRedirect(platform::SplitCommandLine(commandLine), startDirectory) {}
+
+CRedirect::CRedirect(std::vector<std::string> argv, const std::string* startDirectory)
+    : argv_(std::move(argv)), startDirectory_(startDirectory) {}
 
 CRedirect::~CRedirect() = default;
 
@@ -205,7 +209,7 @@ int CRedirect::OpenProcessBody() {
     }
 
     platform::SpawnRequest request;
-    request.argv = platform::SplitCommandLine(commandLine_);
+    request.argv = argv_;
     request.environment = environment_;
     if (startDirectory_ && !startDirectory_->empty())
         request.directory = *startDirectory_;
@@ -388,7 +392,8 @@ void CRedirect::ReadPipes(int outFd, int errFd, int pidfd, pid_t pid) {
         if (watchEnd)
             fds[count++] = {pidfd, POLLIN, 0};
         const int r = platform::PollWithDeadline(
-            std::span(fds, count), platform::DeadlineIn(std::chrono::milliseconds(ended ? 0 : kPollMs)));
+            std::span(fds, count),
+            platform::DeadlineIn(std::chrono::milliseconds(ended ? 0 : kPollMs)));
         if (r < 0) {
             OnError(FormatSystemError(errno, "PeekNamedPipe"));
             return;
@@ -422,8 +427,7 @@ void CRedirect::OnReadChunks(std::span<const std::string_view> chunks, bool erro
     }
 }
 
-void CRedirect::ConverseOnTerminal(int master, const std::string& slavePath, int pidfd,
-                                   pid_t pid) {
+void CRedirect::ConverseOnTerminal(int master, const std::string& slavePath, int pidfd, pid_t pid) {
     TerminalConversation conversation;
     conversation.master = master;
     conversation.slavePath = slavePath;
@@ -517,6 +521,11 @@ int CRedirect::WriteStdIn(const char* data, int length) {
 CCvsRedirect::CCvsRedirect(ConsoleCallbacks* callbacks, std::string commandLine, bool dialUp,
                            const std::string* startDirectory, bool tty)
     : CRedirect(std::move(commandLine), startDirectory), callbacks_(callbacks), tty_(tty),
+      dialUp_(dialUp) {}
+
+CCvsRedirect::CCvsRedirect(ConsoleCallbacks* callbacks, std::vector<std::string> argv, bool dialUp,
+                           const std::string* startDirectory, bool tty)
+    : CRedirect(std::move(argv), startDirectory), callbacks_(callbacks), tty_(tty),
       dialUp_(dialUp) {}
 
 int CCvsRedirect::GetShowWindow() const {

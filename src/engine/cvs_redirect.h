@@ -72,6 +72,8 @@ public:
     };
 
     CRedirect(std::string commandLine, const std::string* startDirectory);
+    // The child's arguments as they are, the program first.
+    CRedirect(std::vector<std::string> argv, const std::string* startDirectory);
     virtual ~CRedirect();
     CRedirect(const CRedirect&) = delete;
     CRedirect& operator=(const CRedirect&) = delete;
@@ -148,7 +150,7 @@ private:
     // The child on a pseudo-terminal: one reader converses with it.
     void ConverseOnTerminal(int master, const std::string& slavePath, int pidfd, pid_t pid);
 
-    std::string commandLine_;
+    std::vector<std::string> argv_;
     const std::string* startDirectory_;
     std::optional<std::vector<std::string>> environment_;
     bool pseudoTerminal_ = false;
@@ -169,6 +171,8 @@ class CCvsRedirect : public CRedirect {
 public:
     // callbacks may be null: the output is then dropped.
     CCvsRedirect(ConsoleCallbacks* callbacks, std::string commandLine, bool dialUp,
+                 const std::string* startDirectory, bool tty);
+    CCvsRedirect(ConsoleCallbacks* callbacks, std::vector<std::string> argv, bool dialUp,
                  const std::string* startDirectory, bool tty);
 
     int GetShowWindow() const override;

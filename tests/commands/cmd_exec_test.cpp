@@ -208,6 +208,20 @@ TEST_F(CmdExecTest, PathsAreQueuedAsTheirTextIs) {
     EXPECT_EQ(runner.invocations[0].commandLine, "cvs -z8 update \"a b.c\" b.c");
     EXPECT_EQ(runner.invocations[0].outputFile, "out.txt");
     EXPECT_FALSE(runner.invocations[0].detached);
+    EXPECT_EQ(runner.invocations[0].argv,
+              (std::vector<std::string>{"cvs", "-z8", "update", "a b.c", "b.c"}));
+}
+
+// The argv the child gets is the command line the header shows, word for word.
+TEST_F(CmdExecTest, TheArgvIsTheShownLineSplit) {
+    CCmdExec exec = MakeExec();
+    const std::vector<std::string> paths = {"/w/-rHEAD.c", "/w/a;b $(x).c", "/w/q\"uote.c", "/w/>",
+                                            "/w/two  blanks"};
+    EXPECT_EQ(exec.QueueCvsCommand(paths, "cvs update -r \"a b\" "), 1);
+    ASSERT_EQ(runner.invocations.size(), 1u);
+    EXPECT_EQ(runner.invocations[0].argv,
+              platform::SplitCommandLine(runner.invocations[0].commandLine));
+    EXPECT_EQ(runner.invocations[0].argv.size(), 10u);
 }
 
 TEST_F(CmdExecTest, RedirectionGoesAfterTheFileNames) {
