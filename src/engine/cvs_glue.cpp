@@ -674,7 +674,7 @@ void CCvsGlue::OnConsole(std::span<const std::string_view> chunks, bool error) {
                 loginRejected_ = chunk.find("authorization failed") != std::string_view::npos;
             findings_.Feed(chunk, error);
             tail_.AddText(chunk);
-            AppendConsole(chunk);
+            AppendConsole(chunk, error);
         }
     }
     // The pane is written outside the line lock: a slow pane holds up this reader (and so
@@ -717,7 +717,11 @@ void CCvsGlue::WriteToFile(const char* text, std::size_t length) {
     }
 }
 
-void CCvsGlue::AppendConsole(std::string_view text) {
+void CCvsGlue::AppendConsole(std::string_view text, bool error) {
+    if (error != unfinishedIsError_) {
+        std::swap(unfinishedLine_, otherStreamLine_);
+        unfinishedIsError_ = error;
+    }
     const void* first = std::memchr(text.data(), '\n', text.size());
     if (!first) {
         unfinishedLine_.append(text);
@@ -782,6 +786,12 @@ void CCvsGlue::FlushLine() {
         std::lock_guard lock(lineMutex_);
         if (!HasIdeConnection())
             return;
+        // The other stream's unfinished text is the older one.
+        if (!otherStreamLine_.empty()) {
+            OutputServices::QueueLines(otherStreamLine_);
+            RememberLastLine(otherStreamLine_);
+            otherStreamLine_.clear();
+        }
         if (unfinishedLine_.empty()) {
             OutputServices::EndOpenLine(); // a long line's stretches went out already
         } else {

@@ -150,7 +150,7 @@ private:
     void OnConsole(std::span<const std::string_view> chunks, bool error);
     void FlushLine();
     // Needs lineMutex_.
-    void AppendConsole(std::string_view text);
+    void AppendConsole(std::string_view text, bool error);
     void CutLongLine();
     void RememberLastLine(std::string_view block);
     // Closes the output file; name is where the next run's standard output goes (empty:
@@ -214,7 +214,12 @@ private:
 
     // The line lock: console line assembly, the pane writes it makes and the output file.
     mutable std::mutex lineMutex_;
+    // The unfinished line of the stream that wrote last, and that of the other one: cvs
+    // writes some lines to standard error in pieces while its standard output goes on, so
+    // each stream's text is made into lines of its own.
     std::string unfinishedLine_;
+    std::string otherStreamLine_;
+    bool unfinishedIsError_ = false;
     std::string lastLine_;
     // Whether the current run's text is searched for cvs's request to log in, and whether
     // it was found.

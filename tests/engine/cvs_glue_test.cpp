@@ -105,6 +105,21 @@ TEST_F(RunnerTest, OneRunIsFramedByItsHeaderAndItsExitLine) {
     EXPECT_FALSE(glue.IsActive());
 }
 
+// cvs writes some standard error lines in pieces ("Annotations for ", then the name) while
+// its standard output goes on: each stream's pieces make a line of their own.
+TEST_F(RunnerTest, EachStreamMakesItsOwnLinesWhenTheirPiecesInterleave) {
+    const std::string line = ChildCommand(
+        {"--write-err", "Annotations for ", "--sleep", "50", "--line", "1.1 (anna): int a;",
+         "--line", "1.2 (bob): int b;", "--sleep", "50", "--write-err", "main.c\\n", "--write",
+         "tail without end", "--write-err", "and on error"});
+    RunAll({line});
+    const auto lines = pane.Lines();
+    EXPECT_THAT(lines,
+                ::testing::IsSupersetOf({"Annotations for main.c", "1.1 (anna): int a;",
+                                         "1.2 (bob): int b;", "tail without end", "and on error"}))
+        << pane.Raw();
+}
+
 // The pause lies between two runs of a queue only: the queue is idle as soon as its last run
 // has ended, however long the pause is.
 TEST_F(RunnerTest, TheQueueEndsWithoutAPauseAfterItsLastRun) {
