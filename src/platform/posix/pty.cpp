@@ -2,23 +2,23 @@
 
 #include "platform/posix/io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
-#include <algorithm>
-#include <cstdint>
+#include <fcntl.h>
 #include <memory>
 #include <poll.h>
-#include <vector>
-#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 namespace orvix::platform {
 
@@ -173,29 +173,20 @@ TerminalReading ReadingDevice(pid_t pid, dev_t device) {
     return TerminalReading::NotReading;
 }
 
-// The process group and session of a process, from /proc/PID/stat.
-bool GroupAndSession(pid_t pid, pid_t& group, pid_t& session) {
-    std::string stat;
-    if (!ReadWholeLine("/proc/" + std::to_string(pid) + "/stat", stat))
-        return false;
-    // "pid (comm) state ppid pgrp session ..."; comm may hold anything but ends at the last ')'.
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        return false;
-    char state = 0;
-    long ppid = 0, pgrp = 0, sid = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld", &state, &ppid, &pgrp, &sid) != 4)
-        return false;
-    group = static_cast<pid_t>(pgrp);
-    session = static_cast<pid_t>(sid);
-    return true;
-}
+// What /proc/PID/stat says of a process: its group, its session and its controlling
+// terminal (tty_nr).
+struct ProcessStat {
+    pid_t group = 0;
+    pid_t session = 0;
+    dev_t terminal = 0;
+};
 
-// The controlling terminal of a process (the tty_nr field of /proc/PID/stat).
-bool ReadControllingTerminal(pid_t pid, dev_t& terminal) {
+bool ReadProcessStat(pid_t pid, ProcessStat& out) {
     std::string stat;
     if (!ReadWholeLine("/proc/" + std::to_string(pid) + "/stat", stat))
         return false;
+    // "pid (comm) state ppid pgrp session tty_nr ..."; comm may hold anything but ends at the
+    // last ')'.
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos)
         return false;
@@ -204,9 +195,19 @@ bool ReadControllingTerminal(pid_t pid, dev_t& terminal) {
     if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld %ld", &state, &ppid, &pgrp, &sid,
                     &ttyNr) != 5)
         return false;
+    out.group = static_cast<pid_t>(pgrp);
+    out.session = static_cast<pid_t>(sid);
     // The kernel's encoding: minor in bits 31-20 and 7-0, major in bits 15-8.
     const auto nr = static_cast<unsigned long>(ttyNr);
-    terminal = makedev((nr >> 8) & 0xfff, (nr & 0xff) | ((nr >> 12) & 0xfff00));
+    out.terminal = makedev((nr >> 8) & 0xfff, (nr & 0xff) | ((nr >> 12) & 0xfff00));
+    return true;
+}
+
+bool ReadControllingTerminal(pid_t pid, dev_t& terminal) {
+    ProcessStat stat;
+    if (!ReadProcessStat(pid, stat))
+        return false;
+    terminal = stat.terminal;
     return true;
 }
 
@@ -235,10 +236,10 @@ TerminalReading FindTerminalReader(int master, const std::string& slavePath, pid
         const long pid = std::strtol(entry->d_name, &end, 10);
         if (pid <= 0 || *end != '\0')
             continue;
-        pid_t group = 0, session = 0;
-        if (!GroupAndSession(static_cast<pid_t>(pid), group, session))
+        ProcessStat stat;
+        if (!ReadProcessStat(static_cast<pid_t>(pid), stat))
             continue;
-        if (foreground > 0 ? group != foreground : session != leader)
+        if (foreground > 0 ? stat.group != foreground : stat.session != leader)
             continue;
         const TerminalReading found = ReadingDevice(static_cast<pid_t>(pid), device);
         if (found == TerminalReading::Reading) {
