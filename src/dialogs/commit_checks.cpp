@@ -21,10 +21,6 @@ constexpr int kRemarkWidth = 260;
 CCommitChecks::CCommitChecks(const CCommitChecksModel& model, QWidget* parent)
     : CDialog(IDD, parent), model_(model) {
     setWindowTitle(Q(CCommitChecksModel::kCaption));
-    auto* icon = new QLabel(this);
-    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize, iconSize));
-    icon->setAlignment(Qt::AlignTop);
     auto* info = new QLabel(Q(CCommitChecksModel::kInfo), this);
     SetControlId(info, IDC_INFO);
     info->setWordWrap(true);
@@ -42,13 +38,7 @@ CCommitChecks::CCommitChecks(const CCommitChecksModel& model, QWidget* parent)
     buttons->addWidget(commit);
     buttons->addWidget(cancel);
 
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(icon, 0, 0);
-    layout->addWidget(info, 0, 1);
-    layout->addWidget(list_, 1, 0, 1, 2);
-    layout->addLayout(buttons, 2, 0, 1, 2);
-    layout->setColumnStretch(1, 1);
-    layout->setRowStretch(1, 1);
+    LayOutWarningList(*this, info, list_, buttons);
     cancel->setFocus();
 }
 

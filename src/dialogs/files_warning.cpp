@@ -17,10 +17,6 @@ using namespace platform::ui;
 CFilesWarning::CFilesWarning(const CFilesWarningModel& model, QWidget* parent)
     : CDialog(IDD, parent), model_(model) {
     setWindowTitle(QString::fromStdString(model_.Caption()));
-    auto* icon = new QLabel(this);
-    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize, iconSize));
-    icon->setAlignment(Qt::AlignTop);
     auto* info = new QLabel(Q(model_.Info()), this);
     SetControlId(info, IDC_INFO);
     info->setWordWrap(true);
@@ -40,13 +36,7 @@ CFilesWarning::CFilesWarning(const CFilesWarningModel& model, QWidget* parent)
     buttons->addWidget(yes);
     buttons->addWidget(no);
 
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(icon, 0, 0);
-    layout->addWidget(info, 0, 1);
-    layout->addWidget(list_, 1, 0, 1, 2);
-    layout->addLayout(buttons, 2, 0, 1, 2);
-    layout->setColumnStretch(1, 1);
-    layout->setRowStretch(1, 1);
+    LayOutWarningList(*this, info, list_, buttons);
     no->setFocus();
 }
 

@@ -3,6 +3,10 @@
 #include "platform/ui/message_box.h"
 #include "settings/mru/mru_list.h"
 
+#include <QGridLayout>
+#include <QLabel>
+#include <QStyle>
+
 namespace orvix::dialogs {
 
 void ShowMRUList(QComboBox& box, const std::string& listText) {
@@ -10,7 +14,8 @@ void ShowMRUList(QComboBox& box, const std::string& listText) {
     box.clear();
     for (const std::string& entry : settings::mru::SplitMRUList(listText)) {
         QString shown = QString::fromStdString(entry);
-        shown.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        shown.replace(QLatin1String("\r\n"), QLatin1String(" "))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
         box.addItem(shown, QString::fromStdString(entry));
     }
     if (box.isEditable())
@@ -44,6 +49,21 @@ void ShowErrorBox(const std::string& text, QWidget* parent) {
     request.buttons = platform::MessageButtons::Ok;
     request.icon = platform::MessageIcon::Error;
     platform::ui::ShowMessageBox(request, parent);
+}
+
+void LayOutWarningList(QDialog& dialog, QWidget* info, QWidget* list, QLayout* buttons) {
+    auto* icon = new QLabel(&dialog);
+    const int iconSize = dialog.style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    icon->setPixmap(
+        dialog.style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize, iconSize));
+    icon->setAlignment(Qt::AlignTop);
+    auto* layout = new QGridLayout(&dialog);
+    layout->addWidget(icon, 0, 0);
+    layout->addWidget(info, 0, 1);
+    layout->addWidget(list, 1, 0, 1, 2);
+    layout->addLayout(buttons, 2, 0, 1, 2);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(1, 1);
 }
 
 } // namespace orvix::dialogs

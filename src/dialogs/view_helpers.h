@@ -5,6 +5,8 @@
 #include "platform/ui/data_exchange.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QLayout>
 #include <QString>
 
 #include <string>
@@ -26,6 +28,10 @@ void ShowMRUList(QComboBox& box, const std::string& listText);
 
 // A check box and a bool field, in either direction.
 void DDX_Check(platform::ui::CDataExchange& dx, int id, bool& value);
+
+// The layout of a warning over a list of files: the warning icon beside the info text, the
+// list below taking the room, the buttons' row at the bottom.
+void LayOutWarningList(QDialog& dialog, QWidget* info, QWidget* list, QLayout* buttons);
 
 // A message box with the error icon and OK, over parent.
 void ShowErrorBox(const std::string& text, QWidget* parent);
